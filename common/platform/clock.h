@@ -1,0 +1,70 @@
+// The clock: time of day, date and time texts, and waiting.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since local midnight (the classic timer: about 1/18 s steps
+  // are enough, finer is fine).
+  virtual double Timer() = 0;
+  // "MM-DD-YYYY" and "HH:MM:SS" of the local time.
+  virtual std::string Date() = 0;
+  virtual std::string Time() = 0;
+  // Sets the program's time of day (GPS time lock). Kept as an offset of
+  // the program's own unless the process may set the system clock.
+  virtual void SetTime(int hour, int minute, int second) = 0;
+  virtual void SetDate(int month, int day, int year) = 0;
+  // Waits (the real clock sleeps; the fake one advances).
+  virtual void Sleep(double seconds) = 0;
+  // Seconds since the Unix epoch of the program's local time, for the
+  // day-of-month stamps and UTC conversions.
+  virtual double EpochSeconds() = 0;
+};
+
+// The system clock, optionally started at a given moment and running at
+// rate times real time (--clock, --clock-rate).
+std::unique_ptr<Clock> MakeSystemClock(double startEpoch = -1, double rate = 1);
+
+// A clock that only moves when told to; Sleep advances it.
+class FakeClock : public Clock {
+ public:
+  // Starts at the given local date and time.
+  FakeClock(int year = 2026, int month = 1, int day = 1, int hour = 12, int minute = 0, double second = 0);
+  double Timer() override;
+  std::string Date() override;
+  std::string Time() override;
+  void SetTime(int hour, int minute, int second) override;
+  void SetDate(int month, int day, int year) override;
+  void Sleep(double seconds) override { Advance(seconds); }
+  double EpochSeconds() override { return epoch_; }
+  void Advance(double seconds) { epoch_ += seconds; }
+  void SetEpoch(double epoch) { epoch_ = epoch; }
+
+ private:
+  double epoch_;  // as if UTC: the fake clock has no time zone
+};
+
+// Parses "YYYY-MM-DD HH:MM:SS" into epoch seconds of that local time, as
+// the --clock option takes it; false when malformed.
+bool ParseClockText(const std::string& text, double& epoch);
+
+// Random numbers in [0, 1), reseeded from the clock as the program does.
+class Random {
+ public:
+  explicit Random(uint32_t seed = 327680) : state_(seed) {}
+  void Seed(uint32_t seed) { state_ = seed; }
+  double Next();
+  double Last() const { return last_; }
+
+ private:
+  uint32_t state_;
+  double last_ = 0;
+};
+
+}  // namespace kv

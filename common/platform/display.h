@@ -1,0 +1,34 @@
+// Where the shown page goes: a window, or nowhere (headless).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class Screen;
+class Keyboard;
+class FedMouse;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Pumps window events (keys into the keyboard queue, the mouse into the
+  // mouse) and shows the screen's shown page when it changed.
+  virtual void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) = 0;
+  // The window was closed: the program should end as on its quit command.
+  virtual bool CloseRequested() const = 0;
+};
+
+// No window: events come from scripts only.
+class HeadlessDisplay : public Display {
+ public:
+  void Idle(Screen&, Keyboard&, FedMouse&) override {}
+  bool CloseRequested() const override { return false; }
+};
+
+// An SDL2 window integer-scaled to fit the desktop (scale 0 = choose).
+// nullptr with error set when there is no display to open one on.
+std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error);
+
+}  // namespace kv

@@ -1,0 +1,52 @@
+// Everything the programs reach of the machine, in one place.
+#pragma once
+
+#include "common/platform/clock.h"
+#include "common/platform/display.h"
+#include "common/platform/files.h"
+#include "common/platform/keyboard.h"
+#include "common/platform/mouse.h"
+#include "common/platform/screen.h"
+#include "common/platform/serial.h"
+#include "common/platform/shell.h"
+#include "common/platform/speaker.h"
+
+namespace kv {
+
+// References to the backends; the owner (main, a test fixture) keeps them
+// alive for the program's run.
+struct Platform {
+  Screen& screen;
+  Display& display;
+  Keyboard& keyboard;
+  FedMouse& mouse;
+  SerialOpener& serial;
+  Clock& clock;
+  Speaker& speaker;
+  StationDir& files;
+  Shell& shell;
+
+  // One idle step: pump window events and show the page. Every routine
+  // that waits (a prompt, a delay) calls it.
+  void Idle() { display.Idle(screen, keyboard, mouse); }
+};
+
+// A complete set of test backends in one object: fake clock, scripted
+// keys, in-memory screen, recording speaker and shell, a station
+// directory of the caller's choosing.
+struct TestPlatform {
+  explicit TestPlatform(std::filesystem::path dir, ScreenCaps caps = {})
+      : screen(caps), keyboard(clock), files(std::move(dir)) {}
+  FakeClock clock;
+  Screen screen;
+  HeadlessDisplay display;
+  Keyboard keyboard;
+  FedMouse mouse;
+  SerialOpener serial;
+  RecordingSpeaker speaker;
+  StationDir files;
+  RecordingShell shell;
+  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
+};
+
+}  // namespace kv

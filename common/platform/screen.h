@@ -1,0 +1,136 @@
+// The screen: two indexed-colour graphics pages with text printed onto them.
+//
+// All drawing is our own code over an in-memory framebuffer, so it is the
+// same in the window, in headless runs and in tests. A display backend
+// (display.h) shows the visible page. Coordinates are pixels of the current
+// mode; text rows and columns are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+constexpr int kScreenWidth = 640;
+constexpr int kTextColumns = 80;
+
+// What the display hardware accepts; options such as --screen-modes 8,2
+// take modes away so the start-up fall-backs can be exercised.
+struct ScreenCaps {
+  bool mode9 = true;       // 640x350, 16 colours, two pages
+  bool mode8 = true;       // 640x200, 16 colours
+  bool mode2 = true;       // 640x200, 2 colours
+  bool rows43 = true;      // 80x43 text layout
+  bool secondPage = true;  // a second graphics page
+};
+
+// A saved block of pixels (Get) to draw back (Put).
+struct PixelBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row-major colour indexes
+};
+
+enum class PutMode { Pset, Xor };
+
+// RGB of the standard 16-colour palette, 0 black ... 15 white.
+uint32_t PaletteRgb(int colour);
+
+class Screen {
+ public:
+  explicit Screen(ScreenCaps caps = {});
+
+  const ScreenCaps& Caps() const { return caps_; }
+
+  // Modes: 9, 8, 2 (graphics) or 0 (text only, as when the screen dozes).
+  // Returns false, changing nothing, when the mode is refused. Setting a
+  // mode clears both pages and resets to 25 rows, page 0.
+  bool SetMode(int mode);
+  int Mode() const { return mode_; }
+  int Height() const { return height_; }  // 350 or 200
+
+  // Text layout of 25 or 43 rows; false when refused.
+  bool SetTextRows(int rows);
+  int TextRows() const { return rows_; }
+  int CellHeight() const;  // pixel rows per text row
+
+  // Drawing page and shown page; false when page 1 is asked for without a
+  // second page.
+  bool SetPages(int drawPage, int shownPage);
+  int DrawPage() const { return drawPage_; }
+  int ShownPage() const { return shownPage_; }
+
+  // Text, printed onto the drawing page in the cell grid.
+  void Locate(int row, int col);
+  int CursorRow() const { return curRow_; }
+  int CursorCol() const { return curCol_; }
+  void Color(int fg, int bg = -1);  // bg < 0 keeps the background colour
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+  // Prints at the cursor and advances it; stops at column 80 (no wrap).
+  void Print(std::string_view text);
+  void Cls();  // clears the drawing page and its text shadow, cursor home
+  // The text shadow: what was last printed in each cell of the drawing
+  // page (spaces where nothing was), 80 characters a row.
+  std::string TextRow(int row) const;
+  std::string TextRow(int page, int row) const;
+
+  // Graphics on the drawing page. Every primitive clips to the page and
+  // moves the last point referenced, as the drawing strings expect.
+  void PSet(int x, int y, int colour);
+  int Point(int x, int y) const;  // colour at (x, y) of the drawing page, -1 outside
+  void Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern = 0xFFFF);
+  void Box(int x1, int y1, int x2, int y2, int colour, uint16_t pattern = 0xFFFF);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  // Circle, ellipse or arc. Angles in radians, 0 = east, counter-clockwise;
+  // a negative angle also draws the radius to that end. aspect is the
+  // y/x ratio: below 1, radius is the x radius; above 1 the y radius.
+  // aspect <= 0 takes the mode's default (square pixels on screen).
+  void Circle(double cx, double cy, double radius, int colour, double start = 0, double end = 0,
+              double aspect = -1);
+  double DefaultAspect() const;
+  // Flood fill from (x, y) with fillColour, bounded by borderColour.
+  void Paint(int x, int y, int fillColour, int borderColour);
+  // Turtle drawing string: U D L R E F G H n, M x,y and M +dx,-dy, the B
+  // (move without drawing) and N (return after drawing) prefixes, C colour,
+  // TA angle, all starting from the last point referenced.
+  void Draw(std::string_view commands);
+  int LastX() const { return lastX_; }
+  int LastY() const { return lastY_; }
+  void SetLastPoint(int x, int y);
+
+  PixelBlock Get(int x1, int y1, int x2, int y2) const;
+  void Put(int x, int y, const PixelBlock& block, PutMode mode = PutMode::Xor);
+
+  // Raw pages for the display backend and screenshots: width x Height()
+  // colour indexes.
+  const std::vector<uint8_t>& Page(int page) const;
+  // A PNG of a page (the shown page when page < 0); false on a write error.
+  bool WritePng(const std::string& path, int page = -1) const;
+
+  // Bumped on every change, so a display knows when to present again.
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  ScreenCaps caps_;
+  int mode_ = 0;
+  int height_ = 350;
+  int rows_ = 25;
+  int drawPage_ = 0;
+  int shownPage_ = 0;
+  int curRow_ = 1;
+  int curCol_ = 1;
+  int fg_ = 7;
+  int bg_ = 0;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  int drawColour_ = 15;  // colour of the drawing strings (C)
+  int drawAngle_ = 0;    // TA angle in degrees
+  uint64_t generation_ = 0;
+  std::vector<uint8_t> pages_[2];
+  std::vector<std::string> text_[2];  // text shadow per page, 43 rows of 80
+};
+
+}  // namespace kv

@@ -1,0 +1,103 @@
+// Serial ports: the TNC and the second-port devices.
+//
+// A port drains its device into a receive buffer of its own whenever it
+// is asked anything, so the program can spend seconds in a menu and find
+// the bytes waiting afterwards; a buffer that fills up loses the newest
+// bytes and reports an overflow once.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+class Clock;
+
+struct SerialSettings {
+  int baud = 4800;
+  char parity = 'N';  // N, E, O
+  int dataBits = 8;
+  int stopBits = 1;
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Bytes waiting in the receive buffer.
+  virtual int Waiting() = 0;
+  // Up to n waiting bytes (fewer when fewer wait); never waits.
+  virtual std::string Read(int n) = 0;
+  virtual void Write(std::string_view bytes) = 0;
+  // True once after the receive buffer overflowed.
+  virtual bool TakeOverflow() = 0;
+  virtual void SetDtr(bool on) = 0;
+  virtual void SetRts(bool on) = 0;
+  virtual bool Dsr() = 0;
+  virtual std::string Device() const = 0;
+};
+
+// Reads a line ending at a carriage return (line feeds dropped), waiting
+// at most timeout seconds of clock for the rest of it; returns what came
+// (without the carriage return) and sets complete when the line ended.
+std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete = nullptr);
+
+// Makes ports for device texts: a tty path, "tcp:HOST:PORT", "sim:FILE"
+// (through a registered factory), or "test:NAME" for scripted ports.
+class SerialOpener {
+ public:
+  using Factory = std::function<std::unique_ptr<SerialPort>(const std::string& device,
+                                                            const SerialSettings&, std::string* error)>;
+  // Registers a device prefix ("sim:") and the factory that opens it.
+  void Register(const std::string& prefix, Factory factory);
+  // Maps COM1: .. COM4: (upper-cased, with or without the colon) to devices.
+  void MapPort(const std::string& comName, const std::string& device);
+  std::string DeviceFor(const std::string& comName) const;
+  // Opens a port by its COM name or a device text; nullptr with error set
+  // when it cannot be opened.
+  std::unique_ptr<SerialPort> Open(const std::string& name, const SerialSettings& settings,
+                                   std::string* error);
+  // Receive buffer size of ports opened from now on.
+  void SetBufferSize(int bytes) { bufferSize_ = bytes; }
+  int BufferSize() const { return bufferSize_; }
+
+ private:
+  std::map<std::string, Factory> factories_;
+  std::map<std::string, std::string> comMap_;
+  int bufferSize_ = 8192;
+};
+
+// Real backends.
+std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSettings& settings,
+                                        int bufferSize, std::string* error);
+std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferSize, std::string* error);
+
+// A scripted port for tests: bytes fed in are read back by the program,
+// bytes the program writes are recorded.
+class ScriptedPort : public SerialPort {
+ public:
+  explicit ScriptedPort(std::string name = "test", int bufferSize = 8192)
+      : name_(std::move(name)), bufferSize_(bufferSize) {}
+  void Feed(std::string_view bytes);
+  int Waiting() override { return static_cast<int>(rx_.size()); }
+  std::string Read(int n) override;
+  void Write(std::string_view bytes) override { written += bytes; }
+  bool TakeOverflow() override;
+  void SetDtr(bool on) override { dtr = on; }
+  void SetRts(bool on) override { rts = on; }
+  bool Dsr() override { return dsr; }
+  std::string Device() const override { return name_; }
+
+  std::string written;
+  bool dtr = false, rts = false, dsr = true;
+
+ private:
+  std::string name_;
+  int bufferSize_;
+  std::string rx_;
+  bool overflow_ = false;
+};
+
+}  // namespace kv

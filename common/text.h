@@ -1,0 +1,58 @@
+// Text helpers for fixed-width records and 1-based columns.
+//
+// Every record of the program is a fixed-width text addressed by 1-based
+// column, and the decoder slices arbitrary radio text the same way. These
+// helpers are modelled on the classic string functions but are clamped:
+// asking for columns past either end gives fewer characters (or none),
+// never an out-of-range read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// n characters from 1-based column col (all to the end when n < 0).
+std::string Mid(std::string_view s, int col, int n = -1);
+std::string Left(std::string_view s, int n);
+std::string Right(std::string_view s, int n);
+
+// 1-based position of find in s at or after column from; 0 when absent.
+// An empty find is found at from when from lies within s (or just past it).
+int Instr(std::string_view s, std::string_view find, int from = 1);
+
+// Overwrite record from 1-based column col with text (at most n characters
+// of it when n >= 0). The record keeps its length: text running past the
+// end is cut, and a column past the end writes nothing.
+void SetMid(std::string& record, int col, std::string_view text, int n = -1);
+
+// text padded with spaces or cut to exactly width characters.
+std::string Pad(std::string_view s, int width);
+std::string Spaces(int n);
+std::string Repeat(char c, int n);
+
+std::string RTrim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string Trim(std::string_view s);
+std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
+bool StartsWith(std::string_view s, std::string_view prefix);
+
+// Lenient number reading: leading blanks skipped, then an optional sign,
+// digits, a decimal point and an exponent (E or D); blanks between digits
+// are ignored. Reading stops at the first other character; a text with no
+// number at its start reads as 0.
+double Val(std::string_view s);
+
+// Number text as records, packets and files carry it: a sign position
+// (space for zero or positive, "-" for negative), the shortest decimal form
+// with at most 7 significant digits, no "0" before the point (".5"), and
+// exponent form ("1E+07") where fixed form would need more digits.
+std::string NumText(double value);
+// The same without the sign position for non-negative values ("12", "-3").
+std::string NumTextTrim(double value);
+
+// Character code of column col, 0 when the column lies outside s.
+int CharCode(std::string_view s, int col);
+
+}  // namespace kv

@@ -1,0 +1,9 @@
+#include "stations/tables.h"
+
+#include "executive/program.h"
+
+namespace kv {
+
+void CreateTables(Kivo&) {}
+
+}  // namespace kv

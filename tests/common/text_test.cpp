@@ -1,0 +1,69 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(Text, ColumnSlicesAreClamped) {
+  EXPECT_EQ(Mid("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(Mid("ABCDEF", 5, 10), "EF");
+  EXPECT_EQ(Mid("ABCDEF", 7, 1), "");
+  EXPECT_EQ(Mid("ABCDEF", 0, 2), "A");
+  EXPECT_EQ(Mid("ABCDEF", -3, 2), "");
+  EXPECT_EQ(Mid("ABCDEF", 3), "CDEF");
+  EXPECT_EQ(Left("AB", 5), "AB");
+  EXPECT_EQ(Right("ABC", 2), "BC");
+  EXPECT_EQ(Right("ABC", -1), "");
+}
+
+TEST(Text, SetMidKeepsTheRecordWidth) {
+  std::string rec = "1234567890";
+  SetMid(rec, 9, "ABCD");
+  EXPECT_EQ(rec, "12345678AB");
+  SetMid(rec, 1, "xyz", 2);
+  EXPECT_EQ(rec, "xy345678AB");
+  SetMid(rec, 11, "Q");
+  EXPECT_EQ(rec, "xy345678AB");
+  SetMid(rec, 0, "QR");
+  EXPECT_EQ(rec, "Ry345678AB");
+}
+
+TEST(Text, InstrFindsFromAColumn) {
+  EXPECT_EQ(Instr("A>B,C*:x", ">"), 2);
+  EXPECT_EQ(Instr("abcabc", "bc", 3), 5);
+  EXPECT_EQ(Instr("abc", "z"), 0);
+  EXPECT_EQ(Instr("abc", "c", 9), 0);
+  EXPECT_EQ(Pad("ab", 4), "ab  ");
+  EXPECT_EQ(Pad("abcdef", 3), "abc");
+}
+
+TEST(Text, LenientNumberReading) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"", 0},       {"   ", 0},      {"abc", 0},    {"12abc", 12},  {" -3.5", -3.5},
+      {".5", 0.5},   {"1 2", 12},     {"1E3", 1000}, {"2.5D-1", 0.25}, {"+7", 7},
+      {"-", 0},      {"4.2.1", 4.2},  {"1e", 1},     {"  0042", 42}, {"1e999", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
+
+TEST(Text, NumberTextAsRecordsCarryIt) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},           {0.5, " .5"},          {-0.5, "-.5"},        {12, " 12"},
+      {-3, "-3"},          {1234567, " 1234567"}, {1e7, " 1E+07"},      {12345678, " 1.234568E+07"},
+      {3.14159265, " 3.141593"}, {0.001, " .001"}, {1e-8, " 1E-08"},    {8192, " 8192"},
+      {-84.38333, "-84.38333"},  {33.1, " 33.1"}, {0.1, " .1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumText(c.value), c.text) << c.value;
+  EXPECT_EQ(NumTextTrim(8192), "8192");
+  EXPECT_EQ(NumTextTrim(-2), "-2");
+}
+
+}  // namespace
+}  // namespace kv
