@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/platform/screen.h"
+
 namespace kv {
 
 struct ExecState {
@@ -32,6 +34,22 @@ struct ExecState {
   double LastKeyTime = 0;
 
   bool QuitRequested = false;  // the program leaves the main loop
+
+  // Start-up results.
+  PixelBlock CursorSprite;       // 9 x 7 block with the cursor circle
+  std::string CommandLine;       // the DOS-style switch text (/B, /XXX)
+  std::string ConfigExtension = "KIV";
+  std::string ConfigFile = "\\CFIG73c.KIV";
+  bool ReloadBackupAtStart = false;  // "/B"
+
+  // Main-loop and housekeeping timers (seconds since midnight).
+  double HousekeepingTime = 0;     // when housekeeping last started (+ random fraction)
+  double LastRandomFraction = 0;   // last random fraction drawn, 0..1
+  double LastChannelLoadTime = 0;  // channel load computed every 15 s
+  double FadingOffTime = 0;        // when fading was last switched off
+  double LastBulletinBeep = 0;     // "NEW BULLETIN!" beeps at most every 10 s
+  bool ScreenSaved = false;        // the screen saver blanked the screen
+  bool QuitAsked = false;          // Q pressed once; a second Q ends the program
 };
 
 }  // namespace kv
