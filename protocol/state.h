@@ -1,9 +1,51 @@
 // Decoder, own-report schedule, messages and queries state.
 #pragma once
 
+#include <string>
+
 namespace kv {
 
 struct ProtocolState {
+  // What the decoder made of the last line ("Hrd:", "Pos:", "BCN:" ...).
+  std::string HeardTag = "Hrd:";
+
+  // Symbol for a station without one, by SSID (character n for SSID n).
+  std::string SsidSymbols = "aBfbYX's>SOjRkv";
+
+  // Results of the header routine for the line being decoded.
+  std::string SourceCall;  // 10 characters
+  std::string DestPrefix;  // 2 characters
+  int SourceEnd = 0;       // line column of the last source character
+  int HeaderColon = 0;     // line column of the colon ending the header
+  int AcceptCode = 0;      // 0 dropped, 1 accepted, 99 accepted compressed
+
+  // Flags of one decoded line.
+  bool PositionUpdated = false;  // WorkRec holds a record for PList entry PM
+  bool ReportText = false;       // the status text store runs
+  bool IsObject = false;         // the packet carried an object
+  bool AlarmFromWeather = false; // the weather alarm test named this station
+  std::string StatusComment;     // report time text + comment of a position
+  std::string StoreText;         // the LList text to store (empty = the information)
+
+  // Deferred record updates of the receive loop, filled by the GPS
+  // decoder: a displaced pending fix of another station, and the fix
+  // completed by its VTG sentence (the LN2 flag).
+  int DisplacedIndex = -1;
+  std::string DisplacedRec;
+  bool Ln2Flag = false;
+  int Ln2Index = -1;
+  std::string Ln2Rec;
+  bool GpsFixPending = false;  // a GGA waits for its VTG sentence
+
+  // A second line left by the decoder (ARNAV input holding two records).
+  std::string FollowUpLine;
+
+  // Times (seconds since midnight).
+  double LastPingTime = -1e9;
+  double OwnHeardTime = -1;      // own packet heard back
+  double SpaceDigiHeardTime = -1;
+  double NextPositionTime = 0;   // own position report due
+  double NextBeaconTime = 0;     // own status beacon due
 };
 
 }  // namespace kv

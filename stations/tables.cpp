@@ -1,9 +1,346 @@
 #include "stations/tables.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "common/text.h"
+#include "executive/operator.h"
 #include "executive/program.h"
 
 namespace kv {
 
-void CreateTables(Kivo&) {}
+namespace {
+
+const std::string kNewPositionTail = "@******/0000.00N/00000.00W/000/000";
+
+// Two-digit text with a leading zero (the value taken modulo 100).
+std::string TwoDigits(int v) {
+  if (v < 0) v = -v;
+  v %= 100;
+  std::string s(2, '0');
+  s[0] = static_cast<char>('0' + v / 10);
+  s[1] = static_cast<char>('0' + v % 10);
+  return s;
+}
+
+void RefuseOwnObjectDelete(Kivo& k) {
+  InputRow(k);
+  k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+  FrameRow(k, k.exec.Rows - 2, 12);
+  Beep(k, 1);
+  Delay(k, 3);
+}
+
+}  // namespace
+
+void CreateTables(Kivo& k) {
+  StationTables& t = k.st;
+  const int p = std::max(3, k.sizes.pListSize);
+  const int l = std::max(3, k.sizes.lListSize);
+  t.PSize = p;
+  t.LSize = l;
+  t.AllTop = l + 1;
+  // The history buffer must hold a copy of every station after a flush
+  // plus room to grow; the classic size is 200 records.
+  t.HistTop = std::max(kHistRecords - 1, p + 120);
+
+  t.PList.assign(p + 2, Spaces(kPRecordWidth));
+  t.MarkFlag.assign(p + 2, 0.0f);
+  t.XmitTime.assign(p + 1, 0.0f);
+  t.XmitRate.assign(p + 1, 0.0f);
+  t.LList.assign(l + 2, Spaces(kLRecordWidth));
+  t.PathList.assign(l + 2, Spaces(kPRecordWidth));
+  t.AllLog.assign(l + 2, Spaces(kLRecordWidth));
+  t.HeardCounts.assign(kHourSlots, std::vector<int16_t>(l + 1, 0));
+  t.HistBuf.assign(t.HistTop + 1, Spaces(kPRecordWidth));
+  t.TrafficRing.assign(kRingRecords, Spaces(kPRecordWidth));
+  t.BltnList.assign(kRingRecords, Spaces(kPRecordWidth));
+  t.ViewRing.assign(kViewRingSlots, std::string());
+  t.WorkRec.clear();
+  t.PCount = t.LCount = t.AllCount = t.HourSlot = t.HistCount = 0;
+  t.TrafficPos = t.ViewPos = 0;
+  t.PM = t.LM = -1;
+  t.TrackedIndex = t.AlarmIndex = t.SecondGpsIndex = -1;
+}
+
+std::string CallKey(std::string_view call) { return Pad(call, 10); }
+
+void FindP(Kivo& k, std::string_view key) {
+  StationTables& t = k.st;
+  const std::string_view k10 = key.substr(0, std::min<size_t>(10, key.size()));
+  const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
+  for (int i = 0; i <= top; ++i) {
+    if (std::string_view(t.PList[i]).substr(0, k10.size()) == k10) {
+      t.PM = i;
+      return;
+    }
+  }
+  t.PM = -1;
+}
+
+void FindL(Kivo& k, std::string_view key) {
+  StationTables& t = k.st;
+  const std::string_view k10 = key.substr(0, std::min<size_t>(10, key.size()));
+  const int top = std::min<int>(t.LCount, static_cast<int>(t.LList.size()) - 1);
+  for (int i = 0; i <= top; ++i) {
+    if (std::string_view(t.LList[i]).substr(0, k10.size()) == k10) {
+      t.LM = i;
+      return;
+    }
+  }
+  t.LM = -1;
+}
+
+void AddP(Kivo& k, std::string_view key) {
+  StationTables& t = k.st;
+  t.PCount += 1;
+  if (t.PCount >= t.PSize) {
+    t.PCount = t.PSize;
+    DeleteP(k, 1);  // entry 1 is never refused
+  }
+  t.PM = t.PCount;
+  std::string rec = CallKey(key) + Pad(t.ReceiveStamp, 6) + " " + kNewPositionTail;
+  t.PList[t.PM] = Pad(rec, kPRecordWidth);
+  t.MarkFlag[t.PM] = 0;
+  t.XmitTime[t.PM] = 0;
+  t.XmitRate[t.PM] = 8;
+  k.proto.HeardTag = "Add:";
+}
+
+bool DeleteP(Kivo& k, int i) {
+  StationTables& t = k.st;
+  if (i < 1 || i > t.PCount) return false;
+  if (Mid(t.PList[i], 18, 1) == "+" && i != 1) {
+    RefuseOwnObjectDelete(k);
+    return false;
+  }
+  t.PCount -= 1;
+  for (int r = i; r <= t.PCount; ++r) {
+    t.PList[r] = t.PList[r + 1];
+    t.MarkFlag[r] = t.MarkFlag[r + 1];
+    t.XmitTime[r] = t.XmitTime[r + 1];
+    t.XmitRate[r] = t.XmitRate[r + 1];
+  }
+  // The vacated top entry no longer belongs to any station.
+  t.PList[t.PCount + 1] = Spaces(kPRecordWidth);
+  t.MarkFlag[t.PCount + 1] = 0;
+
+  auto follow = [i](int& idx) {
+    if (idx == i) idx = -1;
+    else if (idx > i) idx -= 1;
+  };
+  follow(t.TrackedIndex);
+  follow(t.AlarmIndex);
+  if (t.SecondGpsIndex > i) {
+    t.SecondGpsIndex -= 1;
+    if (t.SecondGpsIndex == 0) t.SecondGpsIndex = -1;
+  }
+  k.exec.HookedIndex = -1;
+  if (t.PM == i) t.PM = -1;
+  else if (t.PM > i) t.PM -= 1;
+  return true;
+}
+
+void AddL(Kivo& k, std::string_view key) {
+  StationTables& t = k.st;
+  std::string text = "NEW";
+  if (k.proto.HeardTag == "DX") {
+    text = "DXcluster user";
+  } else {
+    k.proto.HeardTag = "Add:";
+  }
+  t.LCount += 1;
+  if (t.LCount >= t.LSize) {
+    t.LCount = t.LSize - 1;
+    const bool dx = k.cfg.DxMode != 0;
+    for (int d = 1; d <= t.LSize - 1; ++d) {
+      t.LList[d] = t.LList[d + 1];
+      if (!dx) t.PathList[d] = t.PathList[d + 1];
+      for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+        auto& slot = t.HeardCounts[s];
+        slot[d] = (d + 1 < static_cast<int>(slot.size())) ? slot[d + 1] : 0;
+      }
+    }
+    // The station now at LCount + 1 is gone; its counts must not carry over.
+    for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+      auto& slot = t.HeardCounts[s];
+      if (t.LCount < static_cast<int>(slot.size())) slot[t.LCount] = 0;
+    }
+  }
+  t.LM = t.LCount;
+  t.LList[t.LM] = Pad(CallKey(key) + Pad(t.ReceiveStamp, 6) + " " + text, kLRecordWidth);
+  t.PathList[t.LM] = Spaces(kPRecordWidth);
+}
+
+void AppendAll(Kivo& k, std::string_view record) {
+  StationTables& t = k.st;
+  t.AllCount += 1;
+  if (t.AllCount >= t.AllTop) {
+    t.AllCount = t.AllTop - 1;
+    if (t.AllSaveMark.empty() || t.AllSaveMark == t.AllLog[1] || t.AllSaveMark == t.AllLog[2]) {
+      t.BeaconLogSaveDue = true;
+    }
+    for (int d = 1; d < t.AllCount; ++d) t.AllLog[d] = t.AllLog[d + 1];
+  }
+  t.AllLog[t.AllCount] = Pad(record, kLRecordWidth);
+}
+
+void CountHeard(Kivo& k) {
+  StationTables& t = k.st;
+  if (t.LM <= 0 || t.HourSlot < 0 || t.HourSlot >= kHourSlots) return;
+  auto& slot = t.HeardCounts[t.HourSlot];
+  if (t.LM >= static_cast<int>(slot.size())) return;
+  slot[t.LM] = static_cast<int16_t>(std::min(99, slot[t.LM] + 1));
+}
+
+void NewHour(Kivo& k) {
+  StationTables& t = k.st;
+  const int hour = static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2)));
+  t.HourSlot += 1;
+  if (t.HourSlot > 23) {
+    const int last = std::min(t.HourSlot, kHourSlots - 1);
+    const int stations = std::min<int>(t.LCount, static_cast<int>(t.HeardCounts[0].size()) - 1);
+    for (int c = 1; c < last; ++c) {
+      for (int s = 0; s <= stations; ++s) t.HeardCounts[c][s] = t.HeardCounts[c + 1][s];
+    }
+    t.HourSlot = 23;
+  }
+  // The new slot starts empty; only its label is set.
+  std::fill(t.HeardCounts[t.HourSlot].begin(), t.HeardCounts[t.HourSlot].end(), 0);
+  t.HeardCounts[t.HourSlot][0] = static_cast<int16_t>(hour);
+}
+
+void CheckHour(Kivo& k) {
+  StationTables& t = k.st;
+  const int hour = static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2)));
+  if (t.HourSlot < 0 || t.HourSlot >= kHourSlots) return;
+  if (t.HeardCounts[t.HourSlot][0] != hour) NewHour(k);
+}
+
+void LogHistory(Kivo& k, int index) {
+  StationTables& t = k.st;
+  if (index < 0 || index > t.PCount) return;
+  if (t.HistCount >= t.HistTop - 1) {
+    if (k.cfg.Logging != 0) {
+      const std::string name = "HSTS\\TK" + t.ReceiveStamp + ".HST";
+      TextWriter out(k.io.files.Resolve(name));
+      if (out.IsOpen()) {
+        for (int i = 1; i <= t.HistCount; ++i) out.WriteLine(t.HistBuf[i]);
+      }
+    }
+    for (int i = 1; i <= t.PCount; ++i) t.HistBuf[i] = t.PList[i];
+    t.HistCount = t.PCount;
+    Beep(k, 2);
+  }
+  t.HistCount += 1;
+  t.HistBuf[t.HistCount] = t.PList[index];
+}
+
+int TrackMemoryPercent(const Kivo& k) {
+  return k.st.HistCount * 100 / (k.st.HistTop + 1);
+}
+
+void OrderLists(Kivo& k) {
+  StationTables& t = k.st;
+  Screen& scr = k.io.screen;
+  const bool dx = k.cfg.DxMode != 0;
+  TextPage(k);
+  scr.Print("Ordering LATEST list with latest last.");
+  for (int i = 1; i <= t.LCount; ++i) {
+    for (int j = i + 1; j <= t.LCount; ++j) {
+      if (Mid(t.LList[j], 11, 6) < Mid(t.LList[i], 11, 6)) {
+        std::swap(t.LList[i], t.LList[j]);
+        if (!dx) std::swap(t.PathList[i], t.PathList[j]);
+        for (int s = 0; s <= t.HourSlot && s < kHourSlots; ++s) {
+          std::swap(t.HeardCounts[s][i], t.HeardCounts[s][j]);
+        }
+      }
+    }
+  }
+  scr.Locate(2, 1);
+  scr.Print("Now ordering POSITS list with latest last...");
+  for (int i = 1; i <= t.PCount; ++i) {
+    for (int j = i + 1; j <= t.PCount; ++j) {
+      if (Mid(t.PList[j], 11, 6) < Mid(t.PList[i], 11, 6)) {
+        std::swap(t.PList[i], t.PList[j]);
+        std::swap(t.MarkFlag[i], t.MarkFlag[j]);
+        std::swap(t.XmitTime[i], t.XmitTime[j]);
+        std::swap(t.XmitRate[i], t.XmitRate[j]);
+        for (int* idx : {&t.TrackedIndex, &t.AlarmIndex}) {
+          if (*idx == i) *idx = j;
+          else if (*idx == j) *idx = i;
+        }
+      }
+    }
+  }
+  // Any other index into PList is stale after the sort.
+  t.PM = -1;
+  k.exec.HookedIndex = -1;
+  t.ListLatest = true;
+}
+
+void ZeroMem(Kivo& k) {
+  StationTables& t = k.st;
+  for (int i = 1; i <= t.LCount; ++i) t.LList[i] = Spaces(kLRecordWidth);
+  for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+    for (int i = 1; i <= t.LCount && i < static_cast<int>(t.HeardCounts[s].size()); ++i) {
+      t.HeardCounts[s][i] = 0;
+    }
+  }
+  t.LCount = 0;
+  for (int i = 1; i <= t.PCount; ++i) {
+    t.PList[i] = Spaces(kPRecordWidth);
+    t.MarkFlag[i] = 0;
+  }
+  t.PCount = 0;
+  for (int i = 1; i <= 23; ++i) t.TrafficRing[i] = Spaces(kPRecordWidth);
+  t.TrafficPos = 0;
+  t.TrackedIndex = t.AlarmIndex = -1;
+  t.SecondGpsIndex = -1;  // it pointed at an entry that is gone
+  k.exec.HookedIndex = -1;
+  t.PM = t.LM = -1;
+  t.ListLatest = true;
+  t.AllCount = 0;
+  t.HourSlot = 0;
+}
+
+RecordPos RecordPosition(std::string_view record) {
+  RecordPos p;
+  p.type = Mid(record, 18, 1);
+  p.symbol = Mid(record, 44, 1);
+  float lat = static_cast<float>(Val(Mid(record, 26, 2)) + Val(Mid(record, 28, 5)) / 60.0);
+  if (Upper(Mid(record, 33, 1)) == "S") lat = -lat;
+  float lon = static_cast<float>(Val(Mid(record, 35, 3)) + Val(Mid(record, 38, 5)) / 60.0);
+  if (Upper(Mid(record, 43, 1)) == "E") lon = -lon;
+  p.lat = lat;
+  p.lon = lon;
+  return p;
+}
+
+void TimeStamp(Kivo& k) {
+  const std::string date = k.io.clock.Date();  // MM-DD-YYYY
+  const std::string time = k.io.clock.Time();  // HH:MM:SS
+  int day = static_cast<int>(Val(Mid(date, 4, 2)));
+  int hour = static_cast<int>(Val(Left(time, 2)));
+  const int minute = static_cast<int>(Val(Mid(time, 4, 2)));
+  const bool utcClock = k.cfg.ClockOnUtc != 0;
+  const bool utcStamps = k.cfg.HfBand != 0;
+  bool converted = false;
+  const float zone = k.cfg.TimeZone;
+  if (!utcClock && utcStamps && zone > -12 && zone < 12) {
+    hour -= static_cast<int>(zone);
+    if (hour < 0) {
+      hour += 24;
+      day -= 1;
+    } else if (hour >= 24) {
+      hour -= 24;
+      day += 1;
+    }
+    converted = true;
+  }
+  k.st.ReceiveStamp = TwoDigits(day) + TwoDigits(hour) + TwoDigits(minute);
+  k.st.ReportPrefix = "@" + k.st.ReceiveStamp + ((utcClock || converted) ? "z" : "/");
+}
 
 }  // namespace kv
