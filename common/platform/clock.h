@@ -17,13 +17,16 @@ class Clock {
   virtual std::string Date() = 0;
   virtual std::string Time() = 0;
   // Sets the program's time of day (GPS time lock). Kept as an offset of
-  // the program's own unless the process may set the system clock.
+  // the program's own; the system clock is never set. Values out of range
+  // are ignored.
   virtual void SetTime(int hour, int minute, int second) = 0;
   virtual void SetDate(int month, int day, int year) = 0;
   // Waits (the real clock sleeps; the fake one advances).
   virtual void Sleep(double seconds) = 0;
-  // Seconds since the Unix epoch of the program's local time, for the
-  // day-of-month stamps and UTC conversions.
+  // The program's local wall time in seconds since 1970-01-01 00:00,
+  // counted as if it were UTC (no time zone applied), for the day-of-month
+  // stamps and the program's own UTC conversions. It never jumps at
+  // midnight, so waits are measured on it.
   virtual double EpochSeconds() = 0;
 };
 
@@ -50,11 +53,13 @@ class FakeClock : public Clock {
   double epoch_;  // as if UTC: the fake clock has no time zone
 };
 
-// Parses "YYYY-MM-DD HH:MM:SS" into epoch seconds of that local time, as
-// the --clock option takes it; false when malformed.
+// Parses "YYYY-MM-DD HH:MM:SS" into epoch seconds of that local time (in
+// the EpochSeconds sense), as the --clock option takes it; false when
+// malformed or out of range.
 bool ParseClockText(const std::string& text, double& epoch);
 
-// Random numbers in [0, 1), reseeded from the clock as the program does.
+// Random numbers in [0, 1) from a simple deterministic generator,
+// reseeded from the clock as the program does.
 class Random {
  public:
   explicit Random(uint32_t seed = 327680) : state_(seed) {}

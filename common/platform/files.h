@@ -18,15 +18,21 @@ class StationDir {
  public:
   explicit StationDir(std::filesystem::path root) : root_(std::move(root)) {}
   const std::filesystem::path& Root() const { return root_; }
-  // The path a DOS-style name stands for. Each component matches an
-  // existing entry case-insensitively, or keeps its spelling when none
-  // exists. "..", drive letters and absolute paths cannot leave the root.
+  // The path a DOS-style name stands for. Backslashes and slashes both
+  // separate; a drive letter and a leading separator are dropped; blanks
+  // and dots at the end of a component are dropped as DOS does ("NAME."
+  // is "NAME", an extension padded with spaces loses them). Each component
+  // matches an existing entry case-insensitively, or keeps its spelling
+  // when none exists. "." and ".." components are ignored, so no name can
+  // leave the root.
   std::filesystem::path Resolve(std::string_view dosName) const;
   bool Exists(std::string_view dosName) const;
   // Names (not paths) of the files matching a DOS wildcard such as
   // "MAPS\*.MAP" or "HSTS\??12*.HST", sorted.
   std::vector<std::string> List(std::string_view dosPattern) const;
+  // Removes a file; false when it was not there or could not be removed.
   bool Remove(std::string_view dosName) const;
+  // Creates a directory (and its parents); true when it exists afterwards.
   bool MakeDir(std::string_view dosName) const;
 
  private:
@@ -46,15 +52,17 @@ class TextReader {
   TextReader() = default;
   explicit TextReader(const std::filesystem::path& path) { Open(path); }
   bool Open(const std::filesystem::path& path);
-  bool IsOpen() const { return file_ != nullptr; }
-  // End of file: nothing more to read (trailing end-of-file marks and line
-  // ends count as nothing).
+  bool IsOpen() const { return open_; }
+  // End of file: nothing more to read (blanks, line ends and what follows
+  // a Ctrl-Z end-of-file mark count as nothing).
   bool Eof();
   // The next line without its line end (CR, LF or CR LF); false at the end.
   bool ReadLine(std::string& line);
   // The next comma-separated item: a quoted string (quotes removed; it
-  // ends at the closing quote), or an unquoted text up to the next comma
-  // or line end, blanks around it removed. false at the end.
+  // ends at the closing quote, and the reader then skips past the next
+  // comma or line end), or an unquoted text up to the next comma or line
+  // end, blanks around it removed. An empty line reads as one empty item.
+  // false at the end (Eof).
   bool ReadItem(std::string& item);
   // An item read as a number (lenient: garbage gives 0).
   bool ReadNumber(double& value);
@@ -64,9 +72,12 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
  private:
-  int Peek();
-  int Get();
-  std::FILE* file_ = nullptr;
+  void SkipLineEnd();
+  // The whole file is read at Open; end_ stops at a Ctrl-Z mark.
+  bool open_ = false;
+  std::string data_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
 };
 
 // A text file written by line, by quoted items or in print form.
@@ -80,7 +91,9 @@ class TextWriter {
   // text then CR LF.
   void WriteLine(std::string_view text);
   // List form: items separated by commas, texts quoted, numbers in their
-  // shortest form without a leading space, then CR LF.
+  // shortest form without a leading space, then CR LF. A double quote or a
+  // line end inside a text cannot be read back, so they are written as an
+  // apostrophe and a space.
   struct Item {
     Item(std::string_view t) : text(t), isText(true) {}
     Item(const char* t) : text(t), isText(true) {}

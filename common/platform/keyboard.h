@@ -35,11 +35,13 @@ class Keyboard {
   // Next key, or "" when none is ready. Never waits.
   std::string ReadKey();
   void Push(std::string key);
-  // Keys pressed after the clock has advanced by seconds from the moment
-  // the previous entry became ready.
+  // Keys queued after this are ready once the program clock has advanced
+  // by seconds from the moment the previous entry was taken (a key read,
+  // or the previous wait over), or from the push onto an empty queue.
   void PushWait(double seconds);
   // Parses the key notation of --keys ("abc\r{F1}{wait 2}{Ctrl-PgUp}") and
-  // queues it; false with a message in error on a bad token.
+  // queues it; false with a message in error on a bad token (nothing is
+  // queued then).
   bool PushScript(std::string_view script, std::string* error = nullptr);
   bool Empty() const { return queue_.empty(); }
   size_t Pending() const { return queue_.size(); }

@@ -36,16 +36,26 @@ class SerialPort {
   virtual void SetDtr(bool on) = 0;
   virtual void SetRts(bool on) = 0;
   virtual bool Dsr() = 0;
+  // The DTR and RTS lines as last set (read back like the modem-control
+  // register).
+  virtual bool Dtr() const { return false; }
+  virtual bool Rts() const { return false; }
   virtual std::string Device() const = 0;
 };
 
 // Reads a line ending at a carriage return (line feeds dropped), waiting
-// at most timeout seconds of clock for the rest of it; returns what came
-// (without the carriage return) and sets complete when the line ended.
+// at most timeout seconds of clock for the rest of it (sleeping briefly
+// through clock.Sleep between polls, so a fake clock advances); returns
+// what came (without the carriage return) and sets complete when the line
+// ended. Bytes after the carriage return stay in the port. A line is cut
+// at kMaxPortLine bytes (complete stays false) so an endless stream
+// without line ends cannot hold the reader.
+constexpr int kMaxPortLine = 65536;
 std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete = nullptr);
 
-// Makes ports for device texts: a tty path, "tcp:HOST:PORT", "sim:FILE"
-// (through a registered factory), or "test:NAME" for scripted ports.
+// Makes ports for device texts: a tty path (starting with "/"),
+// "tcp:HOST:PORT", or a registered prefix such as "sim:FILE" or
+// "test:NAME" through its factory.
 class SerialOpener {
  public:
   using Factory = std::function<std::unique_ptr<SerialPort>(const std::string& device,
@@ -56,7 +66,7 @@ class SerialOpener {
   void MapPort(const std::string& comName, const std::string& device);
   std::string DeviceFor(const std::string& comName) const;
   // Opens a port by its COM name or a device text; nullptr with error set
-  // when it cannot be opened.
+  // when it cannot be opened (an unmapped COM name is an error too).
   std::unique_ptr<SerialPort> Open(const std::string& name, const SerialSettings& settings,
                                    std::string* error);
   // Receive buffer size of ports opened from now on.
@@ -72,6 +82,8 @@ class SerialOpener {
 // Real backends.
 std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSettings& settings,
                                         int bufferSize, std::string* error);
+// hostPort is "HOST:PORT" ("[::1]:PORT" for an IPv6 address); the connect
+// gives up after a few seconds.
 std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferSize, std::string* error);
 
 // A scripted port for tests: bytes fed in are read back by the program,
@@ -88,6 +100,8 @@ class ScriptedPort : public SerialPort {
   void SetDtr(bool on) override { dtr = on; }
   void SetRts(bool on) override { rts = on; }
   bool Dsr() override { return dsr; }
+  bool Dtr() const override { return dtr; }
+  bool Rts() const override { return rts; }
   std::string Device() const override { return name_; }
 
   std::string written;

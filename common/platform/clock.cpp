@@ -1,0 +1,183 @@
+#include "common/platform/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace kv {
+
+// All clocks count "local epoch seconds": the local wall time counted as if
+// it were UTC. Date, time of day and midnight then follow from plain day
+// arithmetic, and the program does its own UTC conversion with the time
+// zone of its configuration.
+namespace {
+
+constexpr double kDay = 86400;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+int DaysInMonth(int y, int m) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+  return kDays[m - 1];
+}
+
+bool ValidDate(int y, int m, int d) { return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m); }
+bool ValidTime(int h, int mi, double s) { return h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s < 60; }
+
+double EpochOf(int y, int m, int d, int h, int mi, double s) {
+  return static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d))) * kDay +
+         h * 3600.0 + mi * 60.0 + s;
+}
+
+double TimerOf(double epoch) {
+  double t = std::fmod(epoch, kDay);
+  if (t < 0) t += kDay;
+  return t;
+}
+
+long long DayOf(double epoch) { return static_cast<long long>(std::floor(epoch / kDay)); }
+
+std::string DateOf(double epoch) {
+  int y, m, d;
+  CivilFromDays(DayOf(epoch), y, m, d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", m, d, y);
+  return buf;
+}
+
+std::string TimeOf(double epoch) {
+  long long s = static_cast<long long>(std::floor(TimerOf(epoch)));
+  if (s >= 86400) s = 86399;  // rounding at the last instant of the day
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+// The epoch with its time of day replaced.
+double WithTime(double epoch, int h, int mi, int s) {
+  return static_cast<double>(DayOf(epoch)) * kDay + h * 3600.0 + mi * 60.0 + s +
+         (TimerOf(epoch) - std::floor(TimerOf(epoch)));
+}
+
+// The epoch with its date replaced, time of day kept.
+double WithDate(double epoch, int m, int d, int y) {
+  return EpochOf(y, m, d, 0, 0, 0) + TimerOf(epoch);
+}
+
+// The real local time as local epoch seconds.
+double RealLocalEpoch() {
+  auto now = std::chrono::system_clock::now();
+  double real = std::chrono::duration<double>(now.time_since_epoch()).count();
+  std::time_t t = static_cast<std::time_t>(std::floor(real));
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return real + static_cast<double>(tm.tm_gmtoff);
+}
+
+class SystemClock : public Clock {
+ public:
+  SystemClock(double startEpoch, double rate)
+      : follow_(startEpoch < 0 && rate == 1),
+        rate_(rate > 0 ? rate : 1),
+        start_(startEpoch < 0 ? RealLocalEpoch() : startEpoch),
+        steadyStart_(std::chrono::steady_clock::now()) {}
+
+  double Timer() override { return TimerOf(EpochSeconds()); }
+  std::string Date() override { return DateOf(EpochSeconds()); }
+  std::string Time() override { return TimeOf(EpochSeconds()); }
+  void SetTime(int hour, int minute, int second) override {
+    if (!ValidTime(hour, minute, second)) return;
+    double now = EpochSeconds();
+    offset_ += WithTime(now, hour, minute, second) - now;
+  }
+  void SetDate(int month, int day, int year) override {
+    if (!ValidDate(year, month, day)) return;
+    double now = EpochSeconds();
+    offset_ += WithDate(now, month, day, year) - now;
+  }
+  void Sleep(double seconds) override {
+    if (!(seconds > 0)) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds / rate_));
+  }
+  double EpochSeconds() override {
+    // The plain clock follows the system's local time (and its daylight
+    // saving changes); a started or sped-up one runs from its start.
+    if (follow_) return RealLocalEpoch() + offset_;
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - steadyStart_).count();
+    return start_ + elapsed * rate_ + offset_;
+  }
+
+ private:
+  bool follow_;
+  double rate_;
+  double start_;
+  std::chrono::steady_clock::time_point steadyStart_;
+  double offset_ = 0;  // SetTime/SetDate: the program's own, never the system's
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> MakeSystemClock(double startEpoch, double rate) {
+  return std::make_unique<SystemClock>(startEpoch, rate);
+}
+
+FakeClock::FakeClock(int year, int month, int day, int hour, int minute, double second)
+    : epoch_(ValidDate(year, month, day) && ValidTime(hour, minute, second)
+                 ? EpochOf(year, month, day, hour, minute, second)
+                 : EpochOf(2026, 1, 1, 12, 0, 0)) {}
+
+double FakeClock::Timer() { return TimerOf(epoch_); }
+std::string FakeClock::Date() { return DateOf(epoch_); }
+std::string FakeClock::Time() { return TimeOf(epoch_); }
+
+void FakeClock::SetTime(int hour, int minute, int second) {
+  if (ValidTime(hour, minute, second)) epoch_ = WithTime(epoch_, hour, minute, second);
+}
+
+void FakeClock::SetDate(int month, int day, int year) {
+  if (ValidDate(year, month, day)) epoch_ = WithDate(epoch_, month, day, year);
+}
+
+bool ParseClockText(const std::string& text, double& epoch) {
+  int y, mo, d, h, mi, s, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6)
+    return false;
+  if (static_cast<size_t>(used) != text.size()) return false;
+  if (!ValidDate(y, mo, d) || !ValidTime(h, mi, s)) return false;
+  epoch = EpochOf(y, mo, d, h, mi, s);
+  return true;
+}
+
+double Random::Next() {
+  // A 32-bit linear congruential step; the top 24 bits make the fraction,
+  // so the value is exact in a float and always below 1.
+  state_ = state_ * 1664525u + 1013904223u;
+  last_ = static_cast<double>(state_ >> 8) / 16777216.0;
+  return last_;
+}
+
+}  // namespace kv

@@ -1,0 +1,297 @@
+#include "common/platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+#include "common/text.h"
+
+namespace fs = std::filesystem;
+
+namespace kv {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The components of a DOS name that may be used: no drive, no empty, "."
+// or ".." parts, trailing blanks and dots dropped, no NUL characters.
+std::vector<std::string> Components(std::string_view dosName) {
+  if (dosName.size() >= 2 && dosName[1] == ':' && std::isalpha(static_cast<unsigned char>(dosName[0])))
+    dosName.remove_prefix(2);
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+    if (!part.empty()) parts.push_back(part);
+    part.clear();
+  };
+  for (char c : dosName) {
+    if (c == '\\' || c == '/')
+      flush();
+    else if (c != '\0')
+      part += c;
+  }
+  flush();
+  return parts;
+}
+
+// The entry of dir whose name matches name case-insensitively (an exact
+// match first), or name itself when there is none.
+std::string MatchEntry(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return name;
+  std::string found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
+  }
+  return found.empty() ? name : found;
+}
+
+// Resolves the components below root, matching existing entries.
+fs::path ResolveParts(const fs::path& root, const std::vector<std::string>& parts) {
+  fs::path p = root;
+  for (const auto& part : parts) p /= MatchEntry(p, part);
+  return p;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  std::string la = Lower(a), lb = Lower(b);
+  return la != lb ? la < lb : a < b;
+}
+
+bool MatchFrom(std::string_view p, std::string_view n) {
+  // Iterative glob with one backtrack point for the last '*'.
+  size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || std::tolower(static_cast<unsigned char>(p[pi])) ==
+                                               std::tolower(static_cast<unsigned char>(n[ni])))) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+fs::path StationDir::Resolve(std::string_view dosName) const { return ResolveParts(root_, Components(dosName)); }
+
+bool StationDir::Exists(std::string_view dosName) const {
+  std::error_code ec;
+  return fs::exists(Resolve(dosName), ec);
+}
+
+std::vector<std::string> StationDir::List(std::string_view dosPattern) const {
+  std::vector<std::string> parts = Components(dosPattern);
+  std::string pattern = "*";
+  if (!parts.empty()) {
+    pattern = parts.back();
+    parts.pop_back();
+  }
+  fs::path dir = ResolveParts(root_, parts);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    std::string name = it->path().filename().string();
+    if (WildcardMatch(pattern, name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  return names;
+}
+
+bool StationDir::Remove(std::string_view dosName) const {
+  fs::path p = Resolve(dosName);
+  std::error_code ec;
+  if (p == root_ || fs::is_directory(p, ec)) return false;
+  return fs::remove(p, ec) && !ec;
+}
+
+bool StationDir::MakeDir(std::string_view dosName) const {
+  fs::path p = Resolve(dosName);
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+fs::path DefaultStationDir() {
+  const char* home = std::getenv("KIVO_HOME");
+  if (home && *home) return fs::path(home);
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data) return fs::path(data) / "kivo";
+  const char* user = std::getenv("HOME");
+  return fs::path(user && *user ? user : ".") / ".local" / "share" / "kivo";
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;  // DOS: every name, with or without a dot
+  if (MatchFrom(pattern, name)) return true;
+  // DOS: "NAME.*" also matches "NAME" without an extension.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return MatchFrom(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+// --- TextReader -----------------------------------------------------------
+
+bool TextReader::Open(const fs::path& path) {
+  Close();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data_.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    data_.clear();
+    return false;
+  }
+  end_ = data_.find('\x1a');
+  if (end_ == std::string::npos) end_ = data_.size();
+  pos_ = 0;
+  open_ = true;
+  return true;
+}
+
+void TextReader::Close() {
+  open_ = false;
+  data_.clear();
+  pos_ = end_ = 0;
+}
+
+bool TextReader::Eof() {
+  for (size_t i = pos_; i < end_; ++i) {
+    char c = data_[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+void TextReader::SkipLineEnd() {
+  if (pos_ < end_ && data_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
+  } else if (pos_ < end_ && data_[pos_] == '\n') {
+    ++pos_;
+  }
+}
+
+bool TextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (pos_ >= end_) return false;
+  size_t stop = data_.find_first_of("\r\n", pos_);
+  if (stop == std::string::npos || stop > end_) stop = end_;
+  line.assign(data_, pos_, stop - pos_);
+  pos_ = stop;
+  SkipLineEnd();
+  return true;
+}
+
+bool TextReader::ReadItem(std::string& item) {
+  item.clear();
+  if (Eof()) return false;
+  while (pos_ < end_ && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
+  auto atLineEnd = [&] { return pos_ >= end_ || data_[pos_] == '\r' || data_[pos_] == '\n'; };
+  if (pos_ < end_ && data_[pos_] == '"') {
+    ++pos_;
+    while (!atLineEnd() && data_[pos_] != '"') item += data_[pos_++];
+    if (atLineEnd()) {  // no closing quote: the line end ends the item
+      SkipLineEnd();
+      return true;
+    }
+    ++pos_;  // the closing quote; what follows up to the separator is dropped
+    while (!atLineEnd() && data_[pos_] != ',') ++pos_;
+  } else {
+    while (!atLineEnd() && data_[pos_] != ',') item += data_[pos_++];
+    item = Trim(item);
+  }
+  if (pos_ < end_ && data_[pos_] == ',')
+    ++pos_;
+  else
+    SkipLineEnd();
+  return true;
+}
+
+bool TextReader::ReadNumber(double& value) {
+  std::string item;
+  if (!ReadItem(item)) return false;
+  value = Val(item);
+  return true;
+}
+
+// --- TextWriter -----------------------------------------------------------
+
+bool TextWriter::Open(const fs::path& path, bool append) {
+  Close();
+  good_ = true;
+  file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (!file_) good_ = false;
+  return file_ != nullptr;
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (!file_) {
+    good_ = false;
+    return;
+  }
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) good_ = false;
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextWriter::WriteItems(const std::vector<Item>& items) {
+  std::string line;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) line += ',';
+    if (items[i].isText) {
+      line += '"';
+      for (char c : items[i].text) line += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
+      line += '"';
+    } else {
+      line += NumTextTrim(items[i].number);
+    }
+  }
+  WriteLine(line);
+}
+
+void TextWriter::PrintItems(const std::vector<Item>& items) {
+  std::string line;
+  for (const auto& it : items) line += it.isText ? it.text : NumText(it.number) + " ";
+  WriteLine(line);
+}
+
+bool TextWriter::Close() {
+  if (file_) {
+    if (std::fflush(file_) != 0) good_ = false;
+    if (std::ferror(file_)) good_ = false;
+    if (std::fclose(file_) != 0) good_ = false;
+    file_ = nullptr;
+  }
+  return good_;
+}
+
+}  // namespace kv

@@ -1,0 +1,127 @@
+#include "common/platform/serial.h"
+
+#include <algorithm>
+
+#include "common/platform/clock.h"
+#include "common/text.h"
+
+namespace kv {
+
+namespace {
+
+// "COM1:".."COM4:" in any case, colon optional, blanks around ignored;
+// "" when name is no COM name.
+std::string ComName(const std::string& name) {
+  std::string n = Upper(Trim(name));
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  if (n.size() == 4 && n.compare(0, 3, "COM") == 0 && n[3] >= '1' && n[3] <= '4') return n + ":";
+  return "";
+}
+
+bool Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+}  // namespace
+
+void SerialOpener::Register(const std::string& prefix, Factory factory) {
+  factories_[Lower(prefix)] = std::move(factory);
+}
+
+void SerialOpener::MapPort(const std::string& comName, const std::string& device) {
+  std::string com = ComName(comName);
+  if (com.empty()) return;
+  if (Trim(device).empty())
+    comMap_.erase(com);
+  else
+    comMap_[com] = Trim(device);
+}
+
+std::string SerialOpener::DeviceFor(const std::string& comName) const {
+  auto it = comMap_.find(ComName(comName));
+  return it == comMap_.end() ? "" : it->second;
+}
+
+std::unique_ptr<SerialPort> SerialOpener::Open(const std::string& name, const SerialSettings& settings,
+                                               std::string* error) {
+  std::string device = Trim(name);
+  std::string com = ComName(device);
+  if (!com.empty()) {
+    device = DeviceFor(com);
+    if (device.empty()) {
+      Fail(error, com + " is not mapped to a device (give it one with the port options)");
+      return nullptr;
+    }
+  }
+  if (device.empty()) {
+    Fail(error, "no serial device given");
+    return nullptr;
+  }
+  // The longest registered prefix wins, so "sim:" and "simx:" can coexist.
+  std::string lower = Lower(device);
+  const Factory* best = nullptr;
+  size_t bestLen = 0;
+  for (const auto& [prefix, factory] : factories_) {
+    if (!prefix.empty() && StartsWith(lower, prefix) && prefix.size() > bestLen) {
+      best = &factory;
+      bestLen = prefix.size();
+    }
+  }
+  if (best) {
+    auto port = (*best)(device, settings, error);
+    if (!port && error && error->empty()) *error = "cannot open " + device;
+    return port;
+  }
+  if (device[0] == '/') return OpenTtyPort(device, settings, bufferSize_, error);
+  if (StartsWith(lower, "tcp:")) return OpenTcpPort(device.substr(4), bufferSize_, error);
+  Fail(error, "unknown serial device \"" + device + "\" (a tty path, tcp:HOST:PORT or a known prefix)");
+  return nullptr;
+}
+
+std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete) {
+  if (complete) *complete = false;
+  std::string line;
+  double start = clock.EpochSeconds();
+  for (;;) {
+    while (port.Waiting() > 0) {
+      std::string b = port.Read(1);
+      if (b.empty()) break;
+      if (b[0] == '\r') {
+        if (complete) *complete = true;
+        return line;
+      }
+      if (b[0] != '\n') line += b[0];
+      if (static_cast<int>(line.size()) >= kMaxPortLine) return line;
+    }
+    if (clock.EpochSeconds() - start >= timeout) return line;
+    clock.Sleep(0.005);
+  }
+}
+
+void ScriptedPort::Feed(std::string_view bytes) {
+  size_t room = rx_.size() < static_cast<size_t>(std::max(bufferSize_, 0))
+                    ? static_cast<size_t>(bufferSize_) - rx_.size()
+                    : 0;
+  if (bytes.size() > room) {
+    overflow_ = true;
+    bytes = bytes.substr(0, room);
+  }
+  rx_.append(bytes);
+}
+
+std::string ScriptedPort::Read(int n) {
+  if (n <= 0) return "";
+  size_t take = std::min(rx_.size(), static_cast<size_t>(n));
+  std::string out = rx_.substr(0, take);
+  rx_.erase(0, take);
+  return out;
+}
+
+bool ScriptedPort::TakeOverflow() {
+  bool o = overflow_;
+  overflow_ = false;
+  return o;
+}
+
+}  // namespace kv

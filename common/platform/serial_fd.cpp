@@ -1,0 +1,86 @@
+#include "common/platform/serial_fd.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace kv {
+
+FdPort::FdPort(int fd, std::string device, int bufferSize)
+    : fd_(fd), device_(std::move(device)), bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+
+FdPort::~FdPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FdPort::Drain() {
+  if (fd_ < 0 || closed_) return;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
+      size_t keep = std::min(room, static_cast<size_t>(n));
+      rx_.append(buf, keep);
+      if (keep < static_cast<size_t>(n)) overflow_ = true;
+      continue;
+    }
+    if (n == 0) {
+      // End of stream: a closed socket. A tty in raw mode with VMIN 0 also
+      // reads 0 when empty, so only sockets treat it as closed.
+      if (socket_) closed_ = true;
+      return;
+    }
+    if (errno == EINTR) continue;
+    return;  // EAGAIN: nothing more; EIO: a pty without its master
+  }
+}
+
+int FdPort::Waiting() {
+  Drain();
+  return static_cast<int>(rx_.size());
+}
+
+std::string FdPort::Read(int n) {
+  Drain();
+  if (n <= 0) return "";
+  size_t take = std::min(rx_.size(), static_cast<size_t>(n));
+  std::string out = rx_.substr(0, take);
+  rx_.erase(0, take);
+  return out;
+}
+
+long FdPort::WriteSome(const char* data, size_t n) { return static_cast<long>(::write(fd_, data, n)); }
+
+void FdPort::Write(std::string_view bytes) {
+  Drain();
+  if (fd_ < 0 || closed_) return;
+  // The device may be slower than the program: wait for room in short
+  // steps, giving up after about two seconds without progress.
+  int idle = 0;
+  while (!bytes.empty() && idle < 20) {
+    long n = WriteSome(bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      idle = 0;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
+    pollfd p{fd_, POLLOUT, 0};
+    ::poll(&p, 1, 100);
+    ++idle;
+    Drain();
+  }
+}
+
+bool FdPort::TakeOverflow() {
+  Drain();
+  bool o = overflow_;
+  overflow_ = false;
+  return o;
+}
+
+}  // namespace kv

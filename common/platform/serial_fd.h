@@ -1,0 +1,45 @@
+// The part the tty and TCP ports share: a non-blocking file descriptor
+// drained into a receive buffer of fixed size whenever the port is asked
+// anything.
+#pragma once
+
+#include <string>
+
+#include "common/platform/serial.h"
+
+namespace kv {
+
+class FdPort : public SerialPort {
+ public:
+  FdPort(int fd, std::string device, int bufferSize);
+  ~FdPort() override;
+  FdPort(const FdPort&) = delete;
+  FdPort& operator=(const FdPort&) = delete;
+
+  int Waiting() override;
+  std::string Read(int n) override;
+  void Write(std::string_view bytes) override;
+  bool TakeOverflow() override;
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  std::string Device() const override { return device_; }
+
+ protected:
+  // Moves what the descriptor holds into the receive buffer; when the
+  // buffer is full the newest bytes are dropped and the overflow noted.
+  void Drain();
+  // One write attempt: bytes written, or -1 with errno set.
+  virtual long WriteSome(const char* data, size_t n);
+  int fd_;
+  bool dtr_ = false, rts_ = false;
+  bool socket_ = false;  // a read of 0 bytes means the peer closed
+  bool closed_ = false;  // the TCP peer went away
+
+ private:
+  std::string device_;
+  size_t bufferSize_;
+  std::string rx_;
+  bool overflow_ = false;
+};
+
+}  // namespace kv

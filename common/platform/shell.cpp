@@ -1,0 +1,68 @@
+#include "common/platform/shell.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+// Runs argv[0] found on PATH with argv as its arguments, in directory when
+// one is given; no shell sees the arguments. The exit status, or -1 when
+// the program could not be started.
+int Spawn(const std::vector<std::string>& argv, const std::string& directory) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  // The child reports a failed chdir or exec through this pipe; it closes
+  // unused on a successful exec.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    ::close(report[0]);
+    if (directory.empty() || ::chdir(directory.c_str()) == 0) ::execvp(args[0], args.data());
+    int e = errno;
+    ssize_t ignored = ::write(report[1], &e, sizeof e);
+    (void)ignored;
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int childErrno = 0;
+  ssize_t got;
+  do got = ::read(report[0], &childErrno, sizeof childErrno);
+  while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  if (got == static_cast<ssize_t>(sizeof childErrno)) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+class SystemShell : public Shell {
+ public:
+  int Run(const std::vector<std::string>& argv) override { return Spawn(argv, ""); }
+  int Interactive(const std::string& directory) override {
+    const char* sh = std::getenv("SHELL");
+    return Spawn({sh && *sh ? sh : "/bin/sh"}, directory);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> MakeSystemShell() { return std::make_unique<SystemShell>(); }
+
+}  // namespace kv
