@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "map/format/mapfile.h"
+#include "map/plot_state.h"
 
 namespace kv {
 
@@ -101,6 +102,9 @@ struct MapState {
   bool ZoomArmed = false;       // right button pressed on the map: next left click zooms
   float ZoomCursorLat = 0;      // the cursor remembered when zoom was armed
   float ZoomCursorLon = 0;
+
+  // Station plotting and the cursor mark (map/plot_state.h).
+  PlotState plot;
 };
 
 }  // namespace kv
