@@ -1,0 +1,65 @@
+// The symbol set: one-character codes drawn as small vector pictures at a
+// station's screen point, the symbol chart and the symbol picker.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct Kivo;
+class Screen;
+
+// What the drawing of a symbol depends on besides its arguments.
+struct SymbolStyle {
+  float aspect = 1;         // the display's pixel aspect (ExecState::Aspect)
+  bool wxSymbols = false;   // weather phenomenon symbols in place of letters
+  float viewRange = 64;     // sizes the milepost and the area codes c, q, ?
+};
+
+// Draws symbol code (its first character) at (x, y) in colour. course
+// and speed rotate the aircraft; for the area object "l" they carry the far
+// corner's y and x, colour carries type + 10 x colour and extra the
+// corridor width in pixels.
+void DrawSymbol(Kivo& k, const std::string& code, float course, float speed, float x, float y,
+                int colour, float extra = 0);
+// The same on a bare screen, for callers and tests without a program.
+void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& code, float course,
+                  float speed, float x, float y, int colour, float extra = 0);
+SymbolStyle SymbolStyleOf(const Kivo& k);
+
+// The turning prefix of the rotated symbols: "TA" + the whole degrees of
+// -course, "TA0" when the course is negative or above 360. upright adds
+// 180 for courses beyond 180 (a picture that must not stand on its head).
+std::string RotationPrefix(float course, bool upright = false);
+
+// The whole code set, drawn in yellow in code order on a cleared screen.
+void SymbolChart(Kivo& k);
+
+// Runs the symbol menus; the chosen code, or "" when no key was given.
+std::string SymbolPicker(Kivo& k);
+
+// Tables.
+constexpr int kGlyphCount = 22;
+constexpr int kGlyphPlus = 10;
+constexpr int kGlyphCross = 21;
+// Drawing string of glyph index (0-9 digits, 10 plus, 11-20 A-J, 21
+// cross); "" out of range.
+const char* GlyphString(int index);
+
+struct SymbolMenuItem {
+  char key;
+  std::string code;  // the code chosen, when sub < 0
+  int sub;           // the menu this key opens, or -1
+};
+struct SymbolMenu {
+  std::string prompt;
+  std::vector<SymbolMenuItem> items;
+};
+// Menu 0 is the top "SYMBOLS" menu.
+const std::vector<SymbolMenu>& SymbolMenus();
+
+// The station symbols of SSID 1 to 15 for stations that send none.
+inline constexpr const char* kSsidSymbols = "aBfbYX's>SOjRkv";
+
+}  // namespace kv
