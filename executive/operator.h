@@ -22,8 +22,22 @@ void Delay(Kivo& k, double seconds);
 void TncDelay(Kivo& k, double seconds);
 void ModeLine(Kivo& k);
 void FlagLine(Kivo& k);
+// The texts the two status lines show for the current settings.
+std::string ModeLineText(const Kivo& k);
+std::string FlagLineText(const Kivo& k);
 void TextPage(Kivo& k);
 // The status row (row Rows): a decoded packet's line or a prompt.
 void StatusRow(Kivo& k, const std::string& text, int colour);
+
+// Pixel y of the top of text row r (1-based) for the current RowHeight.
+int RowTop(const Kivo& k, int row);
+// Frames text row r across the full width in colour.
+void FrameRow(Kivo& k, int row, int colour);
+// True when the program must end now: the Q command, the window closed or
+// the --run-for time is up. Waiting routines return early when it is.
+bool StopRequested(Kivo& k);
+// One waiting step of every prompt and delay: pump the window, let the
+// clock move on a little.
+void WaitStep(Kivo& k, double seconds = 0.02);
 
 }  // namespace kv

@@ -11,13 +11,6 @@
 
 namespace kv {
 
-// A saved map view (keys 3, 5, 7 and 9): centre and range.
-struct SavedView {
-  float lat = 0;
-  float lon = 0;
-  float range = 0;
-};
-
 struct Settings {
   // Identity (line 1: the first 9 characters of the own PList record).
   std::string Callsign = "NOCALL   ";
@@ -36,10 +29,7 @@ struct Settings {
   std::string TncBaud = "4800";
   int Unit600Baud = 0;  // second port at 600 bit/s, reports at the GPS interval
 
-  // Line 7: map centre (degrees, west positive) and range.
-  float MapLat = 0;
-  float MapLon = 0;
-  float MapRange = 8192;
+  // Line 7 (map centre and range) lives in MapState::ViewLat/ViewLon/ViewRange.
 
   // Line 8: maximum time between packets (s); below 600 becomes 1200.
   float MaxPacketInterval = 1200;
@@ -121,8 +111,7 @@ struct Settings {
   // Lines 31-42: saved digipeater paths 1..12 ("*" = free); index 0 unused.
   std::array<std::string, 13> SavedPaths{"", "*", "*", "*", "*", "*", "*",
                                          "*", "*", "*", "*", "*", "*"};
-  // Lines 43-46: saved views of keys 3, 5, 7 and 9.
-  std::array<SavedView, 4> SavedViews{};
+  // Lines 43-46 (saved views of keys 3, 5, 7 and 9) live in MapState::SavedViews.
 
   // Run-time switches that start with fixed defaults (not in the file).
   int Transmit = -1;           // "XMT": the station transmits its own reports
@@ -138,12 +127,15 @@ struct Settings {
   int GgaUse = -1;             // GGA sentences used for fixes
   int GpsTimeSync = 0;
   int DirectFilter = 0;
+  int GdInToFilter = 0;        // follows grid-square and Space mode
+  int UpMode = 0;              // shown as "| UP " on the flag line
   int PositionFilter = 0;
   int FreqFileNaming = 0;      // FREQ backup file naming
   int Qrt = 0;                 // transmission suspended (F6)
   int MapListDefaultHint = 0;  // the distributed map list is in use
 
   // Settings added by other subsystems
+  int MetricUnits = 0;  // CONTROLS K/m: kilometres in the map's scale text
 };
 
 }  // namespace kv

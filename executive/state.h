@@ -48,7 +48,11 @@ struct ExecState {
   double LastChannelLoadTime = 0;  // channel load computed every 15 s
   double FadingOffTime = 0;        // when fading was last switched off
   double LastBulletinBeep = 0;     // "NEW BULLETIN!" beeps at most every 10 s
+  double LastCopyTime = 0;         // network copy last written
+  int HfFactor = 1;                // 2 on HF: multiplies retry and rate timings
+  int HelpIndex = 0;               // on-screen help line while Up/Down/F1 follow each other
   bool ScreenSaved = false;        // the screen saver blanked the screen
+  double EndEpoch = 0;             // --run-for: stop at this clock epoch (0 = never)
   bool QuitAsked = false;          // Q pressed once; a second Q ends the program
 };
 

@@ -1,0 +1,110 @@
+// Housekeeping: the work of the main loop that runs every 4.5 to 5.5 s.
+#include "executive/housekeeping.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/text.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/program.h"
+
+namespace kv {
+
+namespace {
+
+bool Elapsed(double now, double since, double seconds) { return std::fabs(now - since) > seconds; }
+
+// Hourly tick: the hour of the receive stamp against the label of the
+// current HeardCounts slot.
+bool HourChanged(const Kivo& k) {
+  const StationTables& t = k.st;
+  if (t.HourSlot < 0 || t.HourSlot >= static_cast<int>(t.HeardCounts.size())) return false;
+  const auto& slot = t.HeardCounts[t.HourSlot];
+  if (slot.empty()) return false;
+  return static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2))) != slot[0];
+}
+
+}  // namespace
+
+void PutTrafficTimeMark(Kivo& k) {
+  StationTables& t = k.st;
+  if (t.TrafficRing.size() < 24) return;
+  auto mark = [&](int i) { return Mid(t.TrafficRing[i], 6, 1) == "*"; };
+  if (t.TrafficPos <= 0) {
+    t.TrafficPos = 1;
+  } else if (!(t.TrafficPos > 1 && mark(t.TrafficPos) && mark(t.TrafficPos - 1))) {
+    // Two marks in a row are enough on a quiet channel.
+    ++t.TrafficPos;
+  }
+  if (t.TrafficPos > 23) t.TrafficPos = 1;
+  t.TrafficRing[t.TrafficPos] =
+      Pad("TIME * TICK:" + k.io.clock.Date() + " " + k.io.clock.Time(), kPRecordWidth);
+}
+
+void Housekeeping(Kivo& k) {
+  ExecState& e = k.exec;
+  Settings& c = k.cfg;
+  double now = k.io.clock.Timer();
+
+  // 1. Next run in 4.5 to 5.5 s; fresh time stamps; a new random seed.
+  e.HousekeepingTime = now + e.LastRandomFraction;
+  TimeStamp(k);
+  k.random.Seed(static_cast<uint32_t>(std::fmod(now * 100.0, 4294967296.0)));
+  e.LastRandomFraction = k.random.Next();
+
+  // 2. A quiet channel.
+  if (Elapsed(now, k.radio.LastHeardTime, 9)) QuietChannelStep(k);
+
+  // 3. Network copy.
+  if (!c.CopyDir.empty() && Elapsed(now, e.LastCopyTime, c.CopyPeriod)) {
+    e.LastCopyTime = now;
+    if (c.MasterSlave == 1) WriteNetworkCopy(k);
+  }
+
+  // 4. Net control.
+  NetControlStep(k);
+
+  // 5. Hourly tick.
+  if (HourChanged(k)) {
+    NewHour(k);
+    BeamHeadingTimeout(k);
+    PutTrafficTimeMark(k);
+  }
+
+  // 6. Station alarm.
+  StationAlarmStep(k);
+
+  // 7. Screen saver.
+  if (c.ScreenSaver && !e.ScreenSaved && Elapsed(now, e.LastKeyTime, 300)) {
+    k.io.screen.Cls();
+    k.io.screen.Print("ScrnSaved...");
+    e.ScreenSaved = true;
+  }
+
+  // 8. Own transmissions.
+  TransmitScheduler(k);
+  e.HfFactor = c.HfBand ? 2 : 1;
+
+  // 9. Beacon log.
+  if (k.st.BeaconLogSaveDue) {
+    k.st.BeaconLogSaveDue = false;
+    SaveBeaconLog(k);
+  }
+
+  // 10. Channel load every 15 s.
+  now = k.io.clock.Timer();
+  if (Elapsed(now, e.LastChannelLoadTime, 15)) {
+    e.LastChannelLoadTime = now;
+    ChannelLoad(k);
+  }
+
+  // 11. Fading comes back on by itself.
+  if (!c.Fading && Elapsed(now, e.FadingOffTime, 9999)) c.Fading = -1;
+
+  // 12, 13.
+  SpaceModeStep(k);
+  MeteorScatterStep(k);
+}
+
+}  // namespace kv

@@ -1,0 +1,53 @@
+// The main loop: one pass services every source of work in a fixed order.
+#include "executive/main_loop.h"
+
+#include <cmath>
+
+#include "executive/housekeeping.h"
+#include "executive/keys.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/program.h"
+#include "radio/receive.h"
+
+namespace kv {
+
+void MainLoopPass(Kivo& k) {
+  ExecState& e = k.exec;
+  e.ErrorCode = 0;
+
+  if (std::fabs(k.io.clock.Timer() - e.HousekeepingTime) > 4.5) Housekeeping(k);
+
+  DeferredTrackedUpdate(k);
+
+  // A line is usually complete once more than 9 bytes wait.
+  if (k.cfg.TncPortInUse && k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9)
+    ReceiveTnc(k);
+
+  e.LineBuffer.clear();
+  if (e.MousePresent) MouseStep(k);
+
+  KeyDispatch(k);
+
+  GpsPortStep(k);
+  AuxUnitStep(k);
+  StreetOutputStep(k);
+}
+
+void EndProgram(Kivo& k) {
+  RestoreTnc(k);
+  RestorePortAddresses(k);
+  SaveBackupAtQuit(k);
+}
+
+void RunMainLoop(Kivo& k) {
+  while (!StopRequested(k)) {
+    MainLoopPass(k);
+    if (StopRequested(k)) break;
+    // The loop never blocks; a short rest keeps an idle station cool.
+    WaitStep(k, 0.01);
+  }
+  EndProgram(k);
+}
+
+}  // namespace kv

@@ -1,0 +1,128 @@
+// Start-up: everything between the command line and the first loop pass.
+#include "executive/startup.h"
+
+#include "common/text.h"
+#include "executive/config.h"
+#include "executive/keys.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/program.h"
+#include "map/maps.h"
+#include "map/render.h"
+#include "radio/receive.h"
+
+namespace kv {
+
+namespace {
+
+// The graphics modes in the order they are tried.
+bool SelectGraphicsMode(Kivo& k) {
+  Screen& s = k.io.screen;
+  for (int mode : {9, 8, 2}) {
+    if (s.SetMode(mode)) {
+      k.exec.ScreenMode = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
+  ExecState& e = k.exec;
+  Screen& s = k.io.screen;
+
+  // 1. Tables and the first state.
+  e.Version = "7.4";
+  CreateTables(k);
+  s.Cls();
+  e.PageName = "OTHR";
+  e.Rows = e.MaxRows = 25;  // the speaker always plays in the background
+
+  // 2. Graphics mode, with its fall-backs.
+  if (!SelectGraphicsMode(k)) {
+    if (error) *error = "the display accepts none of the graphics modes 9, 8 and 2";
+    return false;
+  }
+  if (s.Height() == 350) {
+    e.HalfHeight = 175;
+    e.Aspect = 1;
+  } else {
+    e.HalfHeight = 100;
+    e.Aspect = 0.5714286f;
+  }
+  e.RowHeight = 14 * e.Aspect;
+
+  // 3. 43 text rows?
+  e.MaxRows = s.SetTextRows(43) ? 43 : 25;
+  s.SetTextRows(25);
+
+  // 4. A second page?
+  e.TwoPages = s.SetPages(0, 1);
+  s.SetPages(0, 0);
+  e.VisiblePage = 0;
+
+  // 5. Mouse.
+  e.MousePresent = k.io.mouse.Reset();
+
+  // 6. Projection.
+  SetProjectionConstants(k);
+
+  // 7. The cursor sprite.
+  s.Circle(4, 3, 4, 14);
+  e.CursorSprite = s.Get(0, 0, 8, 6);
+
+  // 8. Errors from here on go to the one error handler: no exceptions
+  // leave the routines, failures are flags and ErrorCode.
+
+  // 9. Defaults, the command line, the first screen.
+  k.cfg = Settings{};
+  e.HookedIndex = -1;
+  e.CommandLine = commandLine;
+  for (int i = 0; i < 20; ++i) k.io.keyboard.ReadKey();
+  ApplyConfigSwitch(k, commandLine);
+  LayOutRows(k);
+  StatusRow(k, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", 12);
+  LoadSymbolStrings(k);
+  LoadQueryText(k);
+  return true;
+}
+
+void FinishStartUp(Kivo& k) {
+  ExecState& e = k.exec;
+  const Settings& c = k.cfg;
+
+  // 10, 11.
+  ReadConfig(k);
+  ReadMapList(k);
+
+  // 12. "/B": the last station picture.
+  if (e.ReloadBackupAtStart) {
+    LoadBackupAtStart(k);
+    e.MapStale = true;
+  }
+
+  // 13. With a GPS the own position waits for the first fix.
+  if (c.GpsOnAux || c.SinglePortGps || c.HspSwitching) {
+    if (!k.st.PList.empty()) SetMid(k.st.PList[0], 26, "0000.00N/00000.00");
+    ShowPositionList(k);
+  } else if (!e.ReloadBackupAtStart) {
+    RedrawMap(k);
+  }
+
+  // 14. Ports and the TNC; what the TNC said meanwhile is dropped.
+  e.HookedIndex = -1;
+  OpenPorts(k);
+  TncDelay(k, 0.02);
+  if (k.radio.Tnc) k.radio.Tnc->Read(k.radio.Tnc->Waiting());
+  e.FileName = "COMM";
+}
+
+bool StartUp(Kivo& k, const std::string& commandLine, std::string* error) {
+  if (!BeginStartUp(k, commandLine, error)) return false;
+  FinishStartUp(k);
+  return true;
+}
+
+}  // namespace kv
