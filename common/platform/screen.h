@@ -46,18 +46,26 @@ class Screen {
 
   // Modes: 9, 8, 2 (graphics) or 0 (text only, as when the screen dozes).
   // Returns false, changing nothing, when the mode is refused. Setting a
-  // mode clears both pages and resets to 25 rows, page 0.
+  // mode clears both pages and resets to 25 rows, page 0, the text cursor
+  // home and the last point to the centre. Mode 2 has two colours: every
+  // colour above 0 draws as 15. Mode 0 keeps a 640x350 page in 8x14 cells
+  // (8x8 with 43 rows) so what it prints can be shown; graphics still draw
+  // on it as in mode 9. A new Screen starts in mode 0.
   bool SetMode(int mode);
   int Mode() const { return mode_; }
   int Height() const { return height_; }  // 350 or 200
 
-  // Text layout of 25 or 43 rows; false when refused.
+  // Text layout of 25 or 43 rows; false when refused (43 rows need the
+  // 350-line page and the rows43 capability). A new layout clears both
+  // pages and their text shadows and puts the cursor home.
   bool SetTextRows(int rows);
   int TextRows() const { return rows_; }
   int CellHeight() const;  // pixel rows per text row
 
   // Drawing page and shown page; false when page 1 is asked for without a
-  // second page.
+  // second page (only mode 9 has one, and only with the secondPage
+  // capability).
+  bool HasSecondPage() const;
   bool SetPages(int drawPage, int shownPage);
   int DrawPage() const { return drawPage_; }
   int ShownPage() const { return shownPage_; }
@@ -66,12 +74,18 @@ class Screen {
   void Locate(int row, int col);
   int CursorRow() const { return curRow_; }
   int CursorCol() const { return curCol_; }
-  void Color(int fg, int bg = -1);  // bg < 0 keeps the background colour
+  // bg < 0 keeps the background colour. The foreground also becomes the
+  // colour of the drawing strings, until a C command changes it. Text cells
+  // are painted in bg (in mode 2: white on black, or black on white when
+  // fg is 0 and bg is not).
+  void Color(int fg, int bg = -1);
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
   // Prints at the cursor and advances it; stops at column 80 (no wrap).
   void Print(std::string_view text);
-  void Cls();  // clears the drawing page and its text shadow, cursor home
+  // Clears the drawing page to colour 0 and its text shadow; cursor home,
+  // last point to the centre.
+  void Cls();
   // The text shadow: what was last printed in each cell of the drawing
   // page (spaces where nothing was), 80 characters a row.
   std::string TextRow(int row) const;
@@ -90,17 +104,35 @@ class Screen {
   // aspect <= 0 takes the mode's default (square pixels on screen).
   void Circle(double cx, double cy, double radius, int colour, double start = 0, double end = 0,
               double aspect = -1);
+  // The default aspect gives round circles on the 4:3 picture:
+  // 4/3 x Height() / 640, that is 0.7291667 on 350 lines, 0.4166667 on 200.
+  // An arc runs counter-clockwise from start to end; an end below the start
+  // passes through 0; equal start and end draw the whole circle. The last
+  // point becomes the centre.
   double DefaultAspect() const;
-  // Flood fill from (x, y) with fillColour, bounded by borderColour.
+  // Flood fill from (x, y) with fillColour, bounded by borderColour: every
+  // pixel reachable from (x, y) through up/down/left/right steps without
+  // crossing borderColour, so a border closed only diagonally still holds.
+  // Nothing is filled when (x, y) is on the border or off the page.
   void Paint(int x, int y, int fillColour, int borderColour);
   // Turtle drawing string: U D L R E F G H n, M x,y and M +dx,-dy, the B
   // (move without drawing) and N (return after drawing) prefixes, C colour,
-  // TA angle, all starting from the last point referenced.
+  // TA angle, all starting from the last point referenced. Also A n (turn
+  // by n x 90 degrees), S n (scale n/4, default 4) and P fill,border
+  // (paint at the pen). Commands are case-insensitive; blanks, ";" and
+  // unknown characters are skipped. The colour, angle and scale stay set
+  // for the next Draw, as the symbols expect ("TA0" resets the angle).
   void Draw(std::string_view commands);
+  void SetDrawColour(int colour) { drawColour_ = colour; }
+  int DrawColour() const { return drawColour_; }
+  int DrawAngle() const { return drawAngle_; }
   int LastX() const { return lastX_; }
   int LastY() const { return lastY_; }
   void SetLastPoint(int x, int y);
 
+  // A block of the drawing page between two corners (pixels outside the
+  // page read as 0); Put draws it with its top-left corner at (x, y),
+  // clipped to the page. Neither moves the last point.
   PixelBlock Get(int x1, int y1, int x2, int y2) const;
   void Put(int x, int y, const PixelBlock& block, PutMode mode = PutMode::Xor);
 
@@ -114,6 +146,14 @@ class Screen {
   uint64_t Generation() const { return generation_; }
 
  private:
+  int MapColour(int colour) const;  // to a stored index for the mode
+  std::vector<uint8_t>& Drawing() { return pages_[drawPage_]; }
+  void Plot(int x, int y, uint8_t c);  // stored index, clipped
+  void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
+  void DrawCell(int row, int col, unsigned char ch);
+  void ClearPage(int page);
+  void Touch() { ++generation_; }
+
   ScreenCaps caps_;
   int mode_ = 0;
   int height_ = 350;
@@ -128,6 +168,7 @@ class Screen {
   int lastY_ = 0;
   int drawColour_ = 15;  // colour of the drawing strings (C)
   int drawAngle_ = 0;    // TA angle in degrees
+  double drawScale_ = 1; // S n / 4
   uint64_t generation_ = 0;
   std::vector<uint8_t> pages_[2];
   std::vector<std::string> text_[2];  // text shadow per page, 43 rows of 80

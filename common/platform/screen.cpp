@@ -1,0 +1,157 @@
+// The screen: modes, pages, text cells and screenshots. The graphics
+// primitives are in screen_draw.cpp, the drawing strings in
+// screen_turtle.cpp.
+#include "common/platform/screen.h"
+
+#include <algorithm>
+
+#include "common/platform/font.h"
+#include "common/platform/png_file.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kMaxTextRows = 43;
+
+const uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+}  // namespace
+
+uint32_t PaletteRgb(int colour) { return kPalette[colour & 15]; }
+
+Screen::Screen(ScreenCaps caps) : caps_(caps) {
+  for (int p = 0; p < 2; ++p) {
+    pages_[p].assign(size_t(kScreenWidth) * height_, 0);
+    text_[p].assign(kMaxTextRows, std::string(kTextColumns, ' '));
+  }
+  lastX_ = kScreenWidth / 2;
+  lastY_ = height_ / 2;
+}
+
+bool Screen::SetMode(int mode) {
+  switch (mode) {
+    case 9:
+      if (!caps_.mode9) return false;
+      height_ = 350;
+      break;
+    case 8:
+      if (!caps_.mode8) return false;
+      height_ = 200;
+      break;
+    case 2:
+      if (!caps_.mode2) return false;
+      height_ = 200;
+      break;
+    case 0:
+      height_ = 350;
+      break;
+    default:
+      return false;
+  }
+  mode_ = mode;
+  rows_ = 25;
+  drawPage_ = shownPage_ = 0;
+  for (int p = 0; p < 2; ++p) {
+    pages_[p].assign(size_t(kScreenWidth) * height_, 0);
+    ClearPage(p);
+  }
+  curRow_ = curCol_ = 1;
+  lastX_ = kScreenWidth / 2;
+  lastY_ = height_ / 2;
+  Touch();
+  return true;
+}
+
+bool Screen::SetTextRows(int rows) {
+  if (rows != 25 && rows != 43) return false;
+  if (rows == 43 && (!caps_.rows43 || height_ != 350)) return false;
+  rows_ = rows;
+  ClearPage(0);
+  ClearPage(1);
+  curRow_ = curCol_ = 1;
+  Touch();
+  return true;
+}
+
+int Screen::CellHeight() const { return height_ == 350 && rows_ == 25 ? 14 : 8; }
+
+bool Screen::HasSecondPage() const { return caps_.secondPage && mode_ == 9; }
+
+bool Screen::SetPages(int drawPage, int shownPage) {
+  auto valid = [&](int p) { return p == 0 || (p == 1 && HasSecondPage()); };
+  if (!valid(drawPage) || !valid(shownPage)) return false;
+  drawPage_ = drawPage;
+  if (shownPage_ != shownPage) Touch();
+  shownPage_ = shownPage;
+  return true;
+}
+
+void Screen::Locate(int row, int col) {
+  curRow_ = std::clamp(row, 1, rows_);
+  curCol_ = std::clamp(col, 1, kTextColumns);
+}
+
+void Screen::Color(int fg, int bg) {
+  fg_ = fg;
+  drawColour_ = fg;
+  if (bg >= 0) bg_ = bg;
+}
+
+void Screen::DrawCell(int row, int col, unsigned char ch) {
+  const int h = CellHeight();
+  uint8_t fg = uint8_t(MapColour(fg_));
+  uint8_t bg = uint8_t(MapColour(bg_));
+  if (mode_ == 2) bg = (fg == 0 && bg != 0) ? 15 : 0;
+  const uint8_t* glyph = font::Glyph(ch, h);
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * h;
+  std::vector<uint8_t>& page = Drawing();
+  for (int r = 0; r < h; ++r) {
+    const int y = y0 + r;
+    if (y >= height_) break;
+    uint8_t* line = &page[size_t(y) * kScreenWidth + x0];
+    for (int b = 0; b < 8; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? fg : bg;
+  }
+}
+
+void Screen::Print(std::string_view text) {
+  for (char c : text) {
+    if (curCol_ > kTextColumns) break;
+    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c));
+    text_[drawPage_][size_t(curRow_ - 1)][size_t(curCol_ - 1)] = c;
+    ++curCol_;
+  }
+  Touch();
+}
+
+void Screen::ClearPage(int page) {
+  std::fill(pages_[page].begin(), pages_[page].end(), 0);
+  for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');
+}
+
+void Screen::Cls() {
+  ClearPage(drawPage_);
+  curRow_ = curCol_ = 1;
+  lastX_ = kScreenWidth / 2;
+  lastY_ = height_ / 2;
+  Touch();
+}
+
+std::string Screen::TextRow(int row) const { return TextRow(drawPage_, row); }
+
+std::string Screen::TextRow(int page, int row) const {
+  if (page < 0 || page > 1 || row < 1 || row > kMaxTextRows) return std::string(kTextColumns, ' ');
+  return text_[page][size_t(row - 1)];
+}
+
+const std::vector<uint8_t>& Screen::Page(int page) const { return pages_[page == 1 ? 1 : 0]; }
+
+bool Screen::WritePng(const std::string& path, int page) const {
+  if (page < 0) page = shownPage_;
+  std::vector<uint32_t> palette(kPalette, kPalette + 16);
+  return WriteIndexedPng(path, kScreenWidth, height_, Page(page).data(), palette);
+}
+
+}  // namespace kv

@@ -1,0 +1,219 @@
+// Modes, pages, text cells and the text shadow of the screen.
+#include "common/platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/platform/font.h"
+#include "common/platform/png_file.h"
+
+namespace kv {
+namespace {
+
+// Counts the pixels of colour c in the cell (row, col) of the drawing page.
+int CellPixels(const Screen& s, int row, int col, int c) {
+  int n = 0;
+  const int h = s.CellHeight();
+  for (int y = (row - 1) * h; y < row * h; ++y)
+    for (int x = (col - 1) * 8; x < col * 8; ++x) n += s.Point(x, y) == c;
+  return n;
+}
+
+TEST(ScreenModes, HeightsAndCellSizes) {
+  struct Case {
+    int mode, rows, height, cell;
+    bool accepted;
+  } cases[] = {
+      {9, 25, 350, 14, true}, {9, 43, 350, 8, true}, {8, 25, 200, 8, true},
+      {8, 43, 200, 8, false}, {2, 25, 200, 8, true}, {2, 43, 200, 8, false},
+      {0, 25, 350, 14, true}, {0, 43, 350, 8, true},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    ASSERT_TRUE(s.SetMode(c.mode));
+    EXPECT_EQ(s.SetTextRows(c.rows), c.accepted) << c.mode << "/" << c.rows;
+    EXPECT_EQ(s.Height(), c.height);
+    EXPECT_EQ(s.Page(0).size(), size_t(640 * c.height));
+    if (c.accepted) {
+      EXPECT_EQ(s.TextRows(), c.rows);
+      EXPECT_EQ(s.CellHeight(), c.cell);
+    } else {
+      EXPECT_EQ(s.TextRows(), 25);
+    }
+  }
+}
+
+TEST(ScreenModes, CapsRefuseModesRowsAndSecondPage) {
+  ScreenCaps caps;
+  caps.mode9 = false;
+  caps.rows43 = false;
+  Screen s(caps);
+  EXPECT_FALSE(s.SetMode(9));
+  EXPECT_EQ(s.Mode(), 0);
+  EXPECT_TRUE(s.SetMode(8));
+  EXPECT_FALSE(s.SetMode(7));
+  EXPECT_EQ(s.Mode(), 8);
+  caps = {};
+  caps.rows43 = false;
+  caps.secondPage = false;
+  Screen t(caps);
+  ASSERT_TRUE(t.SetMode(9));
+  EXPECT_FALSE(t.SetTextRows(43));
+  EXPECT_FALSE(t.SetPages(1, 0));
+  EXPECT_FALSE(t.SetPages(0, 1));
+  EXPECT_TRUE(t.SetPages(0, 0));
+  ScreenCaps only2;
+  only2.mode9 = only2.mode8 = false;
+  Screen u(only2);
+  EXPECT_FALSE(u.SetMode(8));
+  EXPECT_TRUE(u.SetMode(2));
+}
+
+TEST(ScreenModes, SecondPageOnlyInMode9) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(8));
+  EXPECT_FALSE(s.SetPages(1, 1));
+  ASSERT_TRUE(s.SetMode(9));
+  EXPECT_TRUE(s.SetPages(1, 0));
+  EXPECT_EQ(s.DrawPage(), 1);
+  EXPECT_EQ(s.ShownPage(), 0);
+}
+
+TEST(ScreenModes, SetModeClearsBothPages) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(9));
+  s.PSet(5, 5, 4);
+  s.SetPages(1, 0);
+  s.PSet(6, 6, 4);
+  s.Print("X");
+  ASSERT_TRUE(s.SetMode(9));
+  EXPECT_EQ(s.DrawPage(), 0);
+  EXPECT_EQ(s.Page(0)[5 * 640 + 5], 0);
+  EXPECT_EQ(s.Page(1)[6 * 640 + 6], 0);
+  EXPECT_EQ(s.TextRow(1, 1), std::string(80, ' '));
+}
+
+TEST(ScreenPages, DrawingGoesToTheDrawingPageOnly) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(9));
+  ASSERT_TRUE(s.SetPages(1, 0));
+  const uint64_t g = s.Generation();
+  s.FillBox(10, 10, 20, 20, 12);
+  EXPECT_GT(s.Generation(), g);
+  EXPECT_EQ(s.Page(1)[15 * 640 + 15], 12);
+  EXPECT_EQ(s.Page(0)[15 * 640 + 15], 0);
+  EXPECT_EQ(s.Point(15, 15), 12);
+  s.Locate(2, 3);
+  s.Print("HI");
+  EXPECT_EQ(s.TextRow(1, 2).substr(0, 5), "  HI ");
+  EXPECT_EQ(s.TextRow(0, 2), std::string(80, ' '));
+  // Showing the other page changes what a display presents.
+  const uint64_t g2 = s.Generation();
+  ASSERT_TRUE(s.SetPages(1, 1));
+  EXPECT_GT(s.Generation(), g2);
+  ASSERT_TRUE(s.SetPages(0, 1));
+  EXPECT_EQ(s.Point(15, 15), 0);
+  s.Cls();
+  EXPECT_EQ(s.Page(1)[15 * 640 + 15], 12) << "Cls clears the drawing page only";
+}
+
+TEST(ScreenText, PrintDrawsGlyphsWithColoursAndFillsTheShadow) {
+  struct Case {
+    int mode, rows;
+  } cases[] = {{9, 25}, {9, 43}, {8, 25}, {0, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " rows " << c.rows);
+    Screen s;
+    ASSERT_TRUE(s.SetMode(c.mode));
+    ASSERT_TRUE(s.SetTextRows(c.rows));
+    s.Color(14, 1);
+    s.Locate(c.rows, 79);
+    s.Print("AB");
+    EXPECT_EQ(s.CursorCol(), 81);
+    EXPECT_EQ(s.TextRow(c.rows).substr(78), "AB");
+    // Cell pixels are the glyph in the foreground over the background.
+    const uint8_t* glyph = font::Glyph('A', s.CellHeight());
+    int ink = 0;
+    for (int r = 0; r < s.CellHeight(); ++r) ink += __builtin_popcount(glyph[r]);
+    ASSERT_GT(ink, 10);
+    EXPECT_EQ(CellPixels(s, c.rows, 79, 14), ink);
+    EXPECT_EQ(CellPixels(s, c.rows, 79, 1), 8 * s.CellHeight() - ink);
+    // The last row of the last row's cells is inside the page.
+    EXPECT_LE(c.rows * s.CellHeight(), s.Height());
+  }
+}
+
+TEST(ScreenText, PrintStopsAtColumn80AndKeepsOthersCells) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(9));
+  s.Locate(3, 78);
+  s.Print("WXYZ");
+  EXPECT_EQ(s.TextRow(3).substr(76), " WXY");
+  s.Locate(3, 1);
+  s.Print("ok");
+  EXPECT_EQ(s.TextRow(3).substr(0, 3), "ok ");
+  EXPECT_EQ(s.TextRow(3).substr(77), "WXY");
+  EXPECT_EQ(s.TextRow(0, 99), std::string(80, ' '));
+  // Locate clamps into the layout.
+  s.Locate(30, 100);
+  EXPECT_EQ(s.CursorRow(), 25);
+  EXPECT_EQ(s.CursorCol(), 80);
+}
+
+TEST(ScreenText, Mode2IsWhiteOnBlack) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(2));
+  s.Color(4, 1);
+  s.Print("A");
+  EXPECT_GT(CellPixels(s, 1, 1, 15), 0);
+  EXPECT_EQ(CellPixels(s, 1, 1, 15) + CellPixels(s, 1, 1, 0), 64);
+  s.Color(0, 3);  // inverse video
+  s.Print("A");
+  EXPECT_GT(CellPixels(s, 1, 2, 15), CellPixels(s, 1, 2, 0));
+}
+
+TEST(ScreenText, FontHasAscii) {
+  for (int c = 33; c < 127; ++c) {
+    int ink14 = 0, ink8 = 0;
+    for (int r = 0; r < 14; ++r) ink14 += font::kGlyphs14[c][r] != 0;
+    for (int r = 0; r < 8; ++r) ink8 += font::kGlyphs8[c][r] != 0;
+    EXPECT_GT(ink14, 0) << c;
+    EXPECT_GT(ink8, 0) << c;
+  }
+  for (int r = 0; r < 14; ++r) EXPECT_EQ(font::kGlyphs14[' '][r], 0);
+  // Code page 437 pictures: the full block is solid.
+  for (int r = 0; r < 14; ++r) EXPECT_EQ(font::kGlyphs14[0xDB][r], 0xFF);
+}
+
+TEST(ScreenPng, WritesTheShownPageAndReadsItBack) {
+  Screen s;
+  ASSERT_TRUE(s.SetMode(9));
+  s.PSet(0, 0, 15);
+  s.PSet(639, 349, 4);
+  s.PSet(100, 200, 9);
+  const std::string path = (std::filesystem::temp_directory_path() / "kivo_screen_test.png").string();
+  ASSERT_TRUE(s.WritePng(path));
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(ReadPngRgb(path, &w, &h, &rgb));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 350);
+  EXPECT_EQ(rgb[0], 0xFFFFFFu);
+  EXPECT_EQ(rgb[349 * 640 + 639], 0xAA0000u);
+  EXPECT_EQ(rgb[200 * 640 + 100], 0x5555FFu);
+  EXPECT_EQ(rgb[1], 0u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(s.WritePng("/nonexistent-dir/x.png"));
+  EXPECT_FALSE(ReadPngRgb("/nonexistent-dir/x.png", &w, &h, &rgb));
+}
+
+TEST(ScreenPalette, StandardColours) {
+  EXPECT_EQ(PaletteRgb(0), 0x000000u);
+  EXPECT_EQ(PaletteRgb(6), 0xAA5500u);
+  EXPECT_EQ(PaletteRgb(14), 0xFFFF55u);
+  EXPECT_EQ(PaletteRgb(15), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace kv
