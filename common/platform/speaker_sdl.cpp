@@ -1,23 +1,18 @@
-// The speaker as SDL2 audio: a queue of square-wave tones that the audio
-// callback plays in the background. The callback runs on SDL's audio
-// thread; the tone queue, guarded by its mutex, is the only thing it
-// shares with the program.
+// The speaker as SDL2 audio: the tone queue is played in the background by
+// SDL's audio callback. That callback thread is the only thread of the
+// program; the queue's mutex guards what it shares.
 #include <SDL.h>
 
-#include <cmath>
-#include <deque>
-#include <mutex>
+#include <optional>
 
 #include "common/platform/speaker.h"
+#include "common/platform/speaker_tones.h"
 
 namespace kv {
 
 namespace {
 
 constexpr int kSampleRate = 22050;
-constexpr size_t kMaxQueued = 4096;      // tones; more are dropped
-constexpr double kMaxTicks = 18.2 * 600;  // ten minutes per tone at most
-constexpr Sint16 kAmplitude = 6000;
 
 class SilentSpeaker : public Speaker {
  public:
@@ -41,75 +36,33 @@ class AudioSpeaker : public Speaker {
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return false;
-    rate_ = have.freq > 0 ? have.freq : kSampleRate;
+    tones_.emplace(have.freq);
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
   ~AudioSpeaker() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for the callback to finish
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns after the last callback
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  void Sound(double frequency, double ticks) override {
-    if (!(ticks > 0)) return;
-    if (ticks > kMaxTicks) ticks = kMaxTicks;
-    Tone t;
-    t.samples = static_cast<long>(ticks / kTicksPerSecond * rate_);
-    // A rest, or a pitch the device cannot play, is silence of that length.
-    t.halfPeriod = (frequency > 0 && frequency < kRestFrequency && frequency < rate_ / 2.0)
-                       ? rate_ / (2.0 * frequency)
-                       : 0;
-    if (t.samples <= 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() < kMaxQueued) queue_.push_back(t);
-  }
-
-  void Silence() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
-  }
+  void Sound(double frequency, double ticks) override { tones_->Push(frequency, ticks); }
+  void Silence() override { tones_->Clear(); }
 
  private:
-  struct Tone {
-    long samples = 0;       // left to play
-    double halfPeriod = 0;  // samples per half wave; 0 for a rest
-    double phase = 0;       // samples into the current half wave
-    bool high = true;
-  };
-
   static void Callback(void* self, Uint8* stream, int len) {
-    static_cast<AudioSpeaker*>(self)->Fill(reinterpret_cast<Sint16*>(stream), len / 2);
-  }
-
-  void Fill(Sint16* out, int count) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int i = 0; i < count; ++i) {
-      while (!queue_.empty() && queue_.front().samples <= 0) queue_.pop_front();
-      if (queue_.empty()) {
-        out[i] = 0;
-        continue;
-      }
-      Tone& t = queue_.front();
-      --t.samples;
-      if (t.halfPeriod <= 0) {
-        out[i] = 0;
-        continue;
-      }
-      out[i] = t.high ? kAmplitude : static_cast<Sint16>(-kAmplitude);
-      t.phase += 1;
-      if (t.phase >= t.halfPeriod) {
-        t.phase -= t.halfPeriod;
-        t.high = !t.high;
-      }
-    }
+    auto* speaker = static_cast<AudioSpeaker*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int count = len / 2;
+    if (speaker->tones_)
+      speaker->tones_->Fill(out, count);
+    else
+      SDL_memset(stream, 0, static_cast<size_t>(len));
   }
 
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
-  int rate_ = kSampleRate;
-  std::mutex mutex_;
-  std::deque<Tone> queue_;
+  std::optional<ToneQueue> tones_;
 };
 
 }  // namespace
