@@ -1,0 +1,120 @@
+#include "tools/mapbuild/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::mapbuild {
+
+namespace {
+constexpr double kMilesPerDegree = 60;
+constexpr double kRadPerDeg = M_PI / 180;
+
+// Longitude miles per degree at a latitude; never quite zero, so areas near
+// the poles stay finite.
+double LonMilesPerDegree(double lat) {
+  return std::max(kMilesPerDegree * std::cos(lat * kRadPerDeg), 0.5);
+}
+}  // namespace
+
+GeoBox MapArea::Box() const {
+  double dLat = range / kMilesPerDegree;
+  double dLon = range / LonMilesPerDegree(centreLat);
+  GeoBox b{centreLon - dLon, centreLat - dLat, centreLon + dLon, centreLat + dLat};
+  b.west = std::max(b.west, -180.0);
+  b.east = std::min(b.east, 180.0);
+  b.south = std::max(b.south, -90.0);
+  b.north = std::min(b.north, 90.0);
+  return b;
+}
+
+MapArea AreaAround(const GeoBox& box, double marginMiles) {
+  MapArea a;
+  a.centreLat = (box.north + box.south) / 2;
+  a.centreLon = (box.east + box.west) / 2;
+  double halfLat = (box.north - box.south) / 2 * kMilesPerDegree;
+  double halfLon = (box.east - box.west) / 2 * LonMilesPerDegree(a.centreLat);
+  a.range = std::max(halfLat, halfLon) + std::max(marginMiles, 0.0);
+  return a;
+}
+
+namespace {
+
+// Liang-Barsky: the parameters t0 <= t1 of segment a-b inside the box;
+// false when the segment misses it.
+bool ClipSegment(const GeoPoint& a, const GeoPoint& b, const GeoBox& box, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = b.lon - a.lon, dy = b.lat - a.lat;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.lon - box.west, box.east - a.lon, a.lat - box.south, box.north - a.lat};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
+GeoPoint Lerp(const GeoPoint& a, const GeoPoint& b, double t) {
+  return {a.lon + (b.lon - a.lon) * t, a.lat + (b.lat - a.lat) * t};
+}
+
+}  // namespace
+
+std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box) {
+  std::vector<GeoLine> out;
+  if (line.size() == 1) {
+    if (box.Contains(line[0])) out.push_back(line);
+    return out;
+  }
+  GeoLine current;
+  for (size_t i = 1; i < line.size(); ++i) {
+    double t0, t1;
+    if (!ClipSegment(line[i - 1], line[i], box, t0, t1)) {
+      if (current.size() >= 2) out.push_back(std::move(current));
+      current.clear();
+      continue;
+    }
+    GeoPoint s = t0 > 0 ? Lerp(line[i - 1], line[i], t0) : line[i - 1];
+    GeoPoint e = t1 < 1 ? Lerp(line[i - 1], line[i], t1) : line[i];
+    if (current.empty()) current.push_back(s);
+    current.push_back(e);
+    if (t1 < 1) {  // leaves the box here
+      if (current.size() >= 2) out.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (current.size() >= 2) out.push_back(std::move(current));
+  return out;
+}
+
+double RoundScaleDown(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 10) return std::floor(v);
+  double step = std::pow(10.0, std::floor(std::log10(v)) - 1);
+  return std::floor(v / step) * step;
+}
+
+MapGrid GridFor(const GeoBox& box, double maxUnits) {
+  double extent = std::max({box.east - box.west, box.north - box.south, 1e-6});
+  MapGrid g;
+  g.ppd = RoundScaleDown(maxUnits / extent);
+  if (g.ppd <= 0) g.ppd = 0.01;
+  // The origin is written with at most 7 significant digits: keep it on a
+  // thousandth of a degree (and on a float) so that the file means exactly
+  // the grid the points were computed on.
+  g.originLat = static_cast<float>(std::ceil(box.north * 1000) / 1000);
+  g.originLon = static_cast<float>(std::floor((box.west - 1 / g.ppd) * 1000) / 1000);
+  return g;
+}
+
+}  // namespace kv::mapbuild

@@ -1,0 +1,65 @@
+// Plain geometry of the map-set builder: geographic polylines, the map's
+// box, clipping to it, and the map's integer grid.
+//
+// Geographic coordinates here follow the GIS sources: longitude east
+// positive. Only the map file and the map list turn longitude west positive.
+#pragma once
+
+#include <vector>
+
+namespace kv::mapbuild {
+
+struct GeoPoint {
+  double lon = 0;  // east positive
+  double lat = 0;
+};
+
+using GeoLine = std::vector<GeoPoint>;
+
+// A geographic box.
+struct GeoBox {
+  double west = 0, south = 0, east = 0, north = 0;
+  bool Contains(const GeoPoint& p) const {
+    return p.lon >= west && p.lon <= east && p.lat >= south && p.lat <= north;
+  }
+  bool Valid() const { return east > west && north > south; }
+};
+
+// The area one map covers: a centre and a range in miles (60 miles to a
+// degree of latitude, 60 cos(latitude) to a degree of longitude), which is
+// the half-size of a box square on the ground, as the map list counts it.
+struct MapArea {
+  double centreLat = 0;
+  double centreLon = 0;  // east positive
+  double range = 0;      // miles from the centre to each edge
+  GeoBox Box() const;    // the box, cut at the poles and at +-180
+};
+
+// The smallest area square on the ground that holds the box, grown by a
+// margin in miles.
+MapArea AreaAround(const GeoBox& box, double marginMiles);
+
+// Cuts a polyline to the box: the parts inside, each a polyline of its own,
+// with new end points where it crosses the edge.
+std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box);
+
+// The map's integer grid: X = (lon - west) * ppd, Y = (north - lat) * ppd,
+// rounded, so X grows east and Y south. The origin lies one unit west of
+// the box so that no point of the box gets X = 0 (a feature start).
+struct MapGrid {
+  double originLat = 0;  // north edge
+  double originLon = 0;  // east positive, one unit west of the west edge
+  double ppd = 1;        // pixels (grid units) per degree
+  double X(double lon) const { return (lon - originLon) * ppd; }
+  double Y(double lat) const { return (originLat - lat) * ppd; }
+};
+
+// A grid for the box whose coordinates stay well inside 16 bits: the
+// largest "round" scale that keeps the box under maxUnits on its longer side.
+MapGrid GridFor(const GeoBox& box, double maxUnits = 30000);
+
+// A "round" scale at or below v: an integer from 10 up, two significant
+// digits below.
+double RoundScaleDown(double v);
+
+}  // namespace kv::mapbuild

@@ -1,0 +1,135 @@
+#include "tools/mapbuild/labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kv::mapbuild {
+
+namespace {
+
+// Plain letters for the Latin-1 Supplement and Latin Extended-A letters
+// (U+00C0..U+017F); empty where there is none.
+std::string FoldLatin(uint32_t c) {
+  static const char* const kLatin1[64] = {
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+      "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",
+      "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+      "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "y"};
+  static const char kExtA[] =
+      "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOo"
+      "OoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+  if (c >= 0xC0 && c < 0x100) return kLatin1[c - 0xC0];
+  if (c >= 0x100 && c < 0x180 && c - 0x100 < sizeof(kExtA) - 1) return std::string(1, kExtA[c - 0x100]);
+  return "";
+}
+
+}  // namespace
+
+std::string LabelName(const std::string& s, size_t width) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    uint32_t c = b;
+    size_t len = 1;
+    if (b >= 0xC0 && b < 0xE0) len = 2, c = b & 0x1F;
+    else if (b >= 0xE0 && b < 0xF0) len = 3, c = b & 0x0F;
+    else if (b >= 0xF0 && b < 0xF8) len = 4, c = b & 0x07;
+    else if (b >= 0x80) len = 1, c = 0xFFFD;  // stray continuation byte
+    if (len > 1) {
+      if (i + len > s.size()) break;
+      for (size_t k = 1; k < len; ++k) {
+        unsigned char cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb & 0xC0) != 0x80) {
+          c = 0xFFFD;
+          len = k;
+          break;
+        }
+        c = (c << 6) | (cb & 0x3F);
+      }
+    }
+    i += len;
+    std::string piece;
+    if (c < 0x80) {
+      char ch = static_cast<char>(c);
+      if (ch == ',' || ch < 32 || ch == 127) continue;
+      piece = ch;
+    } else {
+      piece = FoldLatin(c);
+    }
+    for (char ch : piece) {
+      if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+      out += ch;
+    }
+  }
+  if (out.size() > width) out.resize(width);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+double RangeForRank(double rank) {
+  struct Step {
+    double rank, range;
+  };
+  static const Step kSteps[] = {{5e6, 4096}, {1e6, 2048}, {3e5, 1024}, {1e5, 256},
+                                {3e4, 128},  {1e4, 64},   {3e3, 32}};
+  for (const Step& s : kSteps)
+    if (rank >= s.rank) return s.range;
+  return 16;
+}
+
+namespace {
+
+// The screen box of a label at a view range: KIVO draws the text ending at
+// the place, one 8x14 cell per character, with rows of 10000 / range per
+// degree of latitude and columns of 1.371429 cos(latitude) times that per
+// degree of longitude. Kept in degrees so boxes of one range compare.
+struct Box {
+  double west, east, south, north;
+};
+
+Box LabelBox(const PlacedLabel& l, double range) {
+  double rowsPerDeg = 10000 / range;
+  double colsPerDeg = rowsPerDeg * 1.371429 * std::max(std::cos(l.lat * M_PI / 180), 0.05);
+  double width = (8.0 * (l.name.size() + 1)) / colsPerDeg;  // one cell of air
+  double half = 9.0 / rowsPerDeg;                           // a 14-pixel row and some air
+  return {l.lon - width, l.lon + 4 / colsPerDeg, l.lat - half, l.lat + half};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.west < b.east && b.west < a.east && a.south < b.north && b.south < a.north;
+}
+
+}  // namespace
+
+std::vector<PlacedLabel> PlaceLabels(std::vector<Place> places, const LabelRules& rules) {
+  std::stable_sort(places.begin(), places.end(),
+                   [](const Place& a, const Place& b) { return a.rank > b.rank; });
+  std::vector<PlacedLabel> placed;
+  for (const Place& p : places) {
+    if (placed.size() >= rules.maxLabels) break;
+    PlacedLabel l{LabelName(p.name, rules.nameWidth), p.lat, p.lon, 0};
+    if (l.name.empty()) continue;
+    double top = std::min(RangeForRank(p.rank), rules.topRange);
+    // Both labels show at ranges up to the smaller of the two; boxes grow
+    // as the range grows, so that range is where they collide first.
+    for (double r = std::exp2(std::floor(std::log2(top) + 1e-9)); r >= rules.minRange; r /= 2) {
+      bool clear = true;
+      for (const PlacedLabel& q : placed) {
+        double both = std::min(r, q.range);
+        if (Overlap(LabelBox(l, both), LabelBox(q, both))) {
+          clear = false;
+          break;
+        }
+      }
+      if (clear) {
+        l.range = r;
+        break;
+      }
+    }
+    if (l.range > 0) placed.push_back(std::move(l));
+  }
+  return placed;
+}
+
+}  // namespace kv::mapbuild

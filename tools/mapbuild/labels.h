@@ -1,0 +1,49 @@
+// Map labels: cleaning names for the map file and KIVO's 12-character
+// slots, and choosing for each place the largest view range at which its
+// text still stands clear of the labels of more important places.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kv::mapbuild {
+
+// A candidate label: a named place and its importance (population).
+struct Place {
+  std::string name;
+  double lat = 0;
+  double lon = 0;  // east positive
+  double rank = 0; // larger is more important
+};
+
+// A name as a label holds it: accented Latin letters folded to plain ones,
+// other non-ASCII characters and commas dropped, blanks collapsed, cut to
+// width characters (blanks at the cut removed).
+std::string LabelName(const std::string& utf8, size_t width = 12);
+
+struct PlacedLabel {
+  std::string name;
+  double lat = 0;
+  double lon = 0;   // east positive
+  double range = 0; // largest view range (miles) at which it is drawn
+};
+
+struct LabelRules {
+  size_t maxLabels = 199;
+  double topRange = 4096;  // no label shows above this view range
+  double minRange = 1;     // a place that is crowded out down to here is left off
+  size_t nameWidth = 12;
+};
+
+// The largest view range a place of this importance may show at, before
+// crowding is considered: big cities from far out, villages only close in.
+double RangeForRank(double rank);
+
+// Places the labels, most important first: each gets the largest power-of-
+// two range (within its rank's range and the rules) at which its text, as
+// KIVO draws it (8x14-pixel characters ending at the place), overlaps no
+// label already placed that also shows at that range.
+std::vector<PlacedLabel> PlaceLabels(std::vector<Place> places, const LabelRules& rules);
+
+}  // namespace kv::mapbuild
