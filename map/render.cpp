@@ -1,9 +1,389 @@
 #include "map/render.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/operator.h"
 #include "executive/program.h"
+#include "map/maps.h"
+#include "map/plot.h"
+#include "map/projection.h"
+#include "map/symbols.h"
 
 namespace kv {
 
-void RedrawMap(Kivo& k) { k.exec.MapStale = false; }
+namespace {
+
+constexpr float kFar = 20000;
+
+int Px(float v) {
+  if (!(v > -kFar)) return -static_cast<int>(kFar);
+  if (v > kFar) return static_cast<int>(kFar);
+  return static_cast<int>(std::lround(v));
+}
+
+MapSlot& DrawnSlot(Kivo& k) {
+  MapState& m = k.map;
+  int slot = m.SelectionLocked ? m.LockedSlot : m.SlotInUse;
+  return m.Slots[static_cast<size_t>(std::clamp(slot, 0, kMapSlots - 1))];
+}
+
+void PrintAt(Kivo& k, int row, int col, const std::string& text) {
+  if (row < 1 || row > k.exec.Rows) return;
+  k.io.screen.Locate(row, std::clamp(col, 1, kTextColumns));
+  k.io.screen.Print(text);
+}
+
+int RowPx(Kivo& k, float rows) { return static_cast<int>(std::lround(rows * k.exec.RowHeight)); }
+
+// Whether a feature of colour c is drawn, and in which colour.
+bool FeatureOn(const MapFeatures& f, int& c) {
+  if (c < 0 || c > 15) return false;
+  if ((c == 4 || c == 7 || c == 12) && !f.roads) return false;
+  if (c == 3 && !f.water) return false;
+  if (c == 6 && !f.borders) return false;
+  if (f.dim && c > 8) c -= 8;
+  return true;
+}
+
+}  // namespace
+
+int MapForeground(Kivo& k) { return k.map.Features.tint ? 8 : 15; }
+int MapBackground(Kivo& k) { return k.map.Features.tint ? 15 : 0; }
+
+void DrawLabel(Kivo& k, const std::string& textIn, float x, float y, int rowOffset) {
+  std::string text = textIn;
+  if (StartsWith(text, "$")) {
+    int c = CharCode(text, 3);
+    int colour = 0;
+    if (c >= '0' && c <= '9') colour = c - '0';
+    else if (c >= 'A' && c <= 'Z') colour = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'z') colour = c - 'a' + 10;
+    colour = std::clamp(colour, 0, 15);
+    std::string code = Mid(text, 2, 1);
+    if (!code.empty() && std::fabs(x) < 8000 && std::fabs(y) < 8000) DrawSymbol(k, code, 0, 0, x, y, colour);
+    text = Mid(text, 4);
+  }
+  float rh = k.exec.RowHeight > 0 ? k.exec.RowHeight : 14;
+  int len = static_cast<int>(text.size());
+  if (len == 0) return;
+  if (!(y > 2 * rh && y < (k.exec.Rows - 1) * rh && x < 632 && x > 8.0f * (len + 1))) return;
+  int row = static_cast<int>(std::lround(y / rh)) - rowOffset;
+  int col = static_cast<int>(std::lround(x / 8 - len));
+  if (row < 1 || col < 1) return;
+  k.io.screen.Color(MapForeground(k), MapBackground(k));
+  PrintAt(k, row, col, text);
+}
+
+void DrawLabels(Kivo& k) {
+  MapSlot& slot = DrawnSlot(k);
+  float a = k.exec.Aspect;
+  for (const MapLabel& lab : slot.labels) {
+    if (!(lab.range >= k.map.ViewRange)) continue;
+    float x = XvalF(k, lab.lon), y = YvalF(k, lab.lat);
+    if (k.map.PerspectiveOn) {
+      Perspective(k, x, y);
+      if (y < 238 * a) continue;
+    }
+    DrawLabel(k, RTrim(lab.name), x, y, 0);
+  }
+}
+
+std::string FeaturesOffText(Kivo& k) {
+  const MapFeatures& f = k.map.Features;
+  std::string off;
+  const std::pair<char, bool> sw[] = {{'A', f.all},    {'B', f.borders}, {'C', f.calls}, {'H', f.headings},
+                                      {'L', f.labels}, {'R', f.roads},   {'W', f.water}};
+  for (auto [letter, on] : sw)
+    if (!on) off += std::string(1, letter) + " ";
+  return off.empty() ? std::string() : "Features OFF = " + off;
+}
+
+void FeaturesOffNote(Kivo& k) {
+  std::string t = FeaturesOffText(k);
+  if (!t.empty()) StatusField(k, t, 12);
+}
+
+void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
+  MapState& m = k.map;
+  Screen& s = k.io.screen;
+  float r = e.range;
+  float x = XvalF(k, e.lon), y = YvalF(k, e.lat);
+  if (r * 2 > m.ViewRange && m.ViewRange > r / 2) {
+    int colour = r >= m.ViewRange ? 14 : 15;
+    int ix = Px(x), iy = Px(y);
+    s.Line(ix - 3, iy, ix + 3, iy, colour);
+    s.Line(ix, iy - 3, ix, iy + 3, colour);
+  }
+  if (!m.BordersShown) return;
+  if (m.BorderMin < 1) m.BorderMin = 1;
+  if (m.BorderMin > m.ViewRange / 2) m.BorderMin = m.ViewRange / 2;
+  float a = k.exec.Aspect;
+  float h = r * m.PixPerDeg * a / 60;
+  float w = h / (a * 400) * 640 * m.CosLat;
+  int colour = r > 0 ? static_cast<int>(std::floor(std::log2(r) + 0.00001f)) + 8 : 8;
+  if (colour < 8) colour = 8;
+  if (colour > 15) colour -= 7;
+  colour = std::clamp(colour, 0, 15);
+  if (!(r > m.BorderMin)) return;
+  int x1 = Px(x - w), y1 = Px(y - h), x2 = Px(x + w), y2 = Px(y + h);
+  bool erase = r > 4 * m.BorderMin;
+  if (hierarchyPass && r < 4096) {
+    s.FillBox(x1, y1, x2, y2, colour);
+    erase = false;
+  } else if (erase) {
+    s.Box(x1, y1, x2, y2, 0);
+  } else {
+    s.Box(x1, y1, x2, y2, colour);
+  }
+  if (!erase && r > m.ViewRange / 4) DrawLabel(k, RTrim(e.name), x + w, y + h, 1);
+}
+
+void MapListMarks(Kivo& k) {
+  MapState& m = k.map;
+  if (m.PerspectiveOn) {
+    AltitudeScale(k);
+    return;
+  }
+  if (m.HierarchyOn)
+    for (int n = 1; n <= m.ListCount; ++n) MapBrdrs(k, m.List[static_cast<size_t>(n)], true);
+  for (int n = 1; n <= m.ListCount; ++n) MapBrdrs(k, m.List[static_cast<size_t>(n)], false);
+  if (!m.BordersShown) return;
+  int rows = k.exec.Rows;
+  std::string name = k.cfg.MapListName;
+  int dot = Instr(name, ".");
+  std::string ext = dot > 0 ? Mid(name, dot + 1) : std::string();
+  k.io.screen.Color(MapForeground(k), MapBackground(k));
+  PrintAt(k, rows - 1, 1,
+          " Showing BORDERS of all MAPS in  MAPLIST." + ext + "  file with ranges of about" +
+              NumText(std::floor(m.BorderMin)) + " mi.");
+  PrintAt(k, rows, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
+  k.io.screen.Box(0, RowPx(k, rows - 2.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 14);
+}
+
+void OwnPositionHint(Kivo& k) {
+  Screen& s = k.io.screen;
+  int rows = k.exec.Rows;
+  s.Color(MapForeground(k), MapBackground(k));
+  PrintAt(k, 3, 52, "Move cursor to your QTH with");
+  PrintAt(k, 4, 52, "(shft)arrows, NumLok off and");
+  PrintAt(k, 5, 52, "(ctrl) PgDn.  Then press I M");
+  s.Box(404, RowPx(k, 2), 639, RowPx(k, 5), 10);
+  PrintAt(k, rows - 6, 65, "Use F1 for HELP");
+  s.Box(508, RowPx(k, rows - 7.0f), 639, RowPx(k, rows - 6.0f), 15);
+  if (k.map.ListIsDefault) {
+    PrintAt(k, rows - 5, 3, "Using " + k.cfg.MapListName);
+    PrintAt(k, rows - 4, 3, "use M C to change");
+    s.Box(12, RowPx(k, rows - 6.0f), 156, RowPx(k, rows - 4.0f), 14);
+  }
+}
+
+bool PltLines(Kivo& k) {
+  MapState& m = k.map;
+  Screen& s = k.io.screen;
+  DrawMode mode = m.Mode;
+  m.Mode = DrawMode::Normal;
+  m.DrawInterrupted = false;
+  if (mode == DrawMode::Normal) {
+    if (k.exec.TwoPages) {
+      s.SetPages(1, 1);
+      k.exec.VisiblePage = 1;
+    }
+    s.Cls();
+    if (MapBackground(k) != 0) s.FillBox(0, 0, kScreenWidth - 1, s.Height() - 1, MapBackground(k));
+  }
+  s.Color(MapForeground(k), MapBackground(k));
+  MapSlot& slot = DrawnSlot(k);
+
+  SetViewScale(k);
+  float ppd = slot.pixPerDeg;
+  bool usable = std::isfinite(ppd) && ppd > 0;
+  float ky = usable ? m.PixPerDeg / ppd : 0;
+  float kx = ky * m.XFactor;
+  // The origin is projected without the far sentinels: a map's corner may
+  // lie well outside the view while most of the map is on it.
+  float x0 = (m.ViewLon - slot.originLon) * m.PixPerDeg * m.XFactor + 320;
+  float y0 = (m.ViewLat - slot.originLat) * m.PixPerDeg * k.exec.Aspect + k.exec.HalfHeight;
+
+  PrintAt(k, 1, 54, "  Drawing  " + RTrim(slot.name));
+  if (m.Features.labels) DrawLabels(k);
+  TimeStamp(k);
+
+  bool interrupted = false;
+  if (m.Features.all && mode != DrawMode::Plot && usable && !(320 / ppd > m.ViewRange) && std::isfinite(x0) &&
+      std::isfinite(y0)) {
+    const std::vector<MapPoint>& pts = slot.points;
+    size_t last = pts.empty() ? 0 : pts.size() - 1;  // the end record is not drawn
+    bool on = false;
+    int colour = 0;
+    uint16_t style = 0xFFFF;
+    int px = 0, py = 0;
+    auto screenPoint = [&](const MapPoint& p, int& sx, int& sy) {
+      float fx = p.x * kx + x0, fy = p.y * ky + y0;
+      if (m.PerspectiveOn) Perspective(k, fx, fy);
+      sx = Px(fx);
+      sy = Px(fy);
+    };
+    for (size_t i = 0; i < last; ++i) {
+      const MapPoint& p = pts[i];
+      if (p.x == 0) {
+        colour = p.y;
+        on = FeatureOn(m.Features, colour);
+        style = p.y == 8 ? 0x00FF : 0xFFFF;
+        if (i + 1 < last && pts[i + 1].x != 0) {
+          ++i;
+          screenPoint(pts[i], px, py);
+          if (on) s.PSet(px, py, colour);
+        } else {
+          on = false;  // a feature without points
+        }
+        std::string key = k.io.keyboard.ReadKey();
+        if (!key.empty()) {
+          k.exec.PendingKey = key;
+          interrupted = true;
+          break;
+        }
+        continue;
+      }
+      int nx, ny;
+      screenPoint(p, nx, ny);
+      if (on) s.Line(px, py, nx, ny, colour, style);
+      px = nx;
+      py = ny;
+    }
+  }
+  ++slot.useCount;
+
+  s.Color(MapForeground(k), MapBackground(k));
+  ScaleText(k, k.cfg.MetricUnits != 0);
+  FeaturesOffNote(k);
+  MapListMarks(k);
+
+  int rows = k.exec.Rows;
+  int hist = std::max(k.st.HistTop + 1, 1);
+  int full = static_cast<int>(std::lround(100.0 * std::clamp(k.st.HistCount, 0, hist) / hist));
+  s.Color(MapForeground(k), MapBackground(k));
+  PrintAt(k, rows, 54, "Track Memory is" + NumText(full) + "% full.");
+  s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);
+  if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 15);
+  m.DrawInterrupted = interrupted;
+  return !interrupted;
+}
+
+namespace {
+
+// What follows a normal redraw: cursor, stations, hint.
+void AfterRedraw(Kivo& k) {
+  MapState& m = k.map;
+  m.CursorLat = m.ViewLat;
+  m.CursorLon = m.ViewLon;
+  if (!m.DrawInterrupted) PlotAllStations(k);
+  if (!m.OwnPositionSet) OwnPositionHint(k);
+  if (!m.plot.ShowAll) ShowJustNote(k);
+  if (m.PerspectiveOn) AltitudeScale(k);
+}
+
+void DrawCurrent(Kivo& k, bool select) {
+  MapState& m = k.map;
+  k.exec.MapStale = false;
+  if (select) SelectMap(k);
+  if (!MakeMapCurrent(k)) return;
+  LimitRange(k);
+  bool normal = m.Mode == DrawMode::Normal;
+  PltLines(k);
+  if (normal) AfterRedraw(k);
+}
+
+}  // namespace
+
+void RedrawMap(Kivo& k) { DrawCurrent(k, true); }
+void DrawSelectedMap(Kivo& k) { DrawCurrent(k, false); }
+
+FeaturesAnswer ToggleFeature(Kivo& k, const std::string& key) {
+  MapFeatures& f = k.map.Features;
+  FeaturesAnswer a;
+  if (key.size() != 1) return a;
+  switch (key[0]) {
+    case 'A':
+      f.all = !f.all;
+      if (f.all) {
+        f.borders = f.calls = f.headings = f.labels = f.roads = f.water = true;
+        f.dim = false;
+        a.stations = a.labels = true;
+      } else {
+        f.labels = f.roads = f.water = false;
+      }
+      break;
+    case 'B': f.borders = !f.borders; break;
+    case 'C': f.calls = !f.calls; a.stations = f.calls; break;
+    case 'D': f.dim = !f.dim; break;
+    case 'H': f.headings = !f.headings; a.stations = f.headings; break;
+    case 'L': f.labels = !f.labels; a.labels = f.labels; break;
+    case 'R': f.roads = !f.roads; break;
+    case 'W': f.water = !f.water; break;
+    case 'T':
+      if (k.exec.ScreenMode == 9 || k.exec.ScreenMode == 8) f.tint = !f.tint;
+      break;
+    default: return a;
+  }
+  a.map = true;
+  return a;
+}
+
+FeaturesAnswer FeaturesMenu(Kivo& k) {
+  std::string key = MenuPrompt(k, "FEATURES: All, Borders, Calls, Dim, Headings, Labels, Roads, Water, Tint");
+  FeaturesAnswer a = ToggleFeature(k, key);
+  FeaturesOffNote(k);
+  return a;
+}
+
+std::string MapCommands(Kivo& k) {
+  MapState& m = k.map;
+  std::string key = MenuPrompt(k, "MAPcmds:  Altmap Brdrs Chng Features Hrchry Lock Overlay Plots Save Which");
+  if (key.size() != 1) return "";
+  Screen& s = k.io.screen;
+  switch (key[0]) {
+    case 'A':
+    case 'O':
+      SwapAlternate(k);
+      m.plot.ShowAll = true;
+      if (key[0] == 'O') m.Mode = DrawMode::Overlay;
+      DrawSelectedMap(k);
+      break;
+    case 'B':
+    case 'H':
+      m.BordersShown = true;
+      m.HierarchyOn = key[0] == 'H';
+      SetViewScale(k);
+      MapListMarks(k);
+      break;
+    case 'C':
+      ChangeMapList(k);
+      ModeLine(k);
+      break;
+    case 'F': {
+      FeaturesAnswer a = FeaturesMenu(k);
+      if (a.map) RedrawMap(k);
+      break;
+    }
+    case 'L':
+      m.SelectionLocked = !m.SelectionLocked;
+      if (m.SelectionLocked) m.LockedSlot = m.SlotInUse;
+      s.Box(1, 1, 639, static_cast<int>(336 * k.exec.Aspect), m.SelectionLocked ? 15 : 0);
+      break;
+    case 'P':
+      return "P";  // the PLOTS menu belongs to the caller
+    case 'S':
+      SaveViewPrompt(k);
+      break;
+    case 'W':
+      PrintAt(k, 1, 54, "  Drawing  " + RTrim(DrawnSlot(k).name));
+      break;
+    default:
+      break;
+  }
+  return "";
+}
 
 }  // namespace kv
