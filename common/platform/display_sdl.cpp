@@ -1,0 +1,180 @@
+// The window: an SDL2 window showing the screen's shown page, integer-
+// scaled to fit the desktop, and feeding its keys and mouse to the program.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/platform/display.h"
+#include "common/platform/display_sdl_keys.h"
+#include "common/platform/keyboard.h"
+#include "common/platform/mouse.h"
+#include "common/platform/screen.h"
+
+namespace kv {
+
+namespace {
+
+// Pixel rows the picture takes on the desktop before scaling: the 200-line
+// modes are shown at double height so the picture keeps its 4:3 shape.
+int PictureHeight(int screenHeight) { return screenHeight == 200 ? 400 : screenHeight; }
+
+class WindowDisplay : public Display {
+ public:
+  ~WindowDisplay() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(int scale, const std::string& title, std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    scale_ = scale > 0 ? scale : FittingScale();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale_, PictureHeight(350) * scale_, SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          close_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            dirty_ = true;
+          break;
+        case SDL_KEYDOWN: {
+          std::string k = sdlkeys::FromKeyDown(e.key.keysym.sym, e.key.keysym.mod);
+          if (!k.empty()) keys.Push(std::move(k));
+          break;
+        }
+        case SDL_TEXTINPUT:
+          for (char c : sdlkeys::TextKeys(e.text.text, Uint16(SDL_GetModState())))
+            keys.Push(std::string(1, c));
+          break;
+        case SDL_MOUSEMOTION:
+          FeedMouse(screen, mouse, e.motion.x, e.motion.y);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          FeedMouse(screen, mouse, e.button.x, e.button.y);
+          break;
+        default:
+          break;
+      }
+    }
+    Present(screen);
+  }
+
+  bool CloseRequested() const override { return close_; }
+
+ private:
+  // The largest whole scale at which the 350-line picture fits the usable
+  // desktop; 1 when even that is too big or the desktop is unknown.
+  int FittingScale() const {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    // Leave room for the window frame.
+    const int w = usable.w - 16, h = usable.h - 48;
+    return std::max(1, std::min(w / kScreenWidth, h / PictureHeight(350)));
+  }
+
+  // Where the picture lands in the window: whole-number scale, centred.
+  SDL_Rect Target(int screenHeight) const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int ph = PictureHeight(screenHeight);
+    const int s = std::max(1, std::min(ow / kScreenWidth, oh / ph));
+    return SDL_Rect{(ow - kScreenWidth * s) / 2, (oh - ph * s) / 2, kScreenWidth * s, ph * s};
+  }
+
+  void FeedMouse(const Screen& screen, FedMouse& mouse, int wx, int wy) {
+    // Window coordinates are in points; the renderer may use more pixels.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const double px = double(wx) * ow / std::max(ww, 1), py = double(wy) * oh / std::max(wh, 1);
+    const SDL_Rect t = Target(screen.Height());
+    MouseState m;
+    m.x = std::clamp(int((px - t.x) * kScreenWidth / t.w), 0, kScreenWidth - 1);
+    m.y = std::clamp(int((py - t.y) * screen.Height() / t.h), 0, screen.Height() - 1);
+    const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+    m.buttons = ((b & SDL_BUTTON_LMASK) ? 1 : 0) | ((b & SDL_BUTTON_RMASK) ? 2 : 0);
+    mouse.Feed(m);
+  }
+
+  void Present(const Screen& screen) {
+    const int h = screen.Height();
+    if (!dirty_ && screen.Generation() == shownGeneration_ && h == textureHeight_) return;
+    if (h != textureHeight_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidth, h);
+      if (!texture_) return;
+      textureHeight_ = h;
+      SDL_SetWindowSize(window_, kScreenWidth * scale_, PictureHeight(h) * scale_);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const std::vector<uint8_t>& page = screen.Page(screen.ShownPage());
+    for (int y = 0; y < h; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
+      const uint8_t* src = &page[size_t(y) * kScreenWidth];
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | PaletteRgb(src[x]);
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect t = Target(h);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &t);
+    SDL_RenderPresent(renderer_);
+    shownGeneration_ = screen.Generation();
+    dirty_ = false;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureHeight_ = 0;
+  int scale_ = 1;
+  uint64_t shownGeneration_ = 0;
+  bool dirty_ = true;
+  bool close_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error) {
+  // Without a desktop SDL would try other video back-ends (the console's
+  // framebuffer among them); say plainly that there is no display instead.
+  // SDL_VIDEODRIVER, when set, chooses the back-end explicitly.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  auto unset = [](const char* v) { return !v || !*v; };
+  if (unset(driver) && unset(x11) && unset(wayland)) {
+    if (error) *error = "no display to open a window on (DISPLAY is not set); run with --headless";
+    return nullptr;
+  }
+  auto display = std::make_unique<WindowDisplay>();
+  if (!display->Open(scale, title, error)) return nullptr;
+  return display;
+}
+
+}  // namespace kv

@@ -1,0 +1,67 @@
+// How the window's keys become the program's keys (display_sdl.cpp).
+// Kept apart from the window so it can be tested without one.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "common/platform/keyboard.h"
+
+namespace kv::sdlkeys {
+
+// The key a key press gives, or "" when the press gives none (printable
+// characters arrive as text input instead, see TextKeys).
+inline std::string FromKeyDown(SDL_Keycode sym, Uint16 mod) {
+  const bool ctrl = mod & KMOD_CTRL;
+  const bool alt = mod & KMOD_ALT;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key::Enter;
+    case SDLK_ESCAPE: return key::Esc;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_BACKSPACE: return key::Backspace;
+    case SDLK_F1: return key::F1;
+    case SDLK_F2: return key::F2;
+    case SDLK_F3: return key::F3;
+    case SDLK_F4: return key::F4;
+    case SDLK_F5: return key::F5;
+    case SDLK_F6: return key::F6;
+    case SDLK_F7: return key::F7;
+    case SDLK_F8: return key::F8;
+    case SDLK_F9: return key::F9;
+    case SDLK_F10: return key::F10;
+    case SDLK_UP: return key::Up;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_PAGEUP: return ctrl ? key::CtrlPgUp : key::PgUp;
+    case SDLK_PAGEDOWN: return ctrl ? key::CtrlPgDn : key::PgDn;
+    case SDLK_HOME: return key::Home;
+    case SDLK_END: return key::End;
+    case SDLK_INSERT: return key::Ins;
+    case SDLK_DELETE: return key::Del;
+    default: break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    const char letter = char('a' + (sym - SDLK_a));
+    if (alt && !ctrl) return key::Alt(letter);
+    if (ctrl && !alt) return key::Ctrl(letter);
+  }
+  return "";
+}
+
+// The keys of a text-input event: its printable ASCII characters, one key
+// each. Text typed with Ctrl or the left Alt held is dropped, because the
+// key press already gave the control character or the Alt key.
+inline std::string TextKeys(const char* utf8, Uint16 mod) {
+  std::string out;
+  if (mod & (KMOD_CTRL | KMOD_LALT)) return out;
+  for (const char* p = utf8; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 32 && c < 127) out += char(c);
+  }
+  return out;
+}
+
+}  // namespace kv::sdlkeys
