@@ -1,9 +1,54 @@
 #include "protocol/record_update.h"
 
+#include "common/text.h"
 #include "executive/program.h"
+#include "map/plot.h"
+#include "navigation/street_output.h"
+#include "protocol/report_formats.h"
+#include "stations/list_line.h"
 
 namespace kv {
 
-void UpdateRecord(Kivo&) {}
+void UpdateRecord(Kivo& k) {
+  StationTables& t = k.st;
+  const int n = t.PM;
+  if (n < 0 || n > t.PCount || n >= static_cast<int>(t.PList.size())) return;
+  const std::string r = Pad(t.WorkRec, kPRecordWidth);
+  const std::string key = Mid(r, 18, 26);  // columns 18-43
+  if (key.find('%') != std::string::npos || key.find('&') != std::string::npos) return;
+
+  const float moved = MovedTest(k, r, t.PList[n], n);
+  float range = 0;
+  if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 2);
+  const std::string state = Mid(t.PList[n], 18, 1);
+  if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = r;
+  if (moved == 2.0f) LogHistory(k, n);
+  range = 0;
+  if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 1);
+  ListLineUpdate(k, t.PList[n], " Pos");
+  if (k.cfg.StreetOutput != 0) WriteStreetFile(k);
+}
+
+void ApplyRecordUpdates(Kivo& k) {
+  StationTables& t = k.st;
+  ProtocolState& p = k.proto;
+  const int decodedIndex = t.PM;
+  const std::string decoded = t.WorkRec;
+  if (p.DisplacedIndex >= 0) {
+    t.PM = p.DisplacedIndex;
+    t.WorkRec = p.DisplacedRec;
+    p.DisplacedIndex = -1;
+    UpdateRecord(k);
+  }
+  if (p.Ln2Flag) {
+    t.PM = p.Ln2Index;
+    t.WorkRec = p.Ln2Rec;
+    p.Ln2Flag = false;
+    UpdateRecord(k);
+  }
+  t.PM = decodedIndex;
+  t.WorkRec = decoded;
+  if (t.PM >= 0 && p.PositionUpdated) UpdateRecord(k);
+}
 
 }  // namespace kv

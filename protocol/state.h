@@ -18,6 +18,7 @@ struct ProtocolState {
   int SourceEnd = 0;       // line column of the last source character
   int HeaderColon = 0;     // line column of the colon ending the header
   int AcceptCode = 0;      // 0 dropped, 1 accepted, 99 accepted compressed
+  float GamePeer = 0;      // the other player's number (game mode)
 
   // Flags of one decoded line.
   bool PositionUpdated = false;  // WorkRec holds a record for PList entry PM

@@ -1,11 +1,266 @@
 #include "radio/receive.h"
 
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/operator.h"
 #include "executive/program.h"
+#include "protocol/decode.h"
+#include "protocol/record_update.h"
+#include "radio/tnc_setup.h"
 
 namespace kv {
 
-// Filled in by the line-reception code.
-void OpenPorts(Kivo&) {}
-void ReceiveTnc(Kivo&) {}
+namespace {
+
+constexpr int kViewRingUsed = 13;  // slots 0..12
+
+// Applies the COM3:/COM4: rule to a port name: COM3: moves COM1's base to
+// 0x3E8 and COM4: moves COM2's to 0x2E8 (the low byte becomes 232).
+void RedirectPort(RadioState& r, const std::string& name) {
+  if (name == "COM3:") {
+    r.Com1Base = (r.Com1Base & 0xFF00) | 232;
+    r.Com1Redirected = true;
+  } else if (name == "COM4:") {
+    r.Com2Base = (r.Com2Base & 0xFF00) | 232;
+    r.Com2Redirected = true;
+  }
+}
+
+// The classic channel a COM name is opened as after the redirection.
+std::string ChannelName(const std::string& name) {
+  if (name == "COM3:") return "COM1:";
+  if (name == "COM4:") return "COM2:";
+  return name;
+}
+
+std::string ComName(const std::string& configured) {
+  std::string n = Upper(Trim(configured));
+  if (StartsWith(n, "COM") && n.size() == 4) n += ":";
+  return n;
+}
+
+std::unique_ptr<SerialPort> OpenNamed(Kivo& k, const std::string& name, const std::string& rate) {
+  SerialSettings settings;  // ",N,8,1": no parity, 8 data bits, 1 stop bit, no modem-line waits
+  settings.baud = static_cast<int>(Val(rate));
+  if (settings.baud <= 0) settings.baud = 4800;
+  std::string error;
+  std::unique_ptr<SerialPort> port = k.io.serial.Open(name, settings, &error);
+  if (!port) {
+    k.radio.OpenError = name + " " + error;
+    NoticeField(k, "Cannot open " + name, 12);
+  }
+  return port;
+}
+
+// The overflow error of the receive buffer: reported, then the read goes on.
+void CheckOverflow(Kivo& k, SerialPort& port) {
+  if (!port.TakeOverflow()) return;
+  k.radio.OverflowCount += 1;
+  k.exec.ErrorCode = 69;
+  if (k.cfg.GpsOnAux == 0 || &port != k.radio.Aux.get()) {
+    if (!k.exec.Dozing) {
+      k.io.screen.Locate(1, 52);
+      k.io.screen.Print(" Comm-buffer-overflow");
+    }
+  }
+  if (k.exec.ErrorSite == "TNCcomms") k.exec.ErrorSite.clear();
+}
+
+}  // namespace
+
+int ModemControlAddress(const std::string& portName) {
+  const std::string n = ComName(portName);
+  if (n == "COM1:") return 1020;
+  if (n == "COM2:") return 764;
+  if (n == "COM3:") return 1004;
+  if (n == "COM4:") return 748;
+  return 0;
+}
+
+void OpenPorts(Kivo& k) {
+  RadioState& r = k.radio;
+  const Settings& cfg = k.cfg;
+  k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};
+
+  const std::string tncName = ComName(cfg.TncPortName);
+  if (cfg.TncPortInUse != 0 && tncName != "NONE" && !tncName.empty()) {
+    RedirectPort(r, tncName);
+    r.ModemControlAddress = ModemControlAddress(tncName);
+    r.TncOpenedAs = ChannelName(tncName);
+    r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
+    if (r.Tnc) {
+      // Opening a port raises DTR and RTS, as the classic driver did.
+      r.Tnc->SetDtr(true);
+      r.Tnc->SetRts(true);
+      r.TncDtr = true;
+    }
+    InitTnc(k);
+  }
+
+  const std::string auxRate = cfg.Unit600Baud != 0 ? "600" : cfg.AuxBaud;
+  const bool auxUnit = cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0 || cfg.Unit600Baud != 0 ||
+                       cfg.DeLormeUnit != 0;
+  const std::string auxName = ComName(cfg.AuxPortName);
+  if (auxUnit && auxName != "NONE" && !auxName.empty()) {
+    RedirectPort(r, auxName);
+    r.AuxOpenedAs = ChannelName(auxName);
+    r.Aux = OpenNamed(k, auxName, auxRate);
+  }
+
+  const double now = k.io.clock.Timer();
+  k.proto.NextBeaconTime = now + 2;
+  k.proto.NextPositionTime = now + 2;
+  if (k.exec.ScreenMode != 2) k.io.screen.Color(15, 0);
+  if (k.map.ListIsDefault || cfg.MapListDefaultHint != 0) {
+    InputRow(k);
+    k.io.screen.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
+    FrameRow(k, k.exec.Rows - 2, 12);
+    BottomLine(k, "** Non-US stations should use text editor to center this map on your country **", 12);
+  } else {
+    ModeLine(k);
+  }
+}
+
+void ReleasePorts(Kivo& k) {
+  RadioState& r = k.radio;
+  if (r.Com1Redirected) r.Com1Base = (r.Com1Base & 0xFF00) | 248;
+  if (r.Com2Redirected) r.Com2Base = (r.Com2Base & 0xFF00) | 248;
+  r.Com1Redirected = r.Com2Redirected = false;
+}
+
+void StripLeadingControls(std::string& line) {
+  size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) < 32 && line[i] != 2) ++i;
+  line.erase(0, i);
+}
+
+std::string ReadTncLine(Kivo& k) {
+  RadioState& r = k.radio;
+  Clock& clock = k.io.clock;
+  const double start = clock.Timer();
+  std::string line;
+  for (;;) {
+    const size_t cr = r.PartialLine.find('\r');
+    if (cr != std::string::npos) {
+      line = r.PartialLine.substr(0, cr);
+      r.PartialLine.erase(0, cr + 1);
+      break;
+    }
+    if (std::fabs(clock.Timer() - start) >= 1.0 || !r.Tnc) {
+      line.swap(r.PartialLine);
+      r.PartialLine.clear();
+      break;
+    }
+    const int waiting = r.Tnc->Waiting();
+    if (waiting > 0) {
+      r.PartialLine += r.Tnc->Read(waiting);
+      CheckOverflow(k, *r.Tnc);
+    } else {
+      WaitStep(k, 0.01);
+    }
+  }
+  StripLeadingControls(line);
+  k.exec.LineBuffer = line;
+  return line;
+}
+
+void AddToViewRing(Kivo& k, const std::string& line) {
+  StationTables& t = k.st;
+  if (t.ViewPos < 0 || t.ViewPos >= kViewRingUsed) t.ViewPos = 0;
+  if (static_cast<int>(t.ViewRing.size()) < kViewRingSlots) t.ViewRing.resize(kViewRingSlots);
+  t.ViewRing[t.ViewPos] = line;
+  t.ViewPos = (t.ViewPos + 1) % kViewRingUsed;
+}
+
+void ReceiveLine(Kivo& k, std::string line) {
+  for (;;) {
+    AddToViewRing(k, line);
+    k.proto.DisplacedIndex = -1;
+    k.radio.PacketTotal += 1;
+    DoRcvPkt(k, line);
+    ApplyRecordUpdates(k);
+    if (k.proto.FollowUpLine.empty()) break;
+    line.swap(k.proto.FollowUpLine);
+    k.proto.FollowUpLine.clear();
+    ResetLineResults(k);
+  }
+}
+
+void ReceiveTnc(Kivo& k) {
+  RadioState& r = k.radio;
+  while (r.Tnc && (r.Tnc->Waiting() > 0 || r.PartialLine.find('\r') != std::string::npos)) {
+    ResetLineResults(k);
+    k.proto.Ln2Flag = false;
+    k.proto.HeardTag = "Hrd:";
+    std::string line = ReadTncLine(k);
+    r.LastHeardTime = k.io.clock.Timer();
+    ReceiveLine(k, std::move(line));
+    if (StopRequested(k)) break;
+  }
+}
+
+std::string ReadAuxLine(Kivo& k) {
+  std::string line;
+  if (k.radio.Aux) {
+    line = ReadPortLine(*k.radio.Aux, k.io.clock, 1.0);
+    CheckOverflow(k, *k.radio.Aux);
+  }
+  if (!line.empty() && static_cast<unsigned char>(line[0]) < 32) line.erase(0, 1);
+  k.exec.LineBuffer = line;
+  return line;
+}
+
+void AuxTerminal(Kivo& k) {
+  Screen& scr = k.io.screen;
+  const Settings& cfg = k.cfg;
+  if (!(cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0) || !k.radio.Aux) {
+    scr.Print("COMM port not activated for that device...");
+    return;
+  }
+  SerialPort& aux = *k.radio.Aux;
+  const int rows = k.exec.Rows;
+  scr.Cls();
+  scr.Locate(rows, 41);
+  scr.Print("[ ***  Hit ESC to return to KIVO *** ]");
+  bool typing = false;
+  int col = 1;
+  for (;;) {
+    if (StopRequested(k)) break;
+    std::string key = k.io.keyboard.ReadKey();
+    if (key == "\x1b") break;
+    if (!key.empty()) {
+      const int saveRow = scr.CursorRow(), saveCol = scr.CursorCol();
+      if (!typing) {
+        typing = true;
+        col = 1;
+        scr.Locate(rows, 1);
+        scr.Print(Spaces(79));
+      }
+      if (col < 80) {
+        scr.Locate(rows, col);
+        scr.Print(key[0] == '\0' ? std::string(" ") : key.substr(0, 1));
+        ++col;
+      }
+      aux.Write(key.substr(0, 1));
+      if (key == "\r") {
+        aux.Write("\n");
+        scr.Locate(rows - 1, 1);
+        typing = false;
+      } else {
+        scr.Locate(saveRow, saveCol);
+      }
+      continue;
+    }
+    if (!typing && aux.Waiting() > 0) {
+      scr.Print(aux.Read(aux.Waiting()));
+      CheckOverflow(k, aux);
+      continue;
+    }
+    WaitStep(k, 0.02);
+  }
+  scr.Cls();
+  scr.Print("Enter next KIVO command...");
+}
 
 }  // namespace kv

@@ -1,13 +1,34 @@
 // Serial line reception from the TNC and the second port.
 #pragma once
 
+#include <string>
+
 namespace kv {
 
 struct Kivo;
+struct SerialSettings;
 
 // Opens the TNC port and the second port with their settings.
 void OpenPorts(Kivo& k);
-// The receive loop: decodes every complete line waiting on the TNC port.
+// Gives the ports back on leaving: the COM1/COM2 base addresses changed
+// for COM3:/COM4: are restored.
+void ReleasePorts(Kivo& k);
+// The receive loop: decodes every line waiting on the TNC port.
 void ReceiveTnc(Kivo& k);
+// One line from the receive loop onwards: VIEW ring, packet total,
+// decoding, record updates and any follow-up line.
+void ReceiveLine(Kivo& k, std::string line);
+// The next TNC line (at most 1 s of waiting), also left in LineBuffer.
+std::string ReadTncLine(Kivo& k);
+// One line from the second port without a leading control character.
+std::string ReadAuxLine(Kivo& k);
+// The terminal on the second port (COMM menu).
+void AuxTerminal(Kivo& k);
+// Adds a line to ViewRing at ViewPos (slots 0..12).
+void AddToViewRing(Kivo& k, const std::string& line);
+// Drops leading control characters except code 2 (STX).
+void StripLeadingControls(std::string& line);
+// The modem-control register address of a TNC port name (0 when unknown).
+int ModemControlAddress(const std::string& portName);
 
 }  // namespace kv

@@ -48,6 +48,9 @@ struct StationTables {
   int TrackedIndex = -1;
   int AlarmIndex = -1;
   int SecondGpsIndex = -1;
+  // The alarm station's record changed: the main loop sounds the alarm
+  // and hooks the station.
+  bool AlarmRaised = false;
 
   // Receive stamp DDHHMM and the report prefix "@DDHHMMz" (or "/"),
   // refreshed by TimeStamp.

@@ -1,0 +1,70 @@
+// The compressed report: six destination characters and six information
+// characters carry the position, course and speed; Ckivo rebuilds the
+// plain time-stamped form from them.
+#include <array>
+
+#include "common/text.h"
+#include "executive/program.h"
+#include "map/position_text.h"
+#include "protocol/report_formats.h"
+
+namespace kv {
+
+void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon) {
+  k.exec.ErrorSite = "inCkivo";
+  std::array<int, 7> d{};
+  for (int i = 1; i <= 6; ++i) {
+    int v = CharCode(dest, i) - 48;
+    if (v > 8) v -= 8;
+    if (v < 0) v = 0;
+    d[i] = v;
+  }
+  std::array<int, 14> e{};
+  for (int col = 2; col <= 7; ++col) {
+    int v = CharCode(line, colon + col) - 64;
+    if (v < 0) v = 0;
+    e[col + 6] = v;
+  }
+  k.exec.ErrorSite = "Starting C1";
+  const int a = d[1] / 16;
+  d[1] -= 16 * a;
+  const int latSign = a == 0 ? -1 : a;
+  const int o = d[1] / 8;
+  d[1] -= 8 * o;
+  const int lonSign = o == 0 ? -1 : o;
+  const int h = d[1] / 4;
+  d[2] += 32 * (d[1] - 4 * h);
+  const int latTens = d[2] / 10;
+  const int lonTens = d[2] - 10 * (d[2] / 10);
+  const int latUnits = d[3] % 16;
+  const int latMinutes = d[4] + 32 * (d[3] / 16);
+  const int lonUnits = d[5] % 16;
+  const int lonMinutes = d[6] + 32 * (d[5] / 16);
+  const int fresh = e[8] / 32;
+  const int latHundredths = e[9] + 64 * ((e[8] >> 1) & 1);
+  const int lonHundredths = e[10] + 64 * (e[8] & 1);
+  const int q = e[11] / 8;
+  const int w = (e[11] % 8) / 4;
+  const int z = (e[11] % 4) / 2;
+  const int v = e[11] % 2;
+  const int course = e[12] + 100 * q + 64 * w;
+  int speed = e[13] + 64 * v;
+  if (z == 1) speed *= 10;
+
+  k.exec.ErrorSite = "Starting to build packet";
+  const float lat = static_cast<float>(
+      latSign * (10 * latTens + latUnits + (latMinutes + latHundredths / 100.0) / 60.0));
+  const float lon = static_cast<float>(
+      lonSign * (100 * h + 10 * lonTens + lonUnits + (lonMinutes + lonHundredths / 100.0) / 60.0));
+  const int pm = k.st.PM;
+  const std::string symbol = pm > 0 ? SymbolBySsid(k, pm) : ".";
+  std::string comment = Mid(line, colon + 8) + Spaces(21);
+  if (fresh == 0) SetMid(comment, 11, " (old fix)");
+
+  k.exec.ErrorSite = "Assembling...";
+  line = Left(line, colon) + k.st.ReportPrefix + PosText(lat, lon) + symbol + Deg3(course) + "/" + Deg3(speed) +
+         "/KIVOc " + comment;
+  k.exec.ErrorSite = "Finished Ckivo";
+}
+
+}  // namespace kv

@@ -1,0 +1,280 @@
+// DoRcvPkt: one received line from cleaning to the information dispatch.
+#include "protocol/decode.h"
+
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/operator.h"
+#include "executive/program.h"
+#include "navigation/nmea.h"
+#include "protocol/messages.h"
+#include "protocol/queries.h"
+#include "protocol/report_formats.h"
+#include "radio/connected.h"
+#include "reports/dx_cluster.h"
+#include "reports/telemetry.h"
+#include "reports/weather.h"
+#include "stations/list_line.h"
+
+namespace kv {
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The LList text of entry i from column 18, trailing spaces removed.
+std::string StoredText(const Kivo& k, int i) { return RTrim(Mid(k.st.LList[i], 18)); }
+
+// Removes TNC prompts from the start of the line.
+void StripPrompts(std::string& line) {
+  if (StartsWith(line, "pms:")) line.erase(0, 4);
+  for (;;) {
+    const int p = Instr(line, "cmd:");
+    if (p < 1 || p > 8) break;
+    line.erase(0, static_cast<size_t>(p + 3));
+  }
+}
+
+// Own navigation input sharing the TNC port; true when the line was taken.
+bool OwnNavigationInput(Kivo& k, std::string& line) {
+  ProtocolState& p = k.proto;
+  if (k.cfg.SinglePortGps == 0 && k.cfg.HspSwitching == 0) return false;
+  if (StartsWith(line, "$") && Mid(line, 7, 1) == "," && !p.GpsFixPending) {
+    k.st.PM = 0;
+    p.GpsFixPending = false;
+    p.Ln2Flag = false;
+    DecodeNmea(k, line, Left(k.st.PList[0], 10));
+    ViewMark(k, 3);
+    return true;
+  }
+  if (k.cfg.Arnav == 0) return false;
+  const int s = Instr(line, "\x02");
+  const int e = Instr(line, "\x03");
+  if (s > 0 && s < 8 && (s == 1 || s == e + 1)) {
+    line = Left(k.st.PList[0], 9) + ">KIVO:" + Mid(line, s);
+    ReadArnav(k, line, 15);
+    p.HeardTag = "ARN:";
+    k.st.WorkRec = Left(k.st.PList[0], 17) + Mid(line, 16);
+    p.PositionUpdated = true;
+    return true;
+  }
+  return false;
+}
+
+// The status text store at the end of report decoding.
+void StoreStatusText(Kivo& k, const std::string& info) {
+  StationTables& t = k.st;
+  ProtocolState& p = k.proto;
+  const int lm = t.LM;
+  if (lm <= 0 || lm > t.LCount || !p.ReportText || p.IsObject) return;
+  const std::string& text = p.StoreText.empty() ? info : p.StoreText;
+  const int n = static_cast<int>(text.size());
+  const bool unchanged = Right(StoredText(k, lm), n) == Right(text, n);
+  p.HeardTag = "BCN:";
+  t.LList[lm] = Pad(p.SourceCall + TimeHeard(k) + text, kLRecordWidth);
+  const bool gdInTo = k.cfg.GdInToFilter != 0 || k.cfg.GridMode != 0;
+  if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
+    AppendAll(k, t.LList[lm]);
+    p.HeardTag = "New:";
+    Beep(k, 6);
+  }
+  if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
+  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == "TLM") RefreshTelemetry(k);
+}
+
+// Step 11.8.4: the LList and PathList entries and the heard count.
+void UpdateLatest(Kivo& k, const std::string& line, int c) {
+  StationTables& t = k.st;
+  const ProtocolState& p = k.proto;
+  if (t.LM < 0) AddL(k, p.SourceCall);
+  if (k.cfg.DxMode == 0) {
+    SetMid(t.PathList[t.LM], 2, Left(line, c) + Spaces(30));
+    const int star = Instr(line, "*");
+    if (star == 0 || star < p.SourceEnd) SetMid(t.PathList[t.LM], 1, "*");
+  }
+  CountHeard(k);
+}
+
+bool SpaceDigiHeard(const Kivo& k) {
+  const std::string& path = k.cfg.DigiPath;
+  int n = static_cast<int>(path.size()) - 5;
+  if (n < 1) n = 3;
+  const std::string digi = Mid(path, 6, n);
+  return !digi.empty() && Left(k.proto.SourceCall, n) == Left(digi, n);
+}
+
+void Dispatch(Kivo& k, std::string& line) {
+  ProtocolState& p = k.proto;
+  StationTables& t = k.st;
+  const Settings& cfg = k.cfg;
+  int c = p.HeaderColon;
+  std::string info = Mid(line, c + 1);
+  const int infoLen = static_cast<int>(info.size());
+  const double now = k.io.clock.Timer();
+  FindP(k, p.SourceCall);
+
+  if (StartsWith(info, "\x02") && cfg.Arnav != 0) ReadArnav(k, line, c);
+  if (p.AcceptCode == 99) {
+    Ckivo(k, Mid(line, p.SourceEnd + 2, 6), line, c);
+    info = Mid(line, c + 1);
+  }
+  if (Upper(Left(info, 6)) == "?KIVO?") {
+    ViewMark(k, 4);
+    AnswerGeneralQuery(k, line, c);
+    p.AcceptCode = 0;
+  } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], 44, 1) == "_") {
+    ViewMark(k, 4);
+    p.NextPositionTime = now + k.random.Next() * 30;
+    p.AcceptCode = 0;
+  } else if (StartsWith(info, "!KIVO1<") && infoLen == 24) {
+    p.SsidSymbols = Right(info, 17);
+    p.AcceptCode = 0;
+  } else if (StartsWith(info, "Ping! ") && std::fabs(now - p.LastPingTime) > 10) {
+    p.LastPingTime = now;
+    Beep(k, 5);
+    p.AcceptCode = 0;
+  } else {
+    const int len = static_cast<int>(info.size());
+    if ((StartsWith(info, "*") && len == 14) || (StartsWith(info, "#") && len == 14) ||
+        (StartsWith(info, "!!") && len == 42)) {
+      DecodeWeather(k, line, c + 1);
+    } else if (StartsWith(info, "$ULT") && len == 49) {
+      DecodeWeather(k, line, c + 3);
+    }
+  }
+  if (p.AcceptCode == 0) return;
+
+  if (cfg.SpaceMode != 0 && SpaceDigiHeard(k)) p.SpaceDigiHeardTime = now;
+  const std::string a = Mid(line, c + 10, 1);
+  if (a == "_") SetMid(line, c + 10, "-");
+  info = Mid(line, c + 1);
+
+  FindL(k, p.SourceCall);
+  if (a != "_" || t.LM >= 0) UpdateLatest(k, line, c);
+
+  const bool addressee = Mid(info, 7, 3) == "   " || Instr(Mid(info, 4, 4), "-") > 0;
+  const bool lmValid = t.LM >= 0 && t.LM <= t.LCount;
+  if (p.DestPrefix == "ID" && !(lmValid && EndsWith(StoredText(k, t.LM), "NEW"))) {
+    p.HeardTag = "ID: ";
+    return;
+  }
+  if (a == ":" && addressee) {
+    p.HeardTag = "Msg:";
+    DecodeMessage(k, line, c);
+    return;
+  }
+
+  std::string call = p.SourceCall;
+  bool objectKnown = true;
+  if (a == "*" || a == "_") {
+    if (RewriteObject(k, line)) {
+      call = Left(line, 10);
+      c = p.HeaderColon;
+      info = Mid(line, c + 1);
+      objectKnown = t.PM >= 0;
+    } else {
+      // An alternate-table object stays a report of the sender.
+      FindP(k, Pad(Left(info, 9), 10));
+      objectKnown = t.PM >= 0;
+      FindP(k, p.SourceCall);
+    }
+  }
+  if (a == "_" && !objectKnown) {
+    p.HeardTag = "Kld:";
+    return;
+  }
+  if (StartsWith(info, "$")) {
+    ViewMark(k, 3);
+    DecodeNmea(k, info, call);
+    return;
+  }
+  p.HeardTag = "KIV:";
+  DecodePositionReport(k, line, call);
+  if (cfg.DxMode != 0) ParseDxCluster(k, line);
+  StoreStatusText(k, Mid(line, p.HeaderColon + 1));
+}
+
+}  // namespace
+
+void ResetLineResults(Kivo& k) {
+  ProtocolState& p = k.proto;
+  p.PositionUpdated = false;
+  p.ReportText = false;
+  p.IsObject = false;
+  p.AlarmFromWeather = false;
+  p.StatusComment.clear();
+  p.StoreText.clear();
+  p.SourceCall = Spaces(10);
+  p.DestPrefix.clear();
+  p.SourceEnd = 0;
+  p.HeaderColon = 0;
+  p.AcceptCode = 0;
+  k.st.WorkRec.clear();
+  k.st.PM = -1;
+}
+
+void ViewMark(Kivo& k, int colour) {
+  if (k.exec.PageName != "VIEW") return;
+  const int rows = k.exec.Rows;
+  k.io.screen.Box(0, RowTop(k, rows - 1), 639, RowTop(k, rows + 1) - 1, colour);
+}
+
+void ShowHeard(Kivo& k, int col, const std::string& text) {
+  const ExecState& e = k.exec;
+  if (e.PageName == "VIEW" || e.HookedIndex != -1 || e.Dozing || e.PageName == "DOZ") return;
+  if (e.PageName != "MAP" && e.PageName != "OTHR") return;  // a full-screen page is up
+  Screen& scr = k.io.screen;
+  if (col > 2) {
+    scr.Locate(e.Rows, 1);
+    scr.Print(Spaces(80));
+  }
+  std::string shown = text;
+  if (k.cfg.JunkFilter != 0) {
+    for (unsigned char ch : text) {
+      if (ch < 32) {
+        shown = "Embedded Ctrl-Chars.  Packet not displayed";
+        break;
+      }
+    }
+  }
+  scr.Locate(e.Rows, col);
+  scr.Print(Left(shown, 80 - col));
+}
+
+void DoRcvPkt(Kivo& k, std::string& line) {
+  ProtocolState& p = k.proto;
+  k.exec.ErrorSite = "In DoRcvPkt";
+  p.HeardTag = "Hrd:";
+  TimeStamp(k);
+  StripPrompts(line);
+
+  if (k.exec.PageName == "VIEW") {
+    k.io.screen.Locate(k.exec.Rows - 1, 2);
+    k.io.screen.Print(Pad(Left(line, 78), 78));
+  }
+  if (line.size() > 12 && k.radio.TncDtr) ShowHeard(k, 6, line);
+
+  if (StartsWith(line, "*** CON") && !k.exec.Dozing) {
+    HandleConnectNotice(k, line);
+  } else if (line.size() > 128) {
+    p.HeardTag = "Long";
+  } else if (Mid(line, 46, 2) == "Z " && ReadMailDirectory(k, line)) {
+    // taken by the mail-directory reader
+  } else if (OwnNavigationInput(k, line)) {
+    // the station's own GPS or ARNAV receiver
+  } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
+    p.HeardTag = "LN2:";
+    DecodeNmea(k, line, std::string());
+  } else {
+    if (StartsWith(line, "KIVO DE")) RewritePlainDe(line);
+    MyCall(k, line);
+    if (p.AcceptCode != 0) Dispatch(k, line);
+  }
+
+  if (line.size() > 12) ShowHeard(k, 2, p.HeardTag);
+  k.exec.ErrorSite = "Finished RcvPkt";
+}
+
+}  // namespace kv

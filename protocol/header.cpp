@@ -1,0 +1,132 @@
+// The header routine: source, destination, filters and operating modes.
+#include <array>
+
+#include "common/text.h"
+#include "executive/operator.h"
+#include "executive/program.h"
+#include "protocol/decode.h"
+#include "protocol/messages.h"
+#include "protocol/queries.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<const char*, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
+                                                        "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+
+bool KnownPrefix(const std::string& p) {
+  for (const char* known : kKnownPrefixes) {
+    if (p == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void MyCall(Kivo& k, const std::string& line) {
+  ProtocolState& p = k.proto;
+  const Settings& cfg = k.cfg;
+  const int len = static_cast<int>(line.size());
+  const bool direct = cfg.DirectFilter != 0 || cfg.MeteorScatter != 0;
+  const bool gdInTo = cfg.GdInToFilter != 0 || cfg.GridMode != 0;
+  p.AcceptCode = 0;
+  p.HeardTag = "To?";
+
+  const int gt = Instr(line, ">", 4);
+  int j = gt - 1;
+  if (gt == 0 || j < 3 || j > 9) {
+    p.HeardTag = "No>:";
+    return;
+  }
+  p.SourceEnd = j;
+  const int star = Instr(line, "*");
+  std::string source = Left(line, j);
+  if (star == j) source = Left(line, j - 1);
+  if (star > j && direct) {
+    p.HeardTag = "Via?";
+    return;
+  }
+  p.SourceCall = Pad(source, 10);
+
+  if (p.SourceCall == Left(k.st.PList[0], 10) && cfg.MasterSlave == 0) {
+    p.HeardTag = "My:";
+    p.OwnHeardTime = k.io.clock.Timer();
+    EchoOwnPacket(k, line);
+    return;
+  }
+
+  const int c = Instr(line, ":", 7);
+  if (c < 7 || (c > len - 3 && !gdInTo)) {
+    p.HeardTag = "Hdr?";
+    return;
+  }
+  p.HeaderColon = c;
+  if (cfg.GatewayFilter != 0 && Instr(line, "GATE", j) > 0) {
+    p.HeardTag = "GFL*";
+    ViewMark(k, 12);
+    return;
+  }
+
+  if (cfg.AeaTnc != 0) {
+    // The destination follows the last ">" of the header.
+    int m = j;
+    for (;;) {
+      const int next = Instr(line, ">", m + 3);
+      if (next == 0 || next - 1 >= c) break;
+      m = next - 1;
+    }
+    j = m;
+    p.SourceEnd = j;
+  }
+
+  int tl = c - j;
+  const int comma = Instr(line, ",", j);
+  if (comma > 0 && comma < j + 12) tl = comma - j;
+  const int slash = Instr(line, "/", j);
+  if (slash > 0 && slash < j + 12) tl = slash - j;
+  k.exec.ErrorSite = "In MyCall:j=" + NumText(j) + " and TL=" + NumText(tl);
+
+  const std::string info = Mid(line, c + 1);
+  const std::string ownCall = Trim(Left(k.st.PList[0], 10));
+  if (!ownCall.empty() && Mid(line, j + 2, tl - 2) == ownCall) {
+    StoreIncomingMessage(k, Left(p.SourceCall, 9) + Left(info, 67));
+  }
+
+  p.DestPrefix = Mid(line, j + 2, 2);
+  const std::string dest4 = Mid(line, j + 2, 4);
+  if (dest4 == "DGPS") {
+    StatusField(k, " DGPS ACTIVE ON FREQ", 11);
+    if (cfg.Dgps != 0 && cfg.GpsOnAux != 0 && k.radio.Aux) k.radio.Aux->Write(info + "\r");
+    if (Mid(info, 20, 1) == ".") p.AcceptCode = 1;
+  }
+  if (KnownPrefix(p.DestPrefix) || gdInTo || cfg.DxMode != 0 || cfg.SpaceMode != 0 ||
+      cfg.MeteorScatter != 0) {
+    p.AcceptCode = 1;
+  }
+  if (cfg.SpecialMode != 0) {
+    p.AcceptCode = 0;
+    if (dest4 == "SPCL" || Upper(Mid(info, 10, 4)) == ":ACK") p.AcceptCode = 1;
+  }
+  if (cfg.AltNetMode != 0) {
+    p.AcceptCode = (p.DestPrefix == "AL") ? 1 : 0;
+  }
+  if (cfg.GameMode != 0) {
+    p.AcceptCode = 0;
+    if (p.DestPrefix == "GA") {
+      p.AcceptCode = 1;
+      p.GamePeer = static_cast<float>(Val(Mid(info, 34, 4)));
+      if (!k.exec.Dozing) {
+        k.io.screen.Locate(2, 35);
+        k.io.screen.Print("His #" + NumText(p.GamePeer));
+        const int top = RowTop(k, 2);
+        k.io.screen.Box(272, top, 360, RowTop(k, 3) - 1, 14);
+      }
+    }
+  }
+  if (cfg.OtherBcnsFilter == 0) p.AcceptCode = 1;
+  if (CharCode(info, 1) == 28 && (info.size() == 7 || Mid(info, 8, 1) == "*")) p.AcceptCode = 99;
+  if (p.AcceptCode != 0) p.HeardTag = "KIV";
+}
+
+}  // namespace kv

@@ -1,0 +1,198 @@
+// Position report forms: recognition, the record they make, the position
+// update, the moved test, symbols by SSID and the own report.
+#include "protocol/report_formats.h"
+
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/program.h"
+#include "reports/grid_squares.h"
+#include "reports/weather.h"
+
+namespace kv {
+
+namespace {
+
+bool OneOf(const std::string& ch, const char* set) {
+  return ch.size() == 1 && std::string_view(set).find(ch[0]) != std::string_view::npos;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The position update after a record was built for call.
+void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, const std::string& record,
+                    const std::string& reportTime, int commentStart) {
+  ProtocolState& p = k.proto;
+  StationTables& t = k.st;
+  p.ReportText = false;
+  FindP(k, call);
+  if (Mid(record, 18, 1) == "-" && t.PM < 0) {
+    p.HeardTag = "Kll:";
+    return;
+  }
+  p.PositionUpdated = true;
+  p.HeardTag = "Pos:";
+  p.StatusComment = reportTime + Mid(line, commentStart);
+  const int n = std::max(0, static_cast<int>(line.size()) - commentStart + 1);
+  if (t.PM < 0) AddP(k, call);
+  t.WorkRec = Pad(record, kPRecordWidth);
+  if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
+  WeatherReadoutUpdate(k, t.PM);
+  if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
+    const std::string stored = RTrim(Mid(t.LList[t.LM], 18));
+    if (EndsWith(stored, "NEW")) {
+      p.StoreText = p.StatusComment;
+      p.ReportText = true;
+    } else if (Right(stored, n) == Right(p.StatusComment, n)) {
+      SetMid(t.LList[t.LM], 11, t.ReceiveStamp);
+    }
+  }
+}
+
+}  // namespace
+
+std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, 6) + " "; }
+
+bool IsPositionForm(const std::string& line, int b) {
+  return OneOf(Mid(line, b + 8, 1), "/z!") && OneOf(Mid(line, b + 17, 1), "/\\") &&
+         OneOf(Upper(Mid(line, b + 26, 1)), "WE");
+}
+
+void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
+  ProtocolState& p = k.proto;
+  int c = p.HeaderColon;
+  p.ReportText = true;
+  int b = c;
+  std::string type;
+  const int x = Instr(line, "!", 7);
+  const bool untimed = x > 0 && Mid(line, x + 5, 1) == ".";
+  if (untimed) {
+    type = "!******/";
+    b = x - 8;
+  } else {
+    type = Mid(line, c + 1, 1);
+  }
+
+  if (IsPositionForm(line, b)) {
+    if (!untimed && !OneOf(type, "@zZ*-/")) return;
+    std::string reportTime;
+    int commentStart;
+    if (untimed) {
+      c = x - 1;
+      commentStart = c + 21;
+    } else {
+      reportTime = Mid(line, c + 1, 7) + "/";
+      commentStart = (Mid(line, c + 31, 1) == "/") ? c + 36 : c + 28;
+    }
+    const std::string record = call + TimeHeard(k) + type + Mid(line, c + 2);
+    const std::string symbol = Mid(record, 44, 1);
+    if (symbol == "_" || symbol == "W") {
+      if (WeatherAlarmTest(k, Spaces(16) + Mid(line, c)) == 12) p.AlarmFromWeather = true;
+    }
+    PositionUpdate(k, line, call, record, reportTime, commentStart);
+    return;
+  }
+
+  const bool gdInTo = k.cfg.GdInToFilter != 0 || k.cfg.GridMode != 0;
+  if (type == "[" || type == "@" || gdInTo) {
+    int code = 0;
+    int base = c;
+    if (Mid(line, c + 8, 1) == "]") code = 9;
+    else if (Mid(line, c + 6, 1) == "]") code = 7;
+    if (gdInTo) {
+      code = 1;
+      base = p.SourceEnd;
+    }
+    if (code != 0) {
+      std::string posText, comment;
+      parseGdSq(k, line, base, code, posText, comment);
+      if (!posText.empty()) {
+        const std::string record = call + TimeHeard(k) + Mid(line, base + 1, 8) + posText + comment;
+        PositionUpdate(k, line, call, record, std::string(), gdInTo ? c + 1 : base + code);
+      }
+    }
+  }
+}
+
+float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) {
+  const bool filter = k.cfg.PositionFilter != 0;
+  const float threshold = filter ? 0.005f : 0.04f;
+  bool changed = false;
+  if (filter && OneOf(Mid(r, 44, 1), "_W\\")) {
+    changed = true;
+  } else if (std::fabs(Val(Mid(r, 26, 7)) - Val(Mid(s, 26, 7))) > threshold) {
+    changed = true;
+  } else if (std::fabs(Val(Mid(r, 35, 8)) - Val(Mid(s, 35, 8))) > threshold) {
+    changed = true;
+  } else if (RTrim(Mid(r, 52)) != RTrim(Mid(s, 52))) {
+    changed = true;
+  }
+  if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;
+  return changed ? 2.0f : threshold;
+}
+
+std::string SymbolBySsid(const Kivo& k, int index) {
+  const StationTables& t = k.st;
+  if (index < 0 || index >= static_cast<int>(t.PList.size())) return "/";
+  if (index == 0) {
+    const std::string own = Mid(t.PList[0], 44, 1);
+    return own.empty() ? "/" : own;
+  }
+  const std::string call = Left(t.PList[index], 10);
+  const int dash = Instr(call, "-");
+  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(call, dash + 1, 2))) : 0;
+  std::string symbol = "/";
+  if (ssid > 0) {
+    const std::string s = Mid(k.proto.SsidSymbols, ssid, 1);
+    if (!s.empty()) symbol = s;
+  }
+  for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
+    if (std::string_view(t.LList[i]).substr(0, 10) == call) {
+      if (Mid(t.LList[i], 18, 1) == "{" && Mid(t.LList[i], 20, 1) == "}") {
+        const std::string s = Mid(t.LList[i], 19, 1);
+        if (!s.empty()) symbol = s;
+      }
+      break;
+    }
+  }
+  return symbol;
+}
+
+std::string OwnReport(Kivo& k) {
+  std::string& rec = k.st.PList[0];
+  rec = Pad(rec, kPRecordWidth);
+  const Settings& cfg = k.cfg;
+  const bool noGps = cfg.GpsOnAux == 0 && cfg.SinglePortGps == 0 && cfg.HspSwitching == 0 &&
+                     cfg.Arnav == 0 && cfg.GpsInputOff == 0;
+  if (noGps && cfg.GridMode == 0) {
+    const std::string trimmed = RTrim(rec);
+    const std::string speed = Mid(rec, 49, 3);
+    const bool moving = Mid(rec, 48, 1) == "/" && speed.find('%') == std::string::npos && Val(speed) != 0 &&
+                        Mid(rec, 45, 1) != "P";
+    const std::string symbol = Mid(rec, 44, 1);
+    if (EndsWith(trimmed, "uto)") || EndsWith(trimmed, "/U2a") || (moving && symbol != "_" && symbol != "W")) {
+      TimeStamp(k);
+      SetMid(rec, 11, k.st.ReceiveStamp);
+      SetMid(rec, 18, k.st.ReportPrefix);
+    }
+  }
+  if (Mid(rec, 26, 7) == "0000.00") return std::string();
+  if (cfg.GridMode != 0) return Mid(rec, 18, 8) + RTrim(Mid(rec, 45));
+  return RTrim(Mid(rec, 18));
+}
+
+std::vector<std::string> AmtorReportLines(const Kivo& k) {
+  const std::string rec = Pad(k.st.PList[0], kPRecordWidth);
+  return {
+      "\r",
+      "KIVO DE " + Mid(rec, 1, 6) + Mid(rec, 8, 1) + "/",
+      Mid(rec, 19, 6) + "/" + Mid(rec, 26, 7),
+      (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8),
+      (Mid(rec, 43, 1) == "W" ? "(" : ")") + RTrim(Mid(rec, 44)),
+      "\x03T\x03E",
+  };
+}
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+// Position and object report forms: recognition, record building, the
+// moved test, the symbol-by-SSID rule and the own report.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct Kivo;
+
+// The three-character recognition test of a position form at base column b.
+bool IsPositionForm(const std::string& line, int b);
+// Position report decoding of a line whose header colon is k.proto.HeaderColon;
+// call is the 10-character key of the station (or object) the record is for.
+void DecodePositionReport(Kivo& k, std::string& line, const std::string& call);
+// The time-heard text: DDHHMM and one space.
+std::string TimeHeard(const Kivo& k);
+// Moved test of new record r against stored record s (PList entry index):
+// 2 when changed, else the threshold.
+float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index);
+// The symbol of a report without one, for PList entry index.
+std::string SymbolBySsid(const Kivo& k, int index);
+// The own report text from PList entry 0 (refreshing its time stamp when
+// due); empty while the own latitude is unset.
+std::string OwnReport(Kivo& k);
+// The own report as the plain-text DE lines of AMTOR operation.
+std::vector<std::string> AmtorReportLines(const Kivo& k);
+
+// Rewrites an object report (information column 10 "*" or "-") into a
+// report sent by the object; false when it is not rewritten.
+bool RewriteObject(Kivo& k, std::string& line);
+// Rewrites a compressed report into the plain time-stamped form.
+void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon);
+// Rewrites a plain-text "KIVO DE " line into an ordinary packet.
+void RewritePlainDe(std::string& line);
+
+}  // namespace kv
