@@ -58,6 +58,11 @@ std::unique_ptr<SerialPort> SerialOpener::Open(const std::string& name, const Se
     Fail(error, "no serial device given");
     return nullptr;
   }
+  if (auto it = offered_.find(device); it != offered_.end()) {
+    auto port = std::move(it->second);
+    offered_.erase(it);
+    return port;
+  }
   // The longest registered prefix wins, so "sim:" and "simx:" can coexist.
   std::string lower = Lower(device);
   const Factory* best = nullptr;
@@ -77,6 +82,17 @@ std::unique_ptr<SerialPort> SerialOpener::Open(const std::string& name, const Se
   if (StartsWith(lower, "tcp:")) return OpenTcpPort(device.substr(4), bufferSize_, error);
   Fail(error, "unknown serial device \"" + device + "\" (a tty path, tcp:HOST:PORT or a known prefix)");
   return nullptr;
+}
+
+void SerialOpener::Offer(const std::string& device, std::unique_ptr<SerialPort> port) {
+  if (port) offered_[Trim(device)] = std::move(port);
+}
+
+ScriptedPort& SerialOpener::OfferScripted(const std::string& device) {
+  auto port = std::make_unique<ScriptedPort>(Trim(device), bufferSize_);
+  ScriptedPort& ref = *port;
+  Offer(device, std::move(port));
+  return ref;
 }
 
 std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete) {

@@ -15,6 +15,7 @@
 namespace kv {
 
 class Clock;
+class ScriptedPort;
 
 struct SerialSettings {
   int baud = 4800;
@@ -69,6 +70,13 @@ class SerialOpener {
   // when it cannot be opened (an unmapped COM name is an error too).
   std::unique_ptr<SerialPort> Open(const std::string& name, const SerialSettings& settings,
                                    std::string* error);
+  // Hands out port the next time device (a device text, or a COM name
+  // mapped to it) is opened, before any prefix is looked at: a test keeps
+  // a raw pointer to the port it offered and feeds it while the program
+  // owns it.
+  void Offer(const std::string& device, std::unique_ptr<SerialPort> port);
+  // Offers a new scripted port for device and returns it.
+  ScriptedPort& OfferScripted(const std::string& device);
   // Receive buffer size of ports opened from now on.
   void SetBufferSize(int bytes) { bufferSize_ = bytes; }
   int BufferSize() const { return bufferSize_; }
@@ -76,6 +84,7 @@ class SerialOpener {
  private:
   std::map<std::string, Factory> factories_;
   std::map<std::string, std::string> comMap_;
+  std::map<std::string, std::unique_ptr<SerialPort>> offered_;
   int bufferSize_ = 8192;
 };
 

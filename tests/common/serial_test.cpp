@@ -73,6 +73,20 @@ TEST(SerialOpener, ComNamesMapCaseInsensitivelyWithOrWithoutColon) {
   EXPECT_EQ(opened, "TEST:direct");
 }
 
+TEST(SerialOpener, OfferedPortsAreHandedOutOnce) {
+  SerialOpener opener;
+  opener.MapPort("COM1:", "test:tnc");
+  ScriptedPort& tnc = opener.OfferScripted("test:tnc");
+  std::string error;
+  auto port = opener.Open("COM1:", {}, &error);
+  ASSERT_EQ(port.get(), &tnc) << error;
+  tnc.Feed("cmd:\r");
+  EXPECT_EQ(port->Read(5), "cmd:\r");
+  // Nothing offered any more and no "test:" factory: a clear error.
+  EXPECT_EQ(opener.Open("COM1:", {}, &error), nullptr);
+  EXPECT_NE(error.find("test:tnc"), std::string::npos);
+}
+
 TEST(SerialOpener, ClearErrors) {
   SerialOpener opener;
   struct Case {

@@ -66,3 +66,23 @@ TEST(AudioSpeaker, WithoutAnAudioDeviceItIsSilentAndNeverFails) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(AudioSpeaker, PlaysThroughTheDummyDriverAndShutsDownCleanly) {
+  // The dummy driver runs the real callback thread without a sound card.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    auto speaker = MakeAudioSpeaker();
+    ASSERT_NE(speaker, nullptr);
+    for (int i = 0; i < 50; ++i) speaker->Sound(400 + 10 * i, 0.5);
+    speaker->Sound(kRestFrequency, 1);
+    speaker->Silence();
+    speaker->Sound(1000, 2);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace kv
