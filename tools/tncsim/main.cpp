@@ -1,0 +1,211 @@
+// tncsim: the TNC simulator as a program of its own, on a pseudo-terminal
+// or a TCP port, so KIVO's tty and network serial backends can be run
+// against it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/platform/clock.h"
+#include "tools/tncsim/host_link.h"
+#include "tools/tncsim/simulator.h"
+#include "tools/tncsim/traffic.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tncsim [options] --pty TRAFFIC\n"
+    "       tncsim [options] --tcp PORT TRAFFIC\n"
+    "\n"
+    "A simulated text-mode TNC. It answers commands (Ctrl-C gives the cmd:\n"
+    "prompt, CONV or K enters converse mode), records what is sent in converse\n"
+    "mode, repeats the station's own frames as a digipeater would, and plays\n"
+    "the monitor lines of TRAFFIC with their timing, over and over.\n"
+    "\n"
+    "TRAFFIC lines are SECONDS<TAB>monitor line; '#' starts a comment and\n"
+    "'#LOOP SECONDS' sets the length of one pass.\n"
+    "\n"
+    "  --pty             create a pseudo-terminal and print the path of its\n"
+    "                    device (give it to kivo as --com1 PATH)\n"
+    "  --tcp PORT        listen on a TCP port (kivo --com1 tcp:127.0.0.1:PORT);\n"
+    "                    each connection starts a fresh TNC\n"
+    "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
+    "  --no-echo         do not repeat the station's own frames\n"
+    "  --echo-delay S    seconds before a frame is repeated (default 2)\n"
+    "  --start S         start S seconds into the traffic file\n"
+    "  --clock-rate N    run N times real time\n"
+    "  --quiet           do not print the frames the station sends\n"
+    "  --help            this text\n";
+
+struct Options {
+  bool pty = false;
+  int tcpPort = 0;
+  std::string bind = "127.0.0.1";
+  std::string traffic;
+  kv::SimOptions sim;
+  double rate = 1;
+  bool quiet = false;
+};
+
+bool ParseNumber(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// Returns the exit status when the program should end at once, -1 to go on.
+int ParseArgs(int argc, char** argv, Options& o) {
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](double& v) {
+      if (i + 1 >= argc || !ParseNumber(argv[i + 1], v)) {
+        std::fprintf(stderr, "tncsim: %s needs a number\n", a.c_str());
+        return false;
+      }
+      ++i;
+      return true;
+    };
+    double v = 0;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--pty") {
+      o.pty = true;
+    } else if (a == "--tcp") {
+      if (!value(v) || v < 1 || v > 65535) return 2;
+      o.tcpPort = static_cast<int>(v);
+    } else if (a == "--bind" && i + 1 < argc) {
+      o.bind = argv[++i];
+    } else if (a == "--no-echo") {
+      o.sim.digiEcho = false;
+    } else if (a == "--echo-delay") {
+      if (!value(v) || v < 0) return 2;
+      o.sim.echoDelay = v;
+    } else if (a == "--start") {
+      if (!value(v) || v < 0) return 2;
+      o.sim.startAt = v;
+    } else if (a == "--clock-rate") {
+      if (!value(v) || v <= 0) return 2;
+      o.rate = v;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "tncsim: unknown option %s (try --help)\n", a.c_str());
+      return 2;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (o.pty == (o.tcpPort != 0) || rest.size() != 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  o.traffic = rest[0];
+  return -1;
+}
+
+// SIGINT and SIGTERM arrive on a descriptor, so the loops can end cleanly.
+int SignalDescriptor() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return signalfd(-1, &set, SFD_CLOEXEC);
+}
+
+bool Stopped(int sigfd, int timeoutMs) {
+  pollfd p{sigfd, POLLIN, 0};
+  return poll(&p, 1, timeoutMs) > 0;
+}
+
+void ReportFrames(const kv::TncSimulator& sim, long& reported, bool quiet) {
+  long total = sim.Sent();
+  if (!quiet) {
+    const auto& frames = sim.Frames();
+    long first = total - static_cast<long>(frames.size());
+    for (long n = std::max(reported, first); n < total; ++n) {
+      std::printf("sent: %s\n", frames[static_cast<size_t>(n - first)].MonitorLine().c_str());
+    }
+    std::fflush(stdout);
+  }
+  reported = total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  int status = ParseArgs(argc, argv, o);
+  if (status >= 0) return status;
+  kv::Traffic traffic;
+  std::string error;
+  if (!kv::LoadTraffic(o.traffic, traffic, &error)) {
+    std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+    return 1;
+  }
+  if (traffic.skipped > 0) std::fprintf(stderr, "tncsim: %d malformed lines skipped\n", traffic.skipped);
+  signal(SIGPIPE, SIG_IGN);
+  int sigfd = SignalDescriptor();
+  auto clock = kv::MakeSystemClock(-1, o.rate);
+
+  if (o.pty) {
+    kv::PtyPair pty;
+    if (!kv::OpenPtyPair(pty, &error)) {
+      std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s\n", pty.slavePath.c_str());
+    std::fflush(stdout);
+    kv::TncSimulator sim(*clock, traffic, o.sim);
+    std::string pending;
+    long reported = 0;
+    while (!Stopped(sigfd, 0)) {
+      if (!kv::PumpDescriptor(pty.master, sim, pending, 50)) break;
+      ReportFrames(sim, reported, o.quiet);
+    }
+    kv::ClosePtyPair(pty);
+    return 0;
+  }
+
+  int listener = kv::ListenTcp(o.bind, o.tcpPort, &error);
+  if (listener < 0) {
+    std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on %s:%d\n", o.bind.c_str(), o.tcpPort);
+  std::fflush(stdout);
+  while (true) {
+    pollfd p[2] = {{listener, POLLIN, 0}, {sigfd, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) continue;
+    if (p[1].revents & POLLIN) break;
+    if (!(p[0].revents & POLLIN)) continue;
+    int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) continue;
+    if (!o.quiet) std::printf("connected\n");
+    kv::TncSimulator sim(*clock, traffic, o.sim);
+    std::string pending;
+    long reported = 0;
+    bool stop = false;
+    while (!(stop = Stopped(sigfd, 0))) {
+      if (!kv::PumpDescriptor(client, sim, pending, 50)) break;
+      ReportFrames(sim, reported, o.quiet);
+    }
+    close(client);
+    if (!o.quiet) std::printf("disconnected\n");
+    std::fflush(stdout);
+    if (stop) break;
+  }
+  close(listener);
+  return 0;
+}
