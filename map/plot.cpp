@@ -1,10 +1,415 @@
 #include "map/plot.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/operator.h"
 #include "executive/program.h"
+#include "map/projection.h"
+#include "map/symbols.h"
+#include "reports/weather.h"
+#include "stations/tables.h"
 
 namespace kv {
 
-void DrwUnit(Kivo&, float&, const std::string&, float, const std::string&, float, int) {}
-void PlotAllStations(Kivo&) {}
+namespace {
+
+constexpr int kBlue = 1;
+constexpr int kBrown = 6;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+constexpr double kDegPerRad = 57.29578;
+
+// Symbols in show-just order: 1-27 mobiles, the rest weather.
+constexpr std::string_view kFilterOrder = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
+constexpr int kLastMobile = 27;
+
+// Colours of the DF signal plot by plot index 0-9.
+constexpr std::string_view kSignalColours = " 8  1  9  7  3 11  5 13  4 12";
+
+int Round(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+}
+
+// Hours since the start of the month of a DDHHMM text from column col.
+double MonthHours(std::string_view text, int col) {
+  return Val(Mid(text, col, 2)) * 24 + Val(Mid(text, col + 2, 2)) + Val(Mid(text, col + 4, 2)) / 60;
+}
+
+// The station colour by report type and the overrides that follow it.
+int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int mode) {
+  const std::string& c = pos.type;
+  const std::string& s = pos.symbol;
+  int colour;
+  if (mode == 2) colour = kBlue;
+  else if (Mid(record, 53, 3) == "raw") colour = kLightGrey;
+  else if (c == "@" || c == "!" || c == "z") colour = kWhite;
+  else if (c == "*") colour = kMagenta;
+  else if (c == "[" || c == "/") colour = kLightGrey;
+  else if (c == "_") colour = kDarkGrey;
+  else if (c == "+") colour = kYellow;
+  else if (c == "-") colour = kDarkGrey;
+  else colour = kLightRed;
+
+  if (mode == 1 && k.cfg.DxMode != 0) colour = kLightRed;
+  if (s == "_" || s == "W") {
+    colour = kLightBlue;
+    if (WeatherAlarmTest(k, record) == kLightRed) colour = kLightRed;
+  }
+  const int wide = Instr(record, "WIDE-R", 44);
+  if (wide == 45 || wide == 53) colour = kLightGreen;
+  const int czar = Instr(record, "CZAR", 44);
+  if (czar == 45 || czar == 53) colour = kLightRed;
+  if (k.cfg.Fading != 0 && StationAge(k, Mid(record, 10, 8)) > 2) colour = kDarkGrey;
+  return colour;
+}
+
+// A point d miles from (lat, lon) along course degrees.
+void Displace(const Kivo& k, float lat, float lon, double course, double d, float& lat2, float& lon2) {
+  const double cosLat = k.map.CosLat != 0 ? k.map.CosLat : 1;
+  lat2 = static_cast<float>(lat + d * std::cos(course / kDegPerRad) / 60);
+  lon2 = static_cast<float>(lon - d * std::sin(course / kDegPerRad) / (60 * cosLat));
+}
+
+// Hurricane wind circles: gale radius in light red, storm radius in yellow.
+void HurricaneCircles(Kivo& k, const std::string& record, float x, float y, int& colour) {
+  const std::string kind = Mid(record, 53, 2);
+  if (kind == "TD") colour = kLightBlue;
+  if (kind == "TS") colour = kYellow;
+  if (kind == "HC") colour = kLightRed;
+  double outer = 0, inner = 0;
+  if (const int p = Instr(record, ">", 55)) outer = Val(Mid(record, p + 1, 3));
+  if (const int p = Instr(record, "&", 55)) inner = Val(Mid(record, p + 1, 3));
+  if (const int p = Instr(record, "out", 56)) outer = Val(Mid(record, p + 3, 2));
+  const double scale = k.map.PixPerDeg / 51;
+  Screen& s = k.io.screen;
+  const double r1 = outer * scale, r2 = inner * scale;
+  if (r1 > 0 && r1 < 6000) s.Circle(x, y, r1, kLightRed);
+  if (r2 > 0 && r2 < 6000) s.Circle(x, y, r2, kYellow);
+}
+
+// The DF bearing line of a direction-finding report.
+void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float x, float y) {
+  const double bearing = Val(ext.dfBearing);
+  const double q = Val(ext.dfQuality);
+  if (!(bearing > 0 && q >= 1 && k.map.Features.headings)) return;
+  const int r = static_cast<int>(q) % 100;
+  const uint16_t pattern = r >= 8 ? 0xFFFF : static_cast<uint16_t>((1u << (2 * std::max(r, 0))) - 1);
+  const double miles = std::min<double>(8.0 * k.map.ViewRange, 512);
+  float lat2, lon2;
+  Displace(k, lat, lon, bearing, miles, lat2, lon2);
+  k.io.screen.Line(Round(x), Round(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
+}
+
+// Range circles of the power-height-gain and DF signal plots.
+void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float lat, float lon,
+                  int colour, float plotIndex) {
+  const int mode = k.map.plot.PhgMode;
+  const bool signalPlot = mode == 2;
+  const bool dfs = StartsWith(ext.rangeField, "DFS");
+  const RangeCircle rc = RangeFigures(ext.rangeField, signalPlot);
+  replayRange = rc.range;
+  k.exec.ErrorSite = "HGDR=" + NumText(rc.height) + NumText(rc.gain) + NumText(rc.direction) +
+                     NumText(rc.range);
+  float clat = lat, clon = lon;
+  if (rc.direction != 0) Displace(k, lat, lon, rc.direction, rc.range / 3, clat, clon);
+  const float cx = XvalF(k, clon), cy = YvalF(k, clat);
+  const double radius = rc.range * k.map.PixPerDeg / 51;
+  if (!(radius > 0 && radius < 20000) || std::fabs(cx) >= 20000 || std::fabs(cy) >= 20000) return;
+  Screen& s = k.io.screen;
+  if (!signalPlot) {
+    if (mode != 3 || dfs) s.Circle(cx, cy, radius, colour);
+    return;
+  }
+  const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
+  const int fill = static_cast<int>(Val(Mid(kSignalColours, 3 * n + 1, 2)));
+  s.Circle(cx, cy, radius, fill);
+  s.Paint(Round(cx), Round(cy), fill, fill);
+}
+
+}  // namespace
+
+bool FilterMatch(const std::string& symbol, const std::string& filter) {
+  const int pos = symbol.empty() ? 0 : Instr(kFilterOrder, Left(symbol, 1));
+  if (filter == "DoW") return pos > kLastMobile || symbol == std::string(1, '\x17');
+  if (filter == "DoM") return pos >= 1 && pos <= kLastMobile;
+  return filter == symbol;
+}
+
+float StationAge(const Kivo& k, const std::string& field) {
+  const double now = MonthHours(k.st.ReceiveStamp, 1);
+  double then = MonthHours(field, 2);
+  const std::string first = Left(field, 1), last = Mid(field, 8, 1);
+  const bool zulu = first == "Z" || last == "z";
+  if (k.cfg.ClockOnUtc != 0) {
+    if (!zulu && (first == "@" || first == "*" || last == "/")) then -= k.cfg.TimeZone;
+  } else if (zulu) {
+    then += k.cfg.TimeZone;
+  }
+  double age = now - then;
+  if (age < -59) age += 744;
+  return static_cast<float>(std::clamp(age, 0.0, 48.0));
+}
+
+ExtensionData ExtensionFields(const std::string& record) {
+  ExtensionData e;
+  const std::string sep = Mid(record, 48, 1);
+  const std::string symbol = Mid(record, 44, 1);
+  if (sep == "/" || sep == "@" || sep == "1") {
+    const std::string ct = Mid(record, 45, 3), st = Mid(record, 49, 3);
+    e.course = Instr(ct, "%") ? 0 : static_cast<float>(Val(ct));
+    e.speed = Instr(st, "%") ? 0 : static_cast<float>(Val(st));
+    if (sep == "1") e.speed += 1000;
+    e.courseText = ct;
+    e.speedText = st;
+    e.rangeField = "PHG3020";
+  } else {
+    e.rangeField = "PHG3130";
+  }
+  if (symbol != "\\") {
+    if (symbol == "_" || symbol == "W") e.rangeField = "PHG3130";
+    else if (Mid(record, 45, 3) == "Pwr") e.rangeField = "PHG" + Mid(record, 48, 4);
+    else if (Mid(record, 45, 3) == "PHG") e.rangeField = Mid(record, 45, 7);
+  } else {
+    e.dfBearing = Mid(record, 53, 3);
+    e.dfQuality = Mid(record, 57, 3);
+    e.rangeField = StartsWith(Mid(record, 45, 7), "DFS") ? Mid(record, 45, 7) : "PHG5230";
+  }
+  if (e.course == 0) e.courseText = "000";
+  if (e.speed == 0) e.speedText = "000";
+  return e;
+}
+
+RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
+  RangeCircle rc;
+  const double p = Val(Mid(field, 4, 1));
+  const double h = Val(Mid(field, 5, 1));
+  const double g = Val(Mid(field, 6, 1));
+  const double d = Val(Mid(field, 7, 1));
+  double power = p < 1 ? 0.8 : p * p;
+  if (StartsWith(field, "DFS")) power = dfSignalPlot && p >= 1 ? 10 / (p * p) : 10;
+  rc.power = static_cast<float>(power);
+  rc.height = static_cast<float>(10 * std::pow(2.0, h));
+  rc.gain = static_cast<float>(std::pow(10.0, g / 10));
+  rc.direction = static_cast<float>(std::min(45 * d, 360.0));
+  rc.range = static_cast<float>(std::sqrt(2 * rc.height * std::sqrt(rc.power * rc.gain / 20)));
+  return rc;
+}
+
+void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
+               const std::string& text, int colour) {
+  const float row = k.exec.RowHeight;
+  if (!(y >= row && y <= (k.exec.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
+  const float range = k.map.ViewRange;
+  if ((symbol == "q" && range < 128) || (symbol == "?" && range < 8) ||
+      ((symbol == "i" || symbol == "c") && range < 512) || symbol == " ")
+    return;
+  if (k.exec.KeyCode == "J" && age > 2) return;
+  if (mark == 0 && k.exec.KeyCode == "*") return;
+  const std::string label = Left(RTrim(text), static_cast<int>((616 - x) / 8));
+  if (label.empty()) return;
+  const int r = std::clamp(Round((y + 1) / row), 1, k.exec.Rows);
+  const int c = std::clamp(Round(x / 8 + 3), 1, kTextColumns);
+  Screen& s = k.io.screen;
+  const int fg = s.Foreground(), bg = s.Background();
+  s.Color(colour);
+  s.Locate(r, c);
+  s.Print(label);
+  s.Color(fg, bg);
+}
+
+void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
+             const std::string& filter, float plotIndex, int mode) {
+  Screen& screen = k.io.screen;
+  auto& ps = k.map.plot;
+  const RecordPos pos = RecordPosition(record);
+  const std::string& s = pos.symbol;
+  k.exec.ErrorSite = "In DrwUnit. Sym=" + s;
+  int colour = StationColour(k, record, pos, mode);
+
+  if (pos.lat == 0 && pos.lon == 0) return;
+  const bool shown = ps.ShowAll || mark != 0 || (!filter.empty() && FilterMatch(s, filter)) ||
+                     k.exec.KeyCode == "*" || (filter == "DoL" && colour != kDarkGrey);
+  if (!shown) return;
+
+  if (replayRange != 0) {
+    colour = kLightCyan;
+    const LeaderLine& l = ps.LastLeader;
+    screen.Line(l.x, l.y, l.x2, l.y2, 0);
+  }
+  float lat = pos.lat, lon = pos.lon;
+  float x = XvalF(k, lon), y = YvalF(k, lat);
+  ExtensionData ext = ExtensionFields(record);
+  float course = ext.course, speed = ext.speed, extra = 0;
+
+  if (s == "l") {
+    // Area objects: the course and speed fields carry the shape.
+    const int cs = static_cast<int>(course), sp = static_cast<int>(speed);
+    const int type = cs / 100, shade = sp / 100;
+    const double a = cs % 100, b = sp % 100;
+    colour = shade * 10 + type;
+    const float y2 = YvalF(k, static_cast<float>(lat + a * a / 1500));
+    const float x2 = XvalF(k, static_cast<float>(type == 6 ? lon - b * b / 1500 : lon + b * b / 1500));
+    if (const int w = Instr(record, "{", 53); w > 0 && k.map.ViewRange > 0)
+      extra = static_cast<float>(Val(Mid(record, w + 1, 3)) / k.map.ViewRange * 182);
+    course = y2;
+    speed = x2;
+  } else if (k.cfg.DeadReckoning != 0 && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
+             colour != kDarkGrey) {
+    k.exec.ErrorSite = "in DR";
+    const double d = std::min(speed * StationAge(k, Mid(record, 18, 8)), 512.0f);
+    if (d < 2 * k.map.ViewRange) {
+      k.exec.ErrorSite = "2nd DR";
+      float lat2, lon2;
+      Displace(k, lat, lon, course, d, lat2, lon2);
+      const float x2 = XvalF(k, lon2), y2 = YvalF(k, lat2);
+      if (!k.map.PerspectiveOn && std::fabs(x) < 20000 && std::fabs(y) < 20000) {
+        screen.Circle(x, y, 3, kWhite);
+        screen.Line(Round(x), Round(y), Round(x2), Round(y2), kLightGrey);
+      }
+      lat = lat2;
+      lon = lon2;
+      x = x2;
+      y = y2;
+      if (colour != kBlue && colour != kBrown && colour != kDarkGrey && s != "@") colour = kLightCyan;
+    }
+    k.exec.ErrorSite = "end DR";
+  }
+
+  if (k.map.PerspectiveOn) {
+    Perspective(k, x, y);
+    const int alt = Instr(record, "/A=", 45);
+    const int len = static_cast<int>(record.size());
+    if (alt > 44 && alt < len - 7) {
+      const double a = std::max(0.0, Val(Mid(record, alt + 3, 6)) - k.cfg.GroundLevel);
+      const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
+      const double h = a / (10000 * scale) * 292 * k.exec.Aspect * 2;
+      const float top = static_cast<float>(292 * k.exec.Aspect - h);
+      screen.Line(Round(x), Round(y), Round(x), Round(top), kLightGrey);
+      screen.Circle(x, y, 3, kWhite);
+      y = top;
+    } else if (y < 238 * k.exec.Aspect) {
+      return;
+    }
+  }
+  ps.LastLeader = {Round(x), Round(y), Round(x), Round(y)};
+
+  if (s == "@" && colour != kDarkGrey) {
+    k.exec.ErrorSite = "IN hcane";
+    HurricaneCircles(k, record, x, y, colour);
+  }
+
+  if (ps.PhgMode != 2 && std::fabs(course) < 8000 && std::fabs(speed) < 8000 && std::fabs(x) < 8000 &&
+      std::fabs(y) < 8000)
+    DrawSymbol(k, ps.DotsOn ? "/" : s, course, speed, x, y, colour, extra);
+
+  k.exec.ErrorSite = "in leaders";
+  if (s != "l" && s != " " && k.map.Features.headings && course != 0 && speed >= 0 && colour != kDarkGrey) {
+    const double len = 9 * std::log(speed + 2);
+    const double a = (90 - course) / 57.3;
+    const double cosLat = k.map.CosLat != 0 ? k.map.CosLat : 1;
+    const float x2 = static_cast<float>(x + std::cos(a) * len / cosLat);
+    const float y2 = static_cast<float>(y - std::sin(a) * len * k.exec.Aspect);
+    if (std::fabs(x) < 20000 && std::fabs(y) < 20000) {
+      screen.Line(Round(x), Round(y), Round(x2), Round(y2), colour == kBlue ? kDarkGrey : kWhite);
+      ps.LastLeader.x2 = Round(x2);
+      ps.LastLeader.y2 = Round(y2);
+    }
+  }
+
+  if (s == "\\") BearingLine(k, ext, lat, lon, x, y);
+
+  k.exec.ErrorSite = "going to do calls";
+  if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
+    std::string text = Left(record, 9);
+    float lx = x;
+    bool label = true;
+    if (s == "m") {
+      const int open = Instr(record, "{"), close = open ? Instr(record, "}", open + 1) : 0;
+      if (open && close) {
+        text = Mid(record, open + 1, close - open - 1);
+        lx -= 16;
+      }
+      label = k.map.ViewRange <= 32;
+    }
+    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, 10, 8)), mark, text, colour);
+  }
+
+  if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);
+  k.exec.ErrorSite = "Finished DrwUnit";
+}
+
+void PlotAllStations(Kivo& k) {
+  auto& t = k.st;
+  const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
+  for (int i = 0; i <= top; ++i) {
+    float range = 0;
+    const float mark = i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0;
+    DrwUnit(k, range, t.PList[static_cast<size_t>(i)], mark, k.map.plot.ShowJust, 0, 0);
+  }
+}
+
+bool AutoTrack(Kivo& k, float lat, float lon, bool /*force*/) {
+  auto& m = k.map;
+  const double cosLat = m.CosLat != 0 ? m.CosLat : 1;
+  const double dLat = m.ViewLat - lat, dLon = m.ViewLon - lon;
+  const double kLon = m.ViewRange / (75 * cosLat), kLat = 0.7 * m.ViewRange / 75;
+  auto sign = [](double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); };
+  if (std::fabs(dLon) > kLon) {
+    m.ViewLon = static_cast<float>(lon + sign(dLon) * 0.8 * kLon);
+    m.ViewLat = lat;
+    return true;
+  }
+  if (std::fabs(dLat) > kLat) {
+    m.ViewLon = lon;
+    m.ViewLat = static_cast<float>(lat + sign(dLat) * 0.8 * kLat);
+    return true;
+  }
+  return false;
+}
+
+bool ShowJustMenu(Kivo& k) {
+  auto& ps = k.map.plot;
+  const std::string key = MenuPrompt(k, "SHOW JUST:  Latest, Mobiles, WX or Symbol");
+  std::string filter;
+  if (key == "L") {
+    filter = "DoL";
+    k.cfg.Fading = -1;
+  } else if (key == "M") {
+    filter = "DoM";
+  } else if (key == "W") {
+    filter = "DoW";
+  } else if (key == "S") {
+    filter = SymbolPicker(k);
+  }
+  if (filter.empty()) return false;
+  ps.ShowJust = filter;
+  ps.ShowAll = false;
+  return true;
+}
+
+void ShowJustNote(Kivo& k) {
+  const auto& ps = k.map.plot;
+  if (ps.ShowAll || ps.ShowJust.empty()) return;
+  if (ps.ShowJust == "DoL") NoticeField(k, "ONLY LATEST  (within 2 hrs)", kYellow);
+  else if (ps.ShowJust == "DoM") NoticeField(k, "   ONLY Mobile Symbols", kYellow);
+  else if (ps.ShowJust == "DoW") NoticeField(k, "   ONLY WEATHER Symbols", kYellow);
+  else {
+    NoticeField(k, "Displaying Just     Symbols", kYellow);
+    // The notice starts at column 17 with one blank; the gap is its
+    // characters 16-20, centred on column 35.
+    DrawSymbol(k, ps.ShowJust, 0, 0, 34 * 8 + 4, k.exec.RowHeight / 2, kYellow);
+  }
+}
 
 }  // namespace kv

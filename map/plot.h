@@ -17,4 +17,48 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 // Replots every station of PList after a map redraw.
 void PlotAllStations(Kivo& k);
 
+// Whether symbol passes the show-just filter ("DoM" mobiles, "DoW"
+// weather, else the one symbol code itself).
+bool FilterMatch(const std::string& symbol, const std::string& filter);
+
+// Age in hours (0 to 48) of an 8-character time field: the receive time
+// " DDHHMM " of columns 10-17 or the report prefix of columns 18-25,
+// against the current receive stamp.
+float StationAge(const Kivo& k, const std::string& field);
+
+// Course, speed and the range and DF fields of a record.
+struct ExtensionData {
+  float course = 0;
+  float speed = 0;
+  std::string courseText = "000";  // three characters
+  std::string speedText = "000";
+  std::string rangeField;          // "PHGphgd" or "DFSphgd"
+  std::string dfBearing;           // DF stations: columns 53-55
+  std::string dfQuality;           // DF stations: columns 57-59
+};
+ExtensionData ExtensionFields(const std::string& record);
+
+// The power-height-gain figures of a seven-character range field.
+struct RangeCircle {
+  float power = 0, height = 0, gain = 0, direction = 0;
+  float range = 0;  // miles
+};
+// dfSignalPlot: the DF signal plot, where a DFS field's power is 10 / p^2.
+RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot);
+
+// Follows a tracked station: re-centres the view when the station leaves
+// the middle of the screen; true when the centre moved (the caller then
+// redraws the map). force is set for replayed positions.
+bool AutoTrack(Kivo& k, float lat, float lon, bool force);
+
+// The "J" command: asks which stations to show; true when the filter
+// changed (the caller redraws the map or filters the list).
+bool ShowJustMenu(Kivo& k);
+// The notice that tells which stations are shown, after a replot.
+void ShowJustNote(Kivo& k);
+
+// The callsign label beside a station point (x, y).
+void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
+               const std::string& text, int colour);
+
 }  // namespace kv
