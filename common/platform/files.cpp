@@ -56,10 +56,16 @@ std::string MatchEntry(const fs::path& dir, const std::string& name) {
   return found.empty() ? name : found;
 }
 
-// Resolves the components below root, matching existing entries.
+// Resolves the components below root, matching existing entries. The
+// program's own DOS directory was \KIVO, so a leading "KIVO" that the root
+// does not hold stands for the root itself ("\KIVO\MAPS\*.MAP").
 fs::path ResolveParts(const fs::path& root, const std::vector<std::string>& parts) {
   fs::path p = root;
-  for (const auto& part : parts) p /= MatchEntry(p, part);
+  size_t first = 0;
+  std::error_code ec;
+  if (parts.size() > 1 && SameIgnoringCase(parts[0], "KIVO") && !fs::exists(root / MatchEntry(root, parts[0]), ec))
+    first = 1;
+  for (size_t i = first; i < parts.size(); ++i) p /= MatchEntry(p, parts[i]);
   return p;
 }
 

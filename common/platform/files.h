@@ -24,7 +24,9 @@ class StationDir {
   // is "NAME", an extension padded with spaces loses them). Each component
   // matches an existing entry case-insensitively, or keeps its spelling
   // when none exists. "." and ".." components are ignored, so no name can
-  // leave the root.
+  // leave the root. A leading "KIVO" component (the program's directory
+  // on DOS) stands for the root unless the root holds an entry of that
+  // name: "C:\KIVO\MAPS\X.MAP" is MAPS\X.MAP of the station directory.
   std::filesystem::path Resolve(std::string_view dosName) const;
   bool Exists(std::string_view dosName) const;
   // Names (not paths) of the files matching a DOS wildcard such as

@@ -45,7 +45,9 @@ TEST_F(StationFiles, DosNamesResolveInsideTheRoot) {
       {"BAKS\\BACKUP.BK", "Baks/backup.bk"},
       {"baks/BACKUP.bk", "Baks/backup.bk"},
       {"SYSTEM\\INITtapr.TNC", "SYSTEM/initTAPR.tnc"},
-      {"c:\\kivo\\maps\\x.map", "kivo/maps/x.map"},
+      {"c:\\kivo\\maps\\x.map", "maps/x.map"},  // \KIVO was the program's directory
+      {"\\KIVO\\MAPS\\USA.map", "maps/USA.MAP"},
+      {"kivo", "kivo"},
       {"BAKS\\NEW.BK", "Baks/NEW.BK"},  // missing file keeps its spelling
       {"HSTS\\A.HST", "HSTS/A.HST"},    // missing directory too
       {"..\\..\\etc\\passwd", "etc/passwd"},
@@ -58,6 +60,9 @@ TEST_F(StationFiles, DosNamesResolveInsideTheRoot) {
   };
   for (const auto& c : cases) EXPECT_EQ(dir.Resolve(c.dos), *c.rel ? root / c.rel : root) << c.dos;
   EXPECT_TRUE(dir.Exists("baks\\backup.BK"));
+  // A station directory that really holds a KIVO folder keeps it.
+  fs::create_directories(root / "Kivo");
+  EXPECT_EQ(dir.Resolve("c:\\kivo\\maps\\x.map"), root / "Kivo" / "maps" / "x.map");
   EXPECT_FALSE(dir.Exists("baks\\other.BK"));
 }
 
