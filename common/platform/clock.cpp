@@ -52,13 +52,22 @@ double EpochOf(int y, int m, int d, int h, int mi, double s) {
          h * 3600.0 + mi * 60.0 + s;
 }
 
+// Epochs outside years 1..9999 (or not numbers at all) are held at the
+// nearest end, so the day arithmetic below stays in range.
+double Bounded(double epoch) {
+  constexpr double kFirst = -62135596800.0, kLast = 253402300799.0;
+  if (!(epoch >= kFirst)) return kFirst;
+  return epoch > kLast ? kLast : epoch;
+}
+
 double TimerOf(double epoch) {
+  epoch = Bounded(epoch);
   double t = std::fmod(epoch, kDay);
   if (t < 0) t += kDay;
   return t;
 }
 
-long long DayOf(double epoch) { return static_cast<long long>(std::floor(epoch / kDay)); }
+long long DayOf(double epoch) { return static_cast<long long>(std::floor(Bounded(epoch) / kDay)); }
 
 std::string DateOf(double epoch) {
   int y, m, d;
@@ -163,10 +172,19 @@ void FakeClock::SetDate(int month, int day, int year) {
 }
 
 bool ParseClockText(const std::string& text, double& epoch) {
-  int y, mo, d, h, mi, s, used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6)
-    return false;
-  if (static_cast<size_t>(used) != text.size()) return false;
+  // Exactly "YYYY-MM-DD HH:MM:SS".
+  static const char kForm[] = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != sizeof kForm - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+  }
+  auto num = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
   if (!ValidDate(y, mo, d) || !ValidTime(h, mi, s)) return false;
   epoch = EpochOf(y, mo, d, h, mi, s);
   return true;

@@ -1,5 +1,7 @@
 #include "common/platform/clock.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -39,6 +41,16 @@ TEST(FakeClock, SetTimeAndDateKeepTheOtherHalf) {
   EXPECT_EQ(clock.Time(), "22:33:44");
 }
 
+TEST(FakeClock, AbsurdEpochsStayPrintable) {
+  FakeClock clock;
+  clock.SetEpoch(1e300);
+  EXPECT_EQ(clock.Date(), "12-31-9999");
+  clock.SetEpoch(-1e300);
+  EXPECT_EQ(clock.Date(), "01-01-0001");
+  clock.SetEpoch(std::nan(""));
+  EXPECT_EQ(clock.Time().size(), 8u);
+}
+
 TEST(ClockText, ParsesTheOptionForm) {
   double epoch = 0;
   ASSERT_TRUE(ParseClockText("2026-07-04 13:14:15", epoch));
@@ -47,7 +59,8 @@ TEST(ClockText, ParsesTheOptionForm) {
   EXPECT_EQ(clock.Date(), "07-04-2026");
   EXPECT_EQ(clock.Time(), "13:14:15");
   for (const char* bad : {"", "2026-07-04", "2026-13-01 00:00:00", "2026-02-30 00:00:00",
-                          "2026-07-04 24:00:00", "2026-07-04 13:14:15x", "today"})
+                          "2026-07-04 24:00:00", "2026-07-04 13:14:15x", "today",
+                          "2026-07-0413:14:15", "2026- 7- 4 13:14:15", "+026-07-04 13:14:15"})
     EXPECT_FALSE(ParseClockText(bad, epoch)) << bad;
 }
 
