@@ -1,0 +1,367 @@
+// The configuration file: name and switches, the round trip, the exact
+// text of its lines and the reading rules.
+#include <vector>
+
+#include "common/text.h"
+#include "executive/config.h"
+#include "executive/operator.h"
+#include "fixture.h"
+
+namespace kv::test {
+namespace {
+
+class ConfigTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    CreateTables(k());
+    tp().screen.SetMode(9);
+  }
+  // The lines of a file, without their CR LF ends.
+  std::vector<std::string> Lines(const std::string& name) {
+    std::vector<std::string> lines;
+    std::string text = ReadFile(name);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+  // A complete file in the layout, with line n (1-based) replaced.
+  std::string FileWith(int n, const std::string& replacement) {
+    EXPECT_TRUE(WriteConfigFile(k(), "\\CFIG73c.TMP"));
+    std::vector<std::string> lines = Lines("CFIG73c.TMP");
+    std::filesystem::remove(dir() / "CFIG73c.TMP");
+    if (n >= 1 && n <= static_cast<int>(lines.size())) lines[n - 1] = replacement;
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return text;
+  }
+};
+
+TEST_F(ConfigTest, SwitchesChooseTheFileAndTheBackupReload) {
+  struct Case {
+    std::string commandLine;
+    std::string file;
+    bool reload;
+  };
+  const std::vector<Case> cases = {
+      {"", "\\CFIG73c.KIV", false},     {"/B", "\\CFIG73c.KIV", true},
+      {"/b", "\\CFIG73c.KIV", true},    {"/MOB", "\\CFIG73c.MOB", false},
+      {"/mob", "\\CFIG73c.MOB", false}, {"/GPSX", "\\CFIG73c.GPS", false},
+      {"/BAK", "\\CFIG73c.BAK", false}, {"x /HF", "\\CFIG73c.HF", false},
+  };
+  for (const Case& c : cases) {
+    ApplyConfigSwitch(k(), c.commandLine);
+    EXPECT_EQ(k().exec.ConfigFile, c.file) << c.commandLine;
+    EXPECT_EQ(k().exec.ReloadBackupAtStart, c.reload) << c.commandLine;
+  }
+}
+
+TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
+  Settings& c = k().cfg;
+  k().st.PList[0] = Pad("W1ABC-9   010203 @010203/4210.50N/07120.25W>Test station", 80);
+  k().st.LList[0] = Pad("W1ABC-9   010203 @010203/KIVO 7.4 on line.", 120);
+  c.MapListName = "MAPLIST.EUR";
+  c.TncPortName = "COM2:";
+  c.AeaTnc = -1;
+  c.TncBaud = "9600";
+  c.Unit600Baud = -1;
+  k().map.ViewLat = 42.5f;
+  k().map.ViewLon = 71.25f;
+  k().map.ViewRange = 64;
+  c.MaxPacketInterval = 900;
+  c.DigiPath = " VIA WIDE2-2,RELAY";
+  c.CarriedText = "kept, as it was";
+  c.HfBand = -1;
+  c.GpsOnAux = -1;
+  c.AuxPortName = "COM1:";
+  c.SinglePortGps = -1;
+  c.AuxBaud = "2400";
+  c.WxOnAux = -1;
+  c.RainGaugeCal = 100;
+  c.DfUnit = 99;
+  c.Dfsp = -1;
+  c.StreetOutput = -1;
+  c.GridMode = -1;
+  c.GpsReadInterval = 20;
+  c.OwnReportInterval = 180;
+  c.Arnav = -1;
+  c.CarriedNumbers = {1.5f, -2, 0, 1e7f, 0.125f};
+  c.TimeZone = -8;
+  c.ClockOnUtc = -1;
+  c.OtherBcnsFilter = 0;
+  c.BeepsOff = -1;
+  c.ScreenSaver = -1;
+  c.DxMode = -1;
+  c.CwSpeed = 20;
+  c.Logging = 0;
+  c.DxFreqDisplay = -1;
+  c.DxSpotFilter = 2;
+  c.AmtorMode = -1;
+  c.MagVariation = -14.5f;
+  c.GroundLevel = 350;
+  c.WxSettings = {90, -10, 50, 60, 1, 1000};
+  c.RelayAlias = "WIDE";
+  c.MasterSlave = 1;
+  c.CopyPeriod = 60;
+  c.CopyDir = "\\NET";
+  c.OwnLat = 42.175f;
+  c.OwnLon = 71.3375f;
+  c.AltPathName = "ALT";
+  c.AltPathPercent = 25;
+  c.DeadReckoning = 0;
+  c.JunkFilter = -1;
+  c.DoubleXmit = -1;
+  c.GatewayFilter = -1;
+  c.SavedPaths[1] = " VIA WIDE";
+  c.SavedPaths[12] = " VIA ECHO";
+  k().map.SavedViews[3] = {40, 75, 16};
+  k().map.SavedViews[9] = {-33.5f, -151.25f, 512};
+  const Settings saved = c;
+  const MapState savedMap = k().map;
+
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  k().cfg = Settings{};
+  k().map = MapState{};
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+
+  const Settings& r = k().cfg;
+  EXPECT_EQ(r.Callsign, "W1ABC-9  ");
+  EXPECT_EQ(r.MapListName, saved.MapListName);
+  EXPECT_EQ(r.TncPortName, saved.TncPortName);
+  EXPECT_EQ(r.AeaTnc, saved.AeaTnc);
+  EXPECT_EQ(r.TncBaud, saved.TncBaud);
+  EXPECT_EQ(r.Unit600Baud, saved.Unit600Baud);
+  EXPECT_EQ(k().map.ViewLat, savedMap.ViewLat);
+  EXPECT_EQ(k().map.ViewLon, savedMap.ViewLon);
+  EXPECT_EQ(k().map.ViewRange, savedMap.ViewRange);
+  EXPECT_EQ(r.MaxPacketInterval, saved.MaxPacketInterval);
+  EXPECT_EQ(r.DigiPath, saved.DigiPath);
+  EXPECT_EQ(r.CarriedText, saved.CarriedText);
+  EXPECT_EQ(r.HfBand, saved.HfBand);
+  EXPECT_EQ(r.GpsOnAux, saved.GpsOnAux);
+  EXPECT_EQ(r.AuxPortName, saved.AuxPortName);
+  EXPECT_EQ(r.SinglePortGps, saved.SinglePortGps);
+  EXPECT_EQ(r.AuxBaud, saved.AuxBaud);
+  EXPECT_EQ(r.WxOnAux, saved.WxOnAux);
+  EXPECT_EQ(r.RainGaugeCal, saved.RainGaugeCal);
+  EXPECT_EQ(r.DfUnit, saved.DfUnit);
+  EXPECT_EQ(r.Dfsp, saved.Dfsp);
+  EXPECT_EQ(r.StreetOutput, saved.StreetOutput);
+  EXPECT_EQ(r.GridMode, saved.GridMode);
+  EXPECT_EQ(r.GpsReadInterval, saved.GpsReadInterval);
+  EXPECT_EQ(r.OwnReportInterval, saved.OwnReportInterval);
+  EXPECT_EQ(r.Arnav, saved.Arnav);
+  EXPECT_EQ(r.CarriedNumbers, saved.CarriedNumbers);
+  EXPECT_EQ(r.TimeZone, saved.TimeZone);
+  EXPECT_EQ(r.ClockOnUtc, saved.ClockOnUtc);
+  EXPECT_EQ(r.OtherBcnsFilter, saved.OtherBcnsFilter);
+  EXPECT_EQ(r.BeepsOff, saved.BeepsOff);
+  EXPECT_EQ(r.ScreenSaver, saved.ScreenSaver);
+  EXPECT_EQ(r.DxMode, saved.DxMode);
+  EXPECT_EQ(r.CwSpeed, saved.CwSpeed);
+  EXPECT_EQ(r.Logging, saved.Logging);
+  EXPECT_EQ(r.DxFreqDisplay, saved.DxFreqDisplay);
+  EXPECT_EQ(r.DxSpotFilter, saved.DxSpotFilter);
+  EXPECT_EQ(r.AmtorMode, saved.AmtorMode);
+  EXPECT_EQ(r.MagVariation, saved.MagVariation);
+  EXPECT_EQ(r.GroundLevel, saved.GroundLevel);
+  EXPECT_EQ(r.WxSettings, saved.WxSettings);
+  EXPECT_EQ(r.RelayAlias, saved.RelayAlias);
+  EXPECT_EQ(r.MasterSlave, saved.MasterSlave);
+  EXPECT_EQ(r.CopyPeriod, saved.CopyPeriod);
+  EXPECT_EQ(r.CopyDir, saved.CopyDir);
+  EXPECT_EQ(r.OwnLat, saved.OwnLat);
+  EXPECT_EQ(r.OwnLon, saved.OwnLon);
+  EXPECT_EQ(r.AltPathName, saved.AltPathName);
+  EXPECT_EQ(r.AltPathPercent, saved.AltPathPercent);
+  EXPECT_EQ(r.DeadReckoning, saved.DeadReckoning);
+  EXPECT_EQ(r.JunkFilter, saved.JunkFilter);
+  EXPECT_EQ(r.DoubleXmit, saved.DoubleXmit);
+  EXPECT_EQ(r.GatewayFilter, saved.GatewayFilter);
+  EXPECT_EQ(r.SavedPaths, saved.SavedPaths);
+  for (int v : {3, 5, 7, 9}) {
+    EXPECT_EQ(k().map.SavedViews[v].lat, savedMap.SavedViews[v].lat) << v;
+    EXPECT_EQ(k().map.SavedViews[v].lon, savedMap.SavedViews[v].lon) << v;
+    EXPECT_EQ(k().map.SavedViews[v].range, savedMap.SavedViews[v].range) << v;
+  }
+  // The own records come back, with the time heard made now.
+  EXPECT_EQ(Mid(k().st.PList[0], 17), Mid(Pad("W1ABC-9   010203 @010203/4210.50N/07120.25W>Test station", 80), 17));
+  EXPECT_EQ(Mid(k().st.PList[0], 11, 6), k().st.ReceiveStamp);
+  EXPECT_EQ(k().st.LList[0], Pad("W1ABC-9   010203 @010203/KIVO 7.4 on line.", 120));
+}
+
+TEST_F(ConfigTest, LinesAreWrittenInTheirExactForm) {
+  k().st.PList[0] = Pad("N0CALL    010203 @010203/0000.00N/00000.00W/NewUser", 80);
+  k().cfg.WxSymbolOption = -1;
+  k().cfg.CarriedNumbers = {0, 1.5f, 0, 0, -3};
+  k().map.ViewRange = 8192;
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  const std::vector<std::string> lines = Lines("CFIG73c.KIV");
+  ASSERT_EQ(lines.size(), 46u);
+  EXPECT_EQ(lines[0], "N0CALL    010203 @010203/0000.00N/00000.00W/NewUser");
+  EXPECT_EQ(lines[2], "MAPLIST.USA");
+  EXPECT_EQ(lines[3], "\"COM1:\",\"TNC\"");
+  EXPECT_EQ(lines[5], "-1,\"4800\",0");
+  EXPECT_EQ(lines[6], "0,0,8192");
+  EXPECT_EQ(lines[7], " 1200 , Maximum time period between packets");
+  EXPECT_EQ(lines[8], " VIA RELAY");
+  EXPECT_EQ(lines[9], "\"\",0");
+  EXPECT_EQ(lines[12], "0,0,-1");
+  EXPECT_EQ(lines[16], "30,540");
+  EXPECT_EQ(lines[18], "0,1.5,0,0,-3");
+  EXPECT_EQ(lines[19], "-5,0,-1");
+  EXPECT_EQ(lines[24], "999,-99,99,99,0,1024");
+  EXPECT_EQ(lines[25], "\"RELAY\",25");
+  EXPECT_EQ(lines[26], " 0 ");
+  EXPECT_EQ(lines[27], "0,0,\"\"");
+  EXPECT_EQ(lines[29], "\"\",0,-1,0,0,0");
+  EXPECT_EQ(lines[30], "*");
+  EXPECT_EQ(lines[41], "*");
+  EXPECT_EQ(lines[42], " 0  0  0 ");
+}
+
+TEST_F(ConfigTest, ReadingRules) {
+  struct Case {
+    const char* what;
+    int line;
+    std::string text;
+    void (*check)(const Kivo&);
+  };
+  const std::vector<Case> cases = {
+      {"a map list not named MAPLIST", 3, "MYMAPS.LST",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MapListName, "MAPLIST.USA"); }},
+      {"another MAPLIST is kept", 3, "MAPLIST.EUR",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MapListName, "MAPLIST.EUR"); }},
+      {"a short packet period", 8, " 300 , Maximum time period between packets",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MaxPacketInterval, 1200); }},
+      {"a period of 600 stays", 8, " 600 , Maximum time period between packets",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MaxPacketInterval, 600); }},
+      {"line 13's third value is skipped", 13, "-1, 10 , -1",
+       [](const Kivo& k) {
+         EXPECT_EQ(k.cfg.WxOnAux, -1);
+         EXPECT_EQ(k.cfg.RainGaugeCal, 10);
+         EXPECT_EQ(k.cfg.WxSymbolOption, 0);
+       }},
+      {"blanks around items", 17, "  45 ,   600  ",
+       [](const Kivo& k) {
+         EXPECT_EQ(k.cfg.GpsReadInterval, 45);
+         EXPECT_EQ(k.cfg.OwnReportInterval, 600);
+       }},
+      {"43 rows promised by a 25-row display", 26, "\"WIDE\",43",
+       [](const Kivo& k) {
+         EXPECT_EQ(k.cfg.RelayAlias, "WIDE");
+         EXPECT_EQ(k.exec.MaxRows, 25);
+       }},
+      {"a line with too few items keeps the rest", 20, "-6",
+       [](const Kivo& k) {
+         EXPECT_EQ(k.cfg.TimeZone, -6);
+         EXPECT_EQ(k.cfg.ClockOnUtc, 0);
+         EXPECT_EQ(k.cfg.OtherBcnsFilter, -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    k().cfg = Settings{};
+    k().exec.MaxRows = 25;
+    WriteFile("CFIG73c.KIV", FileWith(c.line, c.text));
+    k().exec.ConfigFile = "\\CFIG73c.KIV";
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(LoadConfigFile(k()));
+    c.check(k());
+  }
+}
+
+TEST_F(ConfigTest, SwitchMobReadsItsOwnFile) {
+  k().cfg.RelayAlias = "MOBILE";
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.MOB"));
+  k().cfg = Settings{};
+  ApplyConfigSwitch(k(), "/MOB");
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.RelayAlias, "MOBILE");
+}
+
+TEST_F(ConfigTest, MissingFileIsNotRead) {
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  EXPECT_FALSE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.MapListName, "MAPLIST.USA");
+}
+
+TEST_F(ConfigTest, FileEndingEarlyKeepsWhatWasReadThenAsks) {
+  // Lines 1 to 9 only.
+  std::string text = FileWith(4, "\"COM3:\",\"TNC\"");
+  size_t pos = 0;
+  for (int i = 0; i < 9; ++i) pos = text.find("\r\n", pos) + 2;
+  WriteFile("CFIG73c.KIV", text.substr(0, pos));
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  EXPECT_FALSE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.TncPortName, "COM3:");
+
+  // At start-up the questionnaire follows; here every answer is Enter.
+  k().cfg = Settings{};
+  Keys(std::string(12, '\r'));
+  ReadConfig(k());
+  EXPECT_EQ(k().cfg.Callsign, "NOCALL   ");      // asked again
+  EXPECT_EQ(k().cfg.TncPortName, "COM1:");       // the default answer [1]
+  EXPECT_EQ(k().exec.PageName, "MAP");
+}
+
+TEST_F(ConfigTest, SaveAsksForTheExtension) {
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  k().map.ViewLat = 12;
+  k().map.ViewRange = 256;
+  Keys("/hf\r");
+  SaveConfig(k());
+  EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.HF ");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "CFIG73c.HF"));
+  EXPECT_EQ(Lines("CFIG73c.HF").size(), 46u);
+  // The saving notice was replaced by the mode line at the end.
+  EXPECT_EQ(Row(k().exec.Rows - 2), Pad(ModeLineText(k()), 80));
+  EXPECT_EQ(k().map.StartView.lat, 12);
+  EXPECT_EQ(k().map.StartView.range, 256);
+  // And /HF reads it back.
+  ApplyConfigSwitch(k(), "/HF");
+  EXPECT_TRUE(LoadConfigFile(k()));
+}
+
+TEST_F(ConfigTest, SaveWithAnEmptyAnswerWritesKiv) {
+  k().exec.ConfigFile = "\\CFIG73c.MOB";
+  Keys("\r");
+  SaveConfig(k());
+  EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.KIV");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "CFIG73c.KIV"));
+}
+
+TEST_F(ConfigTest, SaveDoesNothingAfterAnError) {
+  k().exec.ErrorCode = 53;
+  Keys("\r");
+  SaveConfig(k());
+  EXPECT_FALSE(std::filesystem::exists(dir() / "CFIG73c.KIV"));
+  EXPECT_EQ(tp().keyboard.Pending(), 1u);
+}
+
+TEST_F(ConfigTest, ListLinesSplitLikeTheirReader) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"0", {"0"}},
+      {"\"COM1:\",\"TNC\"", {"COM1:", "TNC"}},
+      {" 1 , -2 ,3", {"1", "-2", "3"}},
+      {"\"a, b\",0", {"a, b", "0"}},
+      {"\"\",0", {"", "0"}},
+      {"\"open", {"open"}},
+      {"1,,2", {"1", "", "2"}},
+      {"1,", {"1", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitListLine(c.line), c.items) << c.line;
+}
+
+}  // namespace
+}  // namespace kv::test
