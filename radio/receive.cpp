@@ -58,11 +58,10 @@ void CheckOverflow(Kivo& k, SerialPort& port) {
   if (!port.TakeOverflow()) return;
   k.radio.OverflowCount += 1;
   k.exec.ErrorCode = 69;
-  if (k.cfg.GpsOnAux == 0 || &port != k.radio.Aux.get()) {
-    if (!k.exec.Dozing) {
-      k.io.screen.Locate(1, 52);
-      k.io.screen.Print(" Comm-buffer-overflow");
-    }
+  // A GPS on its own port overflows routinely between reads: no notice then.
+  if (k.cfg.GpsOnAux == 0 && !k.exec.Dozing) {
+    k.io.screen.Locate(1, 52);
+    k.io.screen.Print(" Comm-buffer-overflow");
   }
   if (k.exec.ErrorSite == "TNCcomms") k.exec.ErrorSite.clear();
 }
@@ -185,6 +184,10 @@ void ReceiveLine(Kivo& k, std::string line) {
     k.proto.FollowUpLine.clear();
     ResetLineResults(k);
   }
+}
+
+bool TncInputDue(Kivo& k) {
+  return k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9;
 }
 
 void ReceiveTnc(Kivo& k) {

@@ -13,6 +13,9 @@ void OpenPorts(Kivo& k);
 // Gives the ports back on leaving: the COM1/COM2 base addresses changed
 // for COM3:/COM4: are restored.
 void ReleasePorts(Kivo& k);
+// The main loop's test for the receive loop: more than 9 bytes wait on
+// the TNC port (so most lines are complete) and port 1 serves a TNC.
+bool TncInputDue(Kivo& k);
 // The receive loop: decodes every line waiting on the TNC port.
 void ReceiveTnc(Kivo& k);
 // One line from the receive loop onwards: VIEW ring, packet total,
