@@ -16,6 +16,16 @@
 namespace kv {
 namespace {
 
+// Polls until the port reports an overflow (bytes cross a pty or socket
+// with a short delay); false when none came within a few seconds.
+bool WaitForOverflow(SerialPort& port) {
+  for (int i = 0; i < 400; ++i) {
+    if (port.TakeOverflow()) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
 // --- ScriptedPort and ReadPortLine -----------------------------------------
 
 TEST(ScriptedPort, OverflowDropsTheNewestBytesAndReportsOnce) {
@@ -174,9 +184,8 @@ TEST_F(PtyPort, ASmallBufferOverflowsOnce) {
   auto port = OpenTtyPort(slave, {}, 16, &error);
   ASSERT_TRUE(port) << error;
   MasterWrite("0123456789abcdefGHIJKLMNOP");
-  usleep(50000);
-  EXPECT_EQ(WaitFor(*port, 16), 16);
-  EXPECT_TRUE(port->TakeOverflow());
+  EXPECT_TRUE(WaitForOverflow(*port));
+  EXPECT_EQ(port->Waiting(), 16);
   EXPECT_FALSE(port->TakeOverflow());
   EXPECT_EQ(port->Read(100), "0123456789abcdef");
 }
@@ -273,10 +282,9 @@ TEST(TcpPort, RoundTripOnLoopback) {
   // More than the buffer holds: the newest bytes are lost, once reported.
   std::string big(64, 'x');
   ASSERT_EQ(send(peer, big.data(), big.size(), 0), 64);
-  for (int i = 0; i < 200 && port->Waiting() < 32; ++i) usleep(5000);
-  usleep(20000);
+  EXPECT_TRUE(WaitForOverflow(*port));
   EXPECT_EQ(port->Waiting(), 32);
-  EXPECT_TRUE(port->TakeOverflow());
+  EXPECT_FALSE(port->TakeOverflow());
 
   close(peer);
   for (int i = 0; i < 200 && port->Dsr(); ++i) usleep(5000);
