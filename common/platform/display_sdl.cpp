@@ -84,14 +84,15 @@ class WindowDisplay : public Display {
   bool CloseRequested() const override { return close_; }
 
  private:
-  // The largest whole scale at which the 350-line picture fits the usable
+  // The largest whole scale at which the picture of every mode (the
+  // 200-line ones at double height are the tallest) fits the usable
   // desktop; 1 when even that is too big or the desktop is unknown.
   int FittingScale() const {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     // Leave room for the window frame.
     const int w = usable.w - 16, h = usable.h - 48;
-    return std::max(1, std::min(w / kScreenWidth, h / PictureHeight(350)));
+    return std::max(1, std::min(w / kScreenWidth, h / PictureHeight(200)));
   }
 
   // Where the picture lands in the window: whole-number scale, centred.

@@ -1,6 +1,7 @@
 // Pixel-level tests of the graphics primitives and the drawing strings.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -169,6 +170,59 @@ TEST_F(Draw, CircleOutlineIsClosedForFill) {
     EXPECT_EQ(Count(0), 0) << "every pixel is inside, on, or outside: r " << r;
     EXPECT_EQ(s.Point(200, 150 - int(r) - 2), 2);
   }
+}
+
+TEST_F(Draw, EllipsesOfEveryAspectAreClosed) {
+  for (double aspect : {0.25, 0.4166667, 0.75, 1.0, 2.0, 4.0}) {
+    for (double r : {2.0, 7.0, 19.0}) {
+      s.Cls();
+      s.Circle(300, 170, r, 4, 0, 0, aspect);
+      s.Paint(300, 170, 4, 4);
+      s.Paint(0, 0, 2, 4);
+      EXPECT_EQ(Count(0), 0) << "aspect " << aspect << " r " << r;
+    }
+  }
+}
+
+TEST_F(Draw, SurvivesAnyInput) {
+  // Wild coordinates, colours and drawing strings: nothing may crash or
+  // read outside the page (the sanitizer build checks the rest).
+  const int wild[] = {INT32_MIN, -2000000000, -700, -1, 0, 1, 349, 350, 639, 640, 2000000000, INT32_MAX};
+  for (int a : wild)
+    for (int b : wild) {
+      s.Line(a, b, b, a, a);
+      s.Box(a, a, b, b, b, 0x1234);
+      s.FillBox(a, b, 3, 3, 7);
+      s.PSet(a, b, b);
+      s.Paint(a & 511, b & 255, a, b);
+      s.Put(a, b, s.Get(a, b, 5, 5));
+      s.Locate(a, b);
+      s.Print("x");
+      s.SetLastPoint(a, b);
+      s.Draw("r5m+9,9");
+    }
+  for (double v : {-1e300, -1e9, -1.0, 0.0, 1e-300, 0.5, 1e9, 1e300, double(NAN), double(INFINITY)}) {
+    s.Circle(v, 100, 10, 3);
+    s.Circle(100, 100, v, 3);
+    s.Circle(100, 100, 10, 3, v, 1);
+    s.Circle(100, 100, 10, 3, 1, -v);
+    s.Circle(100, 100, 10, 3, 0, 0, v);
+  }
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const std::string alphabet = "UDLREFGHMBNCTAPS+-,; 0123456789udlrx.=\xff";
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int len = int(next() % 40);
+    for (int i = 0; i < len; ++i) text += alphabet[next() % alphabet.size()];
+    s.Draw(text);
+  }
+  s.Draw("TA");
+  s.Draw("M+");
+  s.Draw("M5,");
+  s.Draw("C");
+  s.Draw("P1");
+  EXPECT_EQ(s.Page(0).size(), size_t(640 * 350));
 }
 
 TEST_F(Draw, HugeCircleCrossingThePageIsDrawnQuickly) {
