@@ -95,7 +95,9 @@ ScriptedPort& SerialOpener::OfferScripted(const std::string& device) {
   return ref;
 }
 
-std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete) {
+namespace {
+
+std::string ReadPortUntil(SerialPort& port, Clock& clock, double timeout, bool* complete, bool atComma) {
   if (complete) *complete = false;
   std::string line;
   double start = clock.EpochSeconds();
@@ -103,7 +105,7 @@ std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* c
     while (port.Waiting() > 0) {
       std::string b = port.Read(1);
       if (b.empty()) break;
-      if (b[0] == '\r') {
+      if (b[0] == '\r' || (atComma && b[0] == ',')) {
         if (complete) *complete = true;
         return line;
       }
@@ -113,6 +115,16 @@ std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* c
     if (clock.EpochSeconds() - start >= timeout) return line;
     clock.Sleep(0.005);
   }
+}
+
+}  // namespace
+
+std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete) {
+  return ReadPortUntil(port, clock, timeout, complete, false);
+}
+
+std::string ReadPortItem(SerialPort& port, Clock& clock, double timeout, bool* complete) {
+  return ReadPortUntil(port, clock, timeout, complete, true);
 }
 
 void ScriptedPort::Feed(std::string_view bytes) {

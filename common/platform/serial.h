@@ -53,6 +53,9 @@ class SerialPort {
 // without line ends cannot hold the reader.
 constexpr int kMaxPortLine = 65536;
 std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* complete = nullptr);
+// The same for one comma-separated item: it also ends at a comma (taken
+// and not returned).
+std::string ReadPortItem(SerialPort& port, Clock& clock, double timeout, bool* complete = nullptr);
 
 // Makes ports for device texts: a tty path (starting with "/"),
 // "tcp:HOST:PORT", or a registered prefix such as "sim:FILE" or

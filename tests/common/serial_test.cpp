@@ -50,6 +50,29 @@ TEST(ReadPortLine, EndsAtCarriageReturnAndDropsLineFeeds) {
   EXPECT_TRUE(complete);
 }
 
+TEST(ReadPortLine, ItemsEndAtCommasToo) {
+  FakeClock clock;
+  ScriptedPort port;
+  port.Feed("$GPRMC,123519,A\r\n");
+  bool complete = false;
+  for (const char* want : {"$GPRMC", "123519", "A"}) {
+    EXPECT_EQ(ReadPortItem(port, clock, 1, &complete), want);
+    EXPECT_TRUE(complete);
+  }
+  EXPECT_EQ(ReadPortItem(port, clock, 1, &complete), "");
+  EXPECT_FALSE(complete);
+}
+
+TEST(ReadPortLine, AnEndlessLineIsCut) {
+  FakeClock clock;
+  ScriptedPort port("test", 2 * kMaxPortLine);
+  port.Feed(std::string(kMaxPortLine + 10, 'x'));
+  bool complete = true;
+  EXPECT_EQ(ReadPortLine(port, clock, 1, &complete).size(), static_cast<size_t>(kMaxPortLine));
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(port.Waiting(), 10);
+}
+
 TEST(ReadPortLine, APartialLineTimesOutOnTheGivenClock) {
   FakeClock clock;
   ScriptedPort port;
