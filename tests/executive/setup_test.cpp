@@ -1,0 +1,192 @@
+// The first-time questionnaire, driven by typed answers.
+#include <vector>
+
+#include "common/text.h"
+#include "executive/config.h"
+#include "fixture.h"
+
+namespace kv::test {
+namespace {
+
+class SetupTest : public ExecTest {
+ protected:
+  void SetUp() override {
+    ExecTest::SetUp();
+    CreateTables(k());
+    tp().screen.SetMode(9);
+  }
+  // Every question asked, in order, as shown on the input row.
+  std::vector<std::string> asked;
+  void Run(const std::string& keys) {
+    Keys(keys);
+    FirstTimeSetup(k());
+  }
+};
+
+TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
+  Run("w1abc\r1\r9600\r\rkam\rl\r-6\r2\rgps\r\r");
+  const Settings& c = k().cfg;
+  EXPECT_EQ(c.Callsign, "W1ABC    ");
+  EXPECT_EQ(c.TncPortName, "COM1:");
+  EXPECT_EQ(c.TncPortInUse, -1);
+  EXPECT_EQ(c.TncBaud, "9600");
+  EXPECT_EQ(c.HfBand, 0);
+  EXPECT_EQ(c.DigiPath, " VIA RELAY");
+  EXPECT_EQ(c.KamTnc, -1);
+  EXPECT_EQ(c.AeaTnc, 0);
+  EXPECT_EQ(c.ClockOnUtc, 0);
+  EXPECT_EQ(c.TimeZone, -6);
+  EXPECT_EQ(c.AuxPortName, "COM2:");
+  EXPECT_EQ(c.GpsOnAux, -1);
+  EXPECT_EQ(c.OwnReportInterval, 180);
+  EXPECT_EQ(c.AuxBaud, "4800");
+  EXPECT_EQ(c.Logging, 0);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().map.ViewRange, 8192);
+  const std::string& stamp = k().st.ReceiveStamp;
+  EXPECT_EQ(k().st.PList[0],
+            Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "0000.00N/00000.00W/NewUser", 80));
+  EXPECT_EQ(k().st.LList[0], Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "KIVO 7.4 on line.", 120));
+  EXPECT_TRUE(tp().speaker.tones.empty());
+}
+
+TEST_F(SetupTest, ShortCallsignAndNoTnc) {
+  Run("ab\rn\rz\r3\r\r");
+  const Settings& c = k().cfg;
+  EXPECT_EQ(c.Callsign, "NOCALL   ");
+  EXPECT_EQ(c.TncPortName, "NONE");
+  EXPECT_EQ(c.TncPortInUse, 0);
+  EXPECT_EQ(c.Transmit, 0);
+  EXPECT_EQ(c.ClockOnUtc, -1);
+  EXPECT_EQ(c.TimeZone, 3);
+  EXPECT_EQ(c.AuxPortName, "NONE");
+}
+
+TEST_F(SetupTest, HfBandClearsThePathAndAeaIsNoted) {
+  Run("k1xyz\r2\r\rhf\rAEA\r\r15\r\r");
+  const Settings& c = k().cfg;
+  EXPECT_EQ(c.TncPortName, "COM2:");
+  EXPECT_EQ(c.TncBaud, "4800");
+  EXPECT_EQ(c.HfBand, -1);
+  EXPECT_EQ(c.DigiPath, "");
+  EXPECT_EQ(c.AeaTnc, -1);
+  EXPECT_EQ(c.TimeZone, -5);  // 15 is outside -12..12
+}
+
+TEST_F(SetupTest, DeviceOnTheOtherPort) {
+  struct Case {
+    std::string answers;  // after "Which one?"
+    void (*check)(const Settings&);
+  };
+  const std::vector<Case> cases = {
+      {"2\rwx\r100\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.WxOnAux, -1);
+         EXPECT_EQ(c.AuxBaud, "2400");
+         EXPECT_EQ(c.GpsReadInterval, 20);
+         EXPECT_EQ(c.RainGaugeCal, 100);
+       }},
+      {"2\rw\r50\r", [](const Settings& c) { EXPECT_EQ(c.RainGaugeCal, 0); }},
+      {"4\rdf\rd\r1200\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.DfUnit, 99);
+         EXPECT_EQ(c.GpsReadInterval, 10);
+         EXPECT_EQ(c.OwnReportInterval, 20);
+         EXPECT_EQ(c.AuxBaud, "1200");
+       }},
+      {"2\rd\rq\r\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.DfUnit, -1);
+         EXPECT_EQ(c.AuxBaud, "4800");
+       }},
+      {"2\rloran\r\r", [](const Settings& c) { EXPECT_EQ(c.GpsOnAux, -1); }},
+      {"2\ro\r\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.DeLormeUnit, -1);
+         EXPECT_EQ(c.OwnReportInterval, 20);
+       }},
+      {"2\rx\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.AuxPortName, "NONE");
+         EXPECT_EQ(c.GpsOnAux, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    k().cfg = Settings{};
+    tp().keyboard.Clear();
+    SCOPED_TRACE(c.answers);
+    Run("w1abc\r1\r\r\r\r\r\r" + c.answers);
+    c.check(k().cfg);
+    EXPECT_TRUE(tp().keyboard.Empty());
+  }
+}
+
+TEST_F(SetupTest, ComOneAndComThreeConflict) {
+  const double before = tp().clock.EpochSeconds();
+  Run("w1abc\r1\r\r\r\r\r\r3\r");
+  const Settings& c = k().cfg;
+  EXPECT_EQ(c.GpsOnAux, 0);
+  EXPECT_EQ(c.WxOnAux, 0);
+  EXPECT_EQ(c.DfUnit, 0);
+  EXPECT_EQ(c.AuxPortName, "COM3:");
+  EXPECT_TRUE(tp().keyboard.Empty());  // no device question was asked
+  // The warning for COM3 is the last message on the input row.
+  EXPECT_EQ(RTrim(Row(k().exec.Rows - 2)),
+            " WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
+  // Two messages, each followed by two short beeps and 4 s of pauses.
+  using Tone = RecordingSpeaker::Tone;
+  EXPECT_EQ(tp().speaker.tones, (std::vector<Tone>{{700, 1}, {700, 1}, {700, 1}, {700, 1}}));
+  EXPECT_GE(tp().clock.EpochSeconds() - before, 8.0);
+}
+
+TEST_F(SetupTest, SamePortConflictShowsOnlyTheConflict) {
+  Run("w1abc\r2\r\r\r\r\r\r2\r");
+  EXPECT_EQ(RTrim(Row(k().exec.Rows - 2)), " *** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
+  EXPECT_EQ(tp().speaker.tones.size(), 2u);
+  EXPECT_EQ(k().cfg.GpsOnAux, 0);
+}
+
+// A display that notes every new question on the input row while the
+// program waits for keys.
+class InputRowRecorder : public Display {
+ public:
+  void Idle(Screen& screen, Keyboard&, FedMouse&) override {
+    std::string row = RTrim(screen.TextRow(23));
+    if (!row.empty() && (rows.empty() || rows.back() != row)) rows.push_back(row);
+  }
+  bool CloseRequested() const override { return false; }
+  std::vector<std::string> rows;
+};
+
+TEST_F(SetupTest, QuestionsAreAskedWithTheirTexts) {
+  InputRowRecorder recorder;
+  Platform p{tp().screen, recorder, tp().keyboard, tp().mouse, tp().serial,
+             tp().clock,  tp().speaker, tp().files, tp().shell};
+  Kivo kivo(p);
+  CreateTables(kivo);
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"Enter your radio CALLSIGN ?  ", "w1abc"},
+      {"Enter TNC COM port (1,2,3,4 or None) [1]", "1"},
+      {"TNC baud rate (4800)", ""},
+      {"Band HF or VHF (VHF)", ""},
+      {"Type of TNC (AEA, KAM or TAPR)", ""},
+      {"PC clock in (Z)ulu or (L)ocal? (L)", ""},
+      {"Enter Time Zone (-5 if EST, -8 if PST etc)", ""},
+      {"Will your other COMM port be used?  Which one? (1,2,3,4 or None) [N]", "2"},
+      {"Type of device on COM2: (Wx, Df, Gps, Loran)", "w"},
+      {"RainGuage in 100ths, 10ths or none (100,10, or 0)", "10"},
+  };
+  // Each answer comes a second after the one before, so the program waits
+  // on every question with nothing typed yet.
+  std::string script;
+  for (const auto& s : steps) script += "{wait 1}" + s.second + "\r";
+  Keys(script);
+  FirstTimeSetup(kivo);
+  std::vector<std::string> expected;
+  for (const auto& s : steps) expected.push_back(RTrim(" " + s.first));
+  EXPECT_EQ(recorder.rows, expected);
+  EXPECT_EQ(kivo.cfg.RainGaugeCal, 10);
+}
+
+}  // namespace
+}  // namespace kv::test
