@@ -43,6 +43,23 @@ inline std::string FromKeyDown(SDL_Keycode sym, Uint16 mod) {
     case SDLK_DELETE: return key::Del;
     default: break;
   }
+  // The keypad without Num Lock is the cursor block, as on the PC; with it
+  // the digits arrive as text.
+  if (!(mod & KMOD_NUM)) {
+    switch (sym) {
+      case SDLK_KP_8: return key::Up;
+      case SDLK_KP_2: return key::Down;
+      case SDLK_KP_4: return key::Left;
+      case SDLK_KP_6: return key::Right;
+      case SDLK_KP_9: return ctrl ? key::CtrlPgUp : key::PgUp;
+      case SDLK_KP_3: return ctrl ? key::CtrlPgDn : key::PgDn;
+      case SDLK_KP_7: return key::Home;
+      case SDLK_KP_1: return key::End;
+      case SDLK_KP_0: return key::Ins;
+      case SDLK_KP_PERIOD: return key::Del;
+      default: break;
+    }
+  }
   if (sym >= SDLK_a && sym <= SDLK_z) {
     const char letter = char('a' + (sym - SDLK_a));
     if (alt && !ctrl) return key::Alt(letter);

@@ -36,6 +36,9 @@ TEST(WindowKeys, KeyPressesBecomeProgramKeys) {
       {SDLK_a, 0, ""},  // arrives as text
       {SDLK_a, KMOD_LSHIFT, ""},
       {SDLK_1, KMOD_LCTRL, ""},
+      {SDLK_KP_8, 0, std::string("\0H", 2)},
+      {SDLK_KP_3, KMOD_CTRL, std::string("\0v", 2)},
+      {SDLK_KP_8, KMOD_NUM, ""},  // Num Lock on: the digit comes as text
   };
   for (const Case& c : cases) EXPECT_EQ(sdlkeys::FromKeyDown(c.sym, c.mod), c.want) << c.sym;
 }
