@@ -610,7 +610,10 @@ void SymbolChart(Kivo& k) {
   for (int c = 33; c <= 125; ++c) {
     const float x = static_cast<float>(((50 * c - 1500) % 600) + 35);
     const float y = 14 * a + a * static_cast<float>(3 * c - 90);
-    DrawSymbol(k, std::string(1, static_cast<char>(c)), 0, 0, x, y, kYellow);
+    // The area object's course and speed are its far corner: a small box
+    // beside its point rather than one reaching to the screen's corner.
+    if (c == 'l') DrawSymbol(k, "l", y - 8, x + 8, x, y, kYellow);
+    else DrawSymbol(k, std::string(1, static_cast<char>(c)), 0, 0, x, y, kYellow);
   }
   s.Box(0, 0, 639, static_cast<int>(std::lround(334 * a)), kWhite);
 }
