@@ -1,0 +1,173 @@
+#include "radio/receive.h"
+
+#include "tests/protocol/receive_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class LineReceptionTest : public ReceiveTest {
+ protected:
+  void SetUp() override {
+    ReceiveTest::SetUp();
+    auto port = std::make_unique<ScriptedPort>("test:tnc", 64);
+    port_ = port.get();
+    k().radio.Tnc = std::move(port);
+  }
+  ScriptedPort& port() { return *port_; }
+
+ private:
+  ScriptedPort* port_ = nullptr;
+};
+
+TEST_F(LineReceptionTest, CarriageReturnEndsALineAndTheLineFeedIsDroppedFromTheNext) {
+  port().Feed("W1AW>BEACON:first\r\nK1ABC>BEACON:second\r");
+  EXPECT_EQ(ReadTncLine(k()), "W1AW>BEACON:first");
+  EXPECT_EQ(k().exec.LineBuffer, "W1AW>BEACON:first");
+  EXPECT_EQ(ReadTncLine(k()), "K1ABC>BEACON:second");
+  EXPECT_EQ(k().radio.PartialLine, "");
+}
+
+TEST_F(LineReceptionTest, APartialLineIsKeptUntilItsEndArrives) {
+  port().Feed("abc\rde");
+  EXPECT_EQ(ReadTncLine(k()), "abc");
+  EXPECT_EQ(k().radio.PartialLine, "de");
+  port().Feed("f\r");
+  EXPECT_EQ(ReadTncLine(k()), "def");
+}
+
+TEST_F(LineReceptionTest, ABurstWithoutCarriageReturnComesBackAfterOneSecond) {
+  port().Feed("no end here");
+  const double start = tp().clock.Timer();
+  EXPECT_EQ(ReadTncLine(k()), "no end here");
+  EXPECT_GE(tp().clock.Timer() - start, 1.0);
+  EXPECT_LT(tp().clock.Timer() - start, 1.1);
+  EXPECT_EQ(k().radio.PartialLine, "");
+  EXPECT_EQ(ReadTncLine(k()), "");  // nothing at all: an empty line after the time-out
+}
+
+struct LeadCase {
+  const char* bytes;
+  const char* line;
+};
+
+class LeadingControlTest : public LineReceptionTest, public ::testing::WithParamInterface<LeadCase> {};
+
+TEST_P(LeadingControlTest, StripsLeadingControlsButKeepsStx) {
+  port().Feed(GetParam().bytes);
+  EXPECT_EQ(ReadTncLine(k()), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingControlTest,
+                         ::testing::Values(LeadCase{"\x02" "abc\r", "\x02" "abc"}, LeadCase{"\n\x07" "abc\r", "abc"},
+                                           LeadCase{"\n\x02" "abc\r", "\x02" "abc"},
+                                           LeadCase{"\n\r", ""}, LeadCase{"ab\x07" "c\r", "ab\x07" "c"}));
+
+TEST_F(LineReceptionTest, TwoPacketsInOneBurstAreBothDecodedInOnePass) {
+  port().Feed("W1AW>BEACON:hello one\r\nK1ABC>BEACON:hello two\r\n");
+  ReceiveTnc(k());
+  EXPECT_EQ(k().radio.PacketTotal, 2);
+  EXPECT_EQ(k().st.ViewRing[0], "W1AW>BEACON:hello one");
+  EXPECT_EQ(k().st.ViewRing[1], "K1ABC>BEACON:hello two");
+  EXPECT_EQ(k().st.LCount, 2);
+  EXPECT_EQ(RTrim(Mid(LRecord("K1ABC"), 18)), "hello two");
+  // The trailing line feed is a line of its own only once more bytes come.
+  EXPECT_EQ(k().radio.PartialLine, "\n");
+}
+
+TEST_F(LineReceptionTest, TheReceiveLoopIsDueOnlyAboveNineBytesForATnc) {
+  port().Feed("123456789");
+  EXPECT_FALSE(TncInputDue(k()));
+  port().Feed("0");
+  EXPECT_TRUE(TncInputDue(k()));
+  k().cfg.Port1Device = "GPS";
+  EXPECT_FALSE(TncInputDue(k()));
+  k().radio.Tnc.reset();
+  k().cfg.Port1Device = "TNC";
+  EXPECT_FALSE(TncInputDue(k()));
+}
+
+TEST_F(LineReceptionTest, ABufferOverflowIsReportedAndReadingGoesOn) {
+  port().Feed(std::string(60, 'x') + "\r" + std::string(40, 'y'));  // more than the 64-byte buffer
+  const std::string line = ReadTncLine(k());
+  EXPECT_EQ(line, std::string(60, 'x'));
+  EXPECT_EQ(k().exec.ErrorCode, 69);
+  EXPECT_EQ(k().radio.OverflowCount, 1);
+  EXPECT_EQ(Mid(tp().screen.TextRow(1), 52, 21), " Comm-buffer-overflow");
+}
+
+TEST_F(LineReceptionTest, AnOverflowIsNotShownWithAGpsOnItsOwnPort) {
+  k().cfg.GpsOnAux = -1;
+  port().Feed(std::string(100, 'x'));
+  ReadTncLine(k());
+  EXPECT_EQ(k().exec.ErrorCode, 69);
+  EXPECT_EQ(Mid(tp().screen.TextRow(1), 52, 21).find("overflow"), std::string::npos);
+}
+
+TEST_F(LineReceptionTest, ViewRingKeepsTheThirteenLatestLines) {
+  for (int i = 0; i < 15; ++i) {
+    port().Feed("LINE" + std::to_string(i) + "\r");
+    ReceiveTnc(k());
+  }
+  EXPECT_EQ(k().radio.PacketTotal, 15);
+  EXPECT_EQ(k().st.ViewRing[0], "LINE13");
+  EXPECT_EQ(k().st.ViewRing[1], "LINE14");
+  EXPECT_EQ(k().st.ViewRing[2], "LINE2");
+  EXPECT_EQ(k().st.ViewRing[13], "");
+  EXPECT_EQ(k().st.ViewPos, 2);
+}
+
+struct PortCase {
+  const char* name;
+  int address;
+  int com1, com2;
+};
+
+class OpenPortsTest : public ReceiveTest, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(OpenPortsTest, OpensTheNamedPortWithItsModemControlAddress) {
+  const PortCase& c = GetParam();
+  k().cfg.TncPortName = c.name;
+  tp().serial.MapPort(c.name, "test:tnc");
+  ScriptedPort& port = tp().serial.OfferScripted("test:tnc");
+  OpenPorts(k());
+  ASSERT_TRUE(k().radio.Tnc);
+  EXPECT_EQ(k().radio.Tnc.get(), &port);
+  EXPECT_TRUE(port.dtr);
+  EXPECT_EQ(k().radio.ModemControlAddress, c.address);
+  EXPECT_EQ(k().radio.Com1Base, c.com1);
+  EXPECT_EQ(k().radio.Com2Base, c.com2);
+  ReleasePorts(k());
+  EXPECT_EQ(k().radio.Com1Base, 0x3F8);
+  EXPECT_EQ(k().radio.Com2Base, 0x2F8);
+  EXPECT_NEAR(k().proto.NextPositionTime, tp().clock.Timer() + 2, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenPortsTest,
+                         ::testing::Values(PortCase{"COM1:", 1020, 0x3F8, 0x2F8}, PortCase{"COM2:", 764, 0x3F8, 0x2F8},
+                                           PortCase{"COM3:", 1004, 0x3E8, 0x2F8},
+                                           PortCase{"COM4:", 748, 0x3F8, 0x2E8}));
+
+TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
+  k().cfg.TncPortInUse = 0;
+  OpenPorts(k());
+  EXPECT_FALSE(k().radio.Tnc);
+  ReceiveTnc(k());  // no port: nothing to do, no crash
+}
+
+TEST_F(ReceiveTest, TheAuxTerminalNeedsAUnitOnTheSecondPort) {
+  AuxTerminal(k());
+  EXPECT_NE(tp().screen.TextRow(1).find("COMM port not activated for that device..."), std::string::npos);
+}
+
+TEST_F(ReceiveTest, AuxLinesLoseOneLeadingControlCharacter) {
+  auto aux = std::make_unique<ScriptedPort>("test:aux");
+  ScriptedPort& port = *aux;
+  k().radio.Aux = std::move(aux);
+  port.Feed("\n$GPGGA,1\r");
+  EXPECT_EQ(ReadAuxLine(k()), "$GPGGA,1");
+  port.Feed("\x01\x02x\r");
+  EXPECT_EQ(ReadAuxLine(k()), "\x02x");
+}
+
+}  // namespace
+}  // namespace kv::test
