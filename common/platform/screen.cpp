@@ -119,6 +119,7 @@ void Screen::DrawCell(int row, int col, unsigned char ch) {
 void Screen::Print(std::string_view text) {
   for (char c : text) {
     if (curCol_ > kTextColumns) break;
+    if (c == '\a') continue;
     DrawCell(curRow_, curCol_, static_cast<unsigned char>(c));
     text_[drawPage_][size_t(curRow_ - 1)][size_t(curCol_ - 1)] = c;
     ++curCol_;

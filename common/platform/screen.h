@@ -82,6 +82,8 @@ class Screen {
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
   // Prints at the cursor and advances it; stops at column 80 (no wrap).
+  // Every byte is a code page 437 character, except the bell (7), which
+  // takes no cell (the sound is the caller's).
   void Print(std::string_view text);
   // Clears the drawing page to colour 0 and its text shadow; cursor home,
   // last point to the centre.

@@ -155,6 +155,10 @@ TEST(ScreenText, PrintStopsAtColumn80AndKeepsOthersCells) {
   EXPECT_EQ(s.TextRow(3).substr(0, 3), "ok ");
   EXPECT_EQ(s.TextRow(3).substr(77), "WXY");
   EXPECT_EQ(s.TextRow(0, 99), std::string(80, ' '));
+  s.Locate(4, 1);
+  s.Print("zeros...\a");
+  EXPECT_EQ(s.TextRow(4).substr(0, 9), "zeros... ");
+  EXPECT_EQ(s.CursorCol(), 9);
   // Locate clamps into the layout.
   s.Locate(30, 100);
   EXPECT_EQ(s.CursorRow(), 25);
