@@ -201,6 +201,28 @@ TEST_F(StationFiles, AFileThatEndsEarly) {
   EXPECT_FALSE(missing.ReadLine(s));
 }
 
+TEST_F(StationFiles, AnyBytesReadToTheEnd) {
+  // Files from elsewhere hold anything: every read must end, and never
+  // yield more items or lines than there are bytes.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const char alphabet[] = {'"', ',', '\r', '\n', ' ', '\t', '\x1a', '\0', 'a', '7', '-', '.'};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    size_t len = next() % 64;
+    for (size_t i = 0; i < len; ++i)
+      bytes += (next() & 1) ? alphabet[next() % sizeof alphabet] : static_cast<char>(next() >> 24);
+    Touch("any.bin", bytes);
+    TextReader items(root / "any.bin"), lines(root / "any.bin");
+    std::string s;
+    size_t count = 0;
+    while (items.ReadItem(s)) ASSERT_LE(++count, len + 1) << round;
+    EXPECT_TRUE(items.Eof());
+    count = 0;
+    while (lines.ReadLine(s)) ASSERT_LE(++count, len + 1) << round;
+  }
+}
+
 TEST_F(StationFiles, AppendKeepsTheFileAndFailuresAreReported) {
   {
     TextWriter w(root / "log.txt");

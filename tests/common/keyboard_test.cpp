@@ -90,6 +90,25 @@ TEST(KeyScript, BadTokensAreNamedInTheError) {
   }
 }
 
+TEST(KeyScript, AnyTextParsesOrFailsWithAMessage) {
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const std::string alphabet = "{}\\rebtwait 0.5F1-AltCtrlPgUp";
+  for (int round = 0; round < 500; ++round) {
+    std::string script;
+    size_t len = next() % 24;
+    for (size_t i = 0; i < len; ++i) script += alphabet[(next() >> 16) % alphabet.size()];
+    std::vector<ScriptItem> items;
+    std::string error;
+    if (ParseKeyScript(script, items, &error)) {
+      EXPECT_LE(items.size(), script.size()) << script;
+      for (const auto& it : items) EXPECT_TRUE(!it.key.empty() || it.wait >= 0) << script;
+    } else {
+      EXPECT_FALSE(error.empty()) << script;
+    }
+  }
+}
+
 class KeyboardQueue : public ::testing::Test {
  protected:
   FakeClock clock;
