@@ -185,7 +185,7 @@ TEST(ScreenText, FontHasAscii) {
     EXPECT_GT(ink14, 0) << c;
     EXPECT_GT(ink8, 0) << c;
   }
-  for (int r = 0; r < 14; ++r) EXPECT_EQ(font::kGlyphs14[' '][r], 0);
+  for (int r = 0; r < 14; ++r) EXPECT_EQ(font::kGlyphs14[32][r], 0);
   // Code page 437 pictures: the full block is solid.
   for (int r = 0; r < 14; ++r) EXPECT_EQ(font::kGlyphs14[0xDB][r], 0xFF);
 }
