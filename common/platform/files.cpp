@@ -162,7 +162,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 bool TextReader::Open(const fs::path& path) {
   Close();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (!f) return false;
   char buf[65536];
   size_t n;
@@ -251,7 +251,7 @@ bool TextReader::ReadNumber(double& value) {
 bool TextWriter::Open(const fs::path& path, bool append) {
   Close();
   good_ = true;
-  file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+  file_ = std::fopen(path.c_str(), append ? "abe" : "wbe");  // e: not inherited by a started shell
   if (!file_) good_ = false;
   return file_ != nullptr;
 }
