@@ -19,7 +19,7 @@ void ShowProblems(Kivo& k, const std::string& what, size_t badLines, size_t cut)
   std::string text = what + ":";
   if (badLines) text += NumText(static_cast<double>(badLines)) + " bad lines skipped";
   if (cut) text += (badLines ? "," : "") + NumText(static_cast<double>(cut)) + " items beyond the table";
-  StatusField(k, text, 12);
+  StatusRow(k, text, 12);
 }
 
 void ShowAndHold(Kivo& k, const std::string& a, const std::string& b, double seconds) {
@@ -50,7 +50,7 @@ bool ReadMapList(Kivo& k) {
   if (st == MapReadStatus::NotFound) {
     if (OwnPositionKnown(k)) {
       k.io.screen.Cls();
-      StatusField(k, "FILE NOT FOUND", 12);
+      StatusRow(k, "FILE NOT FOUND", 12);
       k.cfg.MapListName = "MAPLIST.USA";
       return true;
     }
@@ -59,7 +59,7 @@ bool ReadMapList(Kivo& k) {
     return false;
   }
   if (st != MapReadStatus::Ok) {
-    StatusField(k, "Can't find MAPS or MAPS directory", 12);
+    StatusRow(k, "Can't find MAPS or MAPS directory", 12);
     return true;
   }
 
@@ -95,7 +95,7 @@ bool ReadMapList(Kivo& k) {
     m.ViewLon = m.ListDefault.lon;
     m.ViewRange = m.ListDefault.range;
   } else {
-    StatusField(k, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", 14);
+    StatusRow(k, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", 12);
   }
   return true;
 }
@@ -146,7 +146,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
   } else {
     slot = std::max(m.NextSlot, 0);
   }
-  StatusField(k, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", 12);
+  StatusRow(k, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", 12);
 
   MapReadOptions opt;
   opt.maxPoints = kKivoMaxPoints;
@@ -162,7 +162,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
     return -1;
   }
   if (res.status != MapReadStatus::Ok) {
-    StatusField(k, "Maps or MAPS directory not found!", 12);
+    StatusRow(k, "Maps or MAPS directory not found!", 12);
     return -2;
   }
   if (replacing)
