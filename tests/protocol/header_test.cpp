@@ -1,0 +1,174 @@
+// The header routine and the first steps of DoRcvPkt: prompts, length,
+// source field, filters and the destination rules.
+#include <functional>
+
+#include "tests/protocol/receive_fixture.h"
+
+namespace kv::test {
+namespace {
+
+struct HeaderCase {
+  const char* name;
+  std::string line;
+  std::function<void(Settings&)> setup;
+  const char* tag;  // heard tag after MyCall
+  int accept;
+};
+
+void None(Settings&) {}
+
+class MyCallTest : public ReceiveTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(MyCallTest, ParsesAndAcceptsTheHeader) {
+  const HeaderCase& c = GetParam();
+  c.setup(k().cfg);
+  MyCall(k(), c.line);
+  EXPECT_EQ(k().proto.HeardTag, c.tag);
+  EXPECT_EQ(k().proto.AcceptCode, c.accept);
+}
+
+const std::string kInfo = ":>hello world";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MyCallTest,
+    ::testing::Values(
+        HeaderCase{"Plain", "W1AW>BEACON" + kInfo, None, "KIV", 1},
+        HeaderCase{"SourceOfTwo", "W1>BEACON" + kInfo, None, "No>:", 0},
+        HeaderCase{"SourceOfTen", "W1ABCDEF-1>BEACON" + kInfo, None, "No>:", 0},
+        HeaderCase{"SourceOfNine", "W1ABC-123>BEACON" + kInfo, None, "KIV", 1},
+        HeaderCase{"NoArrow", "W1AWBEACON" + kInfo, None, "No>:", 0},
+        HeaderCase{"OwnPacket", "N0CALL>BEACON" + kInfo, None, "My:", 0},
+        HeaderCase{"OwnPacketInMasterMode", "N0CALL>BEACON" + kInfo, [](Settings& s) { s.MasterSlave = 1; },
+                   "KIV", 1},
+        HeaderCase{"DigipeatedWithDirect", "W1AW>BEACON,RELAY*" + kInfo, [](Settings& s) { s.DirectFilter = -1; },
+                   "Via?", 0},
+        HeaderCase{"StarInInfoWithDirect", "W1AW>BEACON:*hello", [](Settings& s) { s.DirectFilter = -1; }, "Via?",
+                   0},
+        HeaderCase{"DigipeatedWithoutDirect", "W1AW>BEACON,RELAY*" + kInfo, None, "KIV", 1},
+        HeaderCase{"MeteorScatterImpliesDirect", "W1AW>BEACON,RELAY*" + kInfo,
+                   [](Settings& s) { s.MeteorScatter = -1; }, "Via?", 0},
+        HeaderCase{"TwoInfoCharacters", "W1AW>BEACON:ab", None, "Hdr?", 0},
+        HeaderCase{"ThreeInfoCharacters", "W1AW>BEACON:abc", None, "KIV", 1},
+        HeaderCase{"TwoInfoCharactersGdInTo", "W1AW>BEACON:ab", [](Settings& s) { s.GdInToFilter = -1; }, "KIV", 1},
+        HeaderCase{"NoColon", "W1AW>BEACON hello world", None, "Hdr?", 0},
+        HeaderCase{"Gateway", "W1AW>BEACON,GATE" + kInfo, [](Settings& s) { s.GatewayFilter = -1; }, "GFL*", 0},
+        HeaderCase{"GatewayFilterOff", "W1AW>BEACON,GATE" + kInfo, None, "KIV", 1},
+        HeaderCase{"CqAccepted", "W1AW>CQ" + kInfo, None, "KIV", 1},
+        HeaderCase{"TestAccepted", "W1AW>TEST" + kInfo, None, "KIV", 1},
+        HeaderCase{"UnknownRefused", "W1AW>APX123" + kInfo, None, "To?", 0},
+        HeaderCase{"UnknownWithOtherOff", "W1AW>APX123" + kInfo, [](Settings& s) { s.OtherBcnsFilter = 0; }, "KIV",
+                   1},
+        HeaderCase{"UnknownInDxMode", "W1AW>APX123" + kInfo, [](Settings& s) { s.DxMode = -1; }, "KIV", 1},
+        HeaderCase{"SpecialRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.SpecialMode = -1; }, "To?",
+                   0},
+        HeaderCase{"SpecialTakesSpcl", "W1AW>SPCL" + kInfo, [](Settings& s) { s.SpecialMode = -1; }, "KIV", 1},
+        HeaderCase{"SpecialTakesAck", "W1AW>BEACON:N0CALL   :ack12", [](Settings& s) { s.SpecialMode = -1; },
+                   "KIV", 1},
+        HeaderCase{"CompressedEvenInSpecial", "W1AW>S32U6T:\x1c" "abcdef", [](Settings& s) { s.SpecialMode = -1; },
+                   "KIV", 99},
+        HeaderCase{"CompressedWithStar", "W1AW>S32U6T:\x1c" "abcdef*comment", None, "KIV", 99},
+        HeaderCase{"AltNet", "W1AW>ALNET" + kInfo, [](Settings& s) { s.AltNetMode = -1; }, "KIV", 1},
+        HeaderCase{"AltNetRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.AltNetMode = -1; }, "To?", 0},
+        HeaderCase{"Game", "W1AW>GAME" + kInfo, [](Settings& s) { s.GameMode = -1; }, "KIV", 1}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiveTest, MyCallSplitsSourceAndDestination) {
+  MyCall(k(), "W1AW-5*>BEACON,RELAY:>text");
+  EXPECT_EQ(k().proto.SourceCall, "W1AW-5    ");
+  EXPECT_EQ(k().proto.SourceEnd, 7);
+  EXPECT_EQ(k().proto.DestPrefix, "BE");
+  EXPECT_EQ(k().proto.HeaderColon, 21);
+}
+
+TEST_F(ReceiveTest, AeaHeadersTakeTheDestinationAfterTheLastArrow) {
+  k().cfg.AeaTnc = -1;
+  MyCall(k(), "W1AW>RELAY>WIDE>KIVO:>text");
+  EXPECT_EQ(k().proto.DestPrefix, "KI");
+  EXPECT_EQ(k().proto.SourceCall, "W1AW      ");
+  EXPECT_EQ(k().proto.AcceptCode, 1);
+}
+
+TEST_F(ReceiveTest, PromptsAreRemovedBeforeDecoding) {
+  EXPECT_EQ(Decode("pms:cmd:W1AW>BEACON:>prompted text"), "New:");
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), ">prompted text");
+  std::string line = "12345678cmd:W1AW>BEACON:>text";  // "cmd:" at column 9 stays
+  DoRcvPkt(k(), line);
+  EXPECT_EQ(line, "12345678cmd:W1AW>BEACON:>text");
+}
+
+TEST_F(ReceiveTest, LinesLongerThan128CharactersAreTaggedLong) {
+  const std::string head = "W1AW>BEACON:>";
+  EXPECT_EQ(Decode(head + std::string(129 - head.size(), 'x')), "Long");
+  EXPECT_EQ(k().st.LCount, 0);
+  EXPECT_EQ(Decode(head + std::string(128 - head.size(), 'x')), "New:");
+  EXPECT_EQ(k().st.LCount, 1);
+}
+
+TEST_F(ReceiveTest, ShowHeardReplacesControlCharactersWithTheJunkFilter) {
+  k().exec.PageName = "MAP";
+  k().radio.TncDtr = true;
+  k().cfg.JunkFilter = -1;
+  Decode("W1AW>BEACON:>tab\there and more");
+  const std::string row = tp().screen.TextRow(k().exec.Rows);
+  EXPECT_NE(row.find("Embedded Ctrl-Chars.  Packet not displayed"), std::string::npos) << row;
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), ">tab\there and more");  // still decoded
+  k().cfg.JunkFilter = 0;
+  Decode("K1ABC>BEACON:>clean text here");
+  EXPECT_NE(tp().screen.TextRow(k().exec.Rows).find("K1ABC>BEACON:>clean text here"), std::string::npos);
+  EXPECT_EQ(Mid(tp().screen.TextRow(k().exec.Rows), 2, 4), "New:");
+}
+
+TEST_F(ReceiveTest, QueriesStopDecoding) {
+  EXPECT_EQ(Decode("W1AW>BEACON:?kivo?"), "KIV");
+  EXPECT_EQ(k().st.LCount, 0);
+  EXPECT_EQ(Decode("W1AW>BEACON:?WX? please"), "New:");  // own symbol is not "_"
+  EXPECT_EQ(k().st.LCount, 1);
+  SetMid(k().st.PList[0], 44, "_");
+  const double before = k().proto.NextPositionTime;
+  EXPECT_EQ(Decode("K1ABC>BEACON:?WX? please"), "KIV");
+  EXPECT_NE(k().proto.NextPositionTime, before);
+  EXPECT_LE(k().proto.NextPositionTime, tp().clock.Timer() + 30);
+  EXPECT_EQ(k().st.LCount, 1);
+}
+
+TEST_F(ReceiveTest, TheSymbolTablePacketReplacesTheSsidSymbols) {
+  Decode("W1AW>BEACON:!KIVO1<ABCDEFGHIJKLMNOPQ");
+  EXPECT_EQ(k().proto.SsidSymbols, "ABCDEFGHIJKLMNOPQ");
+  Decode("W1AW>BEACON:!KIVO1<ABCDEFGHIJKLMNOPQR");  // 25 characters: an ordinary packet
+  EXPECT_EQ(k().proto.SsidSymbols, "ABCDEFGHIJKLMNOPQ");
+}
+
+TEST_F(ReceiveTest, APingBeepsOnceInTenSeconds) {
+  Decode("W1AW>BEACON:Ping! are you there");
+  EXPECT_EQ(k().st.LCount, 0);
+  const size_t tones = tp().speaker.tones.size();
+  EXPECT_GT(tones, 0u);
+  Decode("W1AW>BEACON:Ping! are you there");
+  EXPECT_EQ(k().st.LCount, 1);  // within 10 s: an ordinary packet
+}
+
+TEST_F(ReceiveTest, TheHeardDirectMarkAndPathAreKept) {
+  Decode("W1AW>BEACON,RELAY*:>via a digipeater");
+  EXPECT_EQ(Mid(k().st.PathList[1], 1, 1), " ");
+  EXPECT_EQ(RTrim(Mid(k().st.PathList[1], 2)), "W1AW>BEACON,RELAY*:");
+  Decode("W1AW>BEACON:>direct now");
+  EXPECT_EQ(Mid(k().st.PathList[1], 1, 1), "*");
+  EXPECT_EQ(RTrim(Mid(k().st.PathList[1], 2)), "W1AW>BEACON:");
+  Decode("W1AW>BEACON,RELAY*:>digipeated again");
+  EXPECT_EQ(Mid(k().st.PathList[1], 1, 1), "*");  // never cleared by the decoder
+}
+
+TEST_F(ReceiveTest, IdBeaconsAreOnlyTagged) {
+  // The first identification of a new station is its text; later ones only tag.
+  EXPECT_EQ(Decode("W1AW>ID:W1AW/R RELAY"), "New:");
+  EXPECT_EQ(Decode("W1AW>ID:W1AW/R RELAY/D"), "ID: ");
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), "W1AW/R RELAY");
+}
+
+TEST_F(ReceiveTest, MessagesGoToTheMessageCode) {
+  EXPECT_EQ(Decode("W1AW>KIVO:K1ABC    :hello{1"), "Msg:");
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), "NEW");
+}
+
+}  // namespace
+}  // namespace kv::test
