@@ -1,3 +1,6 @@
+// libpng reports errors by longjmp. The functions that call setjmp own no
+// C++ objects, so a jump never skips a destructor nor leaves a changed
+// local in an unknown state: all buffers belong to the callers.
 #include "common/platform/png_file.h"
 
 #include <png.h>
@@ -19,6 +22,64 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// libpng errors are reported through our return values, not on stderr.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
+// Writes prepared rows; false on any libpng error.
+bool WriteRows(FILE* file, int width, int height, const png_color* colours, int colourCount,
+               png_bytep const* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, colourCount);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The reader in two steps so the caller can size the buffers in between.
+struct Reader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+// Reads the header and sets the transforms to 8-bit RGB.
+bool ReadHeader(Reader* r, FILE* file, png_uint_32* w, png_uint_32* h, size_t* rowBytes, int* channels) {
+  if (setjmp(png_jmpbuf(r->png))) return false;
+  png_init_io(r->png, file);
+  png_set_user_limits(r->png, 4096, 4096);  // far above any page
+  png_read_info(r->png, r->info);
+  png_set_expand(r->png);  // palette and low bit depths to 8-bit RGB
+  png_set_strip_16(r->png);
+  png_set_strip_alpha(r->png);
+  png_set_gray_to_rgb(r->png);
+  png_set_interlace_handling(r->png);
+  png_read_update_info(r->png, r->info);
+  *w = png_get_image_width(r->png, r->info);
+  *h = png_get_image_height(r->png, r->info);
+  *rowBytes = png_get_rowbytes(r->png, r->info);
+  *channels = png_get_channels(r->png, r->info);
+  return true;
+}
+
+bool ReadRows(Reader* r, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(r->png))) return false;
+  png_read_image(r->png, rows);
+  png_read_end(r->png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
@@ -27,45 +88,24 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint8
     SetError(error, "bad picture size or palette");
     return false;
   }
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    SetError(error, "cannot create " + path);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    SetError(error, "out of memory");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    SetError(error, "write error on " + path);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> colours(palette.size());
   for (size_t i = 0; i < palette.size(); ++i) {
     colours[i].red = png_byte(palette[i] >> 16);
     colours[i].green = png_byte(palette[i] >> 8);
     colours[i].blue = png_byte(palette[i]);
   }
-  png_set_PLTE(png, info, colours.data(), int(colours.size()));
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t v = pixels[size_t(y) * width + x];
-      row[size_t(x)] = v < palette.size() ? v : 0;
-    }
-    png_write_row(png, row.data());
+  // Indexes beyond the palette would make an invalid file: they become 0.
+  std::vector<png_byte> data(size_t(width) * size_t(height));
+  for (size_t i = 0; i < data.size(); ++i) data[i] = pixels[i] < palette.size() ? pixels[i] : 0;
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[size_t(y)] = data.data() + size_t(y) * width;
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    SetError(error, "cannot create " + path);
+    return false;
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
+  if (!WriteRows(file.get(), width, height, colours.data(), int(colours.size()), rows.data()) ||
+      std::fflush(file.get()) != 0) {
     SetError(error, "write error on " + path);
     return false;
   }
@@ -79,42 +119,31 @@ bool ReadPngRgb(const std::string& path, int* width, int* height, std::vector<ui
     SetError(error, "cannot open " + path);
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+  Reader r;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  if (r.png) r.info = png_create_info_struct(r.png);
+  if (!r.info) {
     SetError(error, "out of memory");
     return false;
   }
-  // Declared before setjmp so a longjmp leaves it in a valid state.
-  std::vector<png_byte> buffer;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  png_uint_32 w = 0, h = 0;
+  size_t rowBytes = 0;
+  int channels = 0;
+  if (!ReadHeader(&r, file.get(), &w, &h, &rowBytes, &channels)) {
     SetError(error, "not a readable PNG: " + path);
     return false;
   }
-  png_init_io(png, file.get());
-  png_set_user_limits(png, 16384, 16384);
-  png_read_info(png, info);
-  png_set_expand(png);  // palette and low bit depths to 8-bit RGB
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  const png_uint_32 w = png_get_image_width(png, info);
-  const png_uint_32 h = png_get_image_height(png, info);
-  const size_t rowBytes = png_get_rowbytes(png, info);
-  if (png_get_channels(png, info) != 3 || rowBytes < size_t(w) * 3) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (channels != 3 || rowBytes < size_t(w) * 3) {
     SetError(error, "unexpected PNG layout: " + path);
     return false;
   }
-  buffer.resize(rowBytes * h);
+  std::vector<png_byte> buffer(rowBytes * h);
   std::vector<png_bytep> rows(h);
   for (png_uint_32 y = 0; y < h; ++y) rows[y] = buffer.data() + rowBytes * y;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ReadRows(&r, rows.data())) {
+    SetError(error, "not a readable PNG: " + path);
+    return false;
+  }
   rgb->assign(size_t(w) * h, 0);
   for (png_uint_32 y = 0; y < h; ++y)
     for (png_uint_32 x = 0; x < w; ++x) {

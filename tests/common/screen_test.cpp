@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/platform/font.h"
 #include "common/platform/png_file.h"
@@ -207,6 +209,22 @@ TEST(ScreenPng, WritesTheShownPageAndReadsItBack) {
   EXPECT_EQ(rgb[349 * 640 + 639], 0xAA0000u);
   EXPECT_EQ(rgb[200 * 640 + 100], 0x5555FFu);
   EXPECT_EQ(rgb[1], 0u);
+  // A cut-off or garbled file is refused, not half read.
+  {
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (size_t keep : {size_t(0), size_t(8), size_t(40), bytes.size() / 2}) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(keep));
+      EXPECT_FALSE(ReadPngRgb(path, &w, &h, &rgb)) << keep;
+    }
+    std::string garbled = bytes;
+    for (size_t i = 60; i < garbled.size(); i += 7) garbled[i] = char(garbled[i] ^ 0x5A);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(garbled.data(), std::streamsize(garbled.size()));
+    EXPECT_FALSE(ReadPngRgb(path, &w, &h, &rgb));
+  }
   std::filesystem::remove(path);
   EXPECT_FALSE(s.WritePng("/nonexistent-dir/x.png"));
   EXPECT_FALSE(ReadPngRgb("/nonexistent-dir/x.png", &w, &h, &rgb));
