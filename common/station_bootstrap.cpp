@@ -1,9 +1,85 @@
 #include "common/station_bootstrap.h"
 
+#include <system_error>
+
+#include "common/platform/files.h"
+
 namespace kv {
 
-// Filled in with the bundled station directory.
-std::filesystem::path BundledStationDir() { return {}; }
-bool PrepareStationDir(const std::filesystem::path&, const std::filesystem::path&, std::string*) { return true; }
+namespace fs = std::filesystem;
+
+namespace {
+
+// The installed layout: <prefix>/bin/kivo beside <prefix>/share/kivo.
+fs::path InstalledShare() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  fs::path share = exe.parent_path().parent_path() / "share" / "kivo";
+  if (fs::is_directory(share / "SYSTEM", ec)) return share;
+  return {};
+}
+
+void Note(std::string* error, bool& ok, const std::string& message) {
+  if (ok && error) *error = message;
+  ok = false;
+}
+
+}  // namespace
+
+fs::path BundledStationDir() {
+  fs::path share = InstalledShare();
+  if (!share.empty()) return share;
+#ifdef KIVO_DATA_DIR
+  std::error_code ec;
+  fs::path source(KIVO_DATA_DIR);
+  if (fs::is_directory(source, ec)) return source;
+#endif
+  return {};
+}
+
+bool PrepareStationDir(const fs::path& home, const fs::path& bundled, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(home, ec);
+  if (!fs::is_directory(home, ec)) {
+    if (error) *error = "cannot create the station directory " + home.string();
+    return false;
+  }
+  if (bundled.empty() || !fs::is_directory(bundled, ec)) return true;
+
+  // Names are matched against what the user has case-insensitively, as the
+  // program resolves them, so a "system" folder of the user's is completed
+  // rather than joined by a second "SYSTEM".
+  StationDir user(home);
+  bool ok = true;
+  fs::recursive_directory_iterator it(bundled, fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    Note(error, ok, "cannot read " + bundled.string() + ": " + ec.message());
+    return ok;
+  }
+  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      Note(error, ok, "cannot read " + bundled.string() + ": " + ec.message());
+      break;
+    }
+    const fs::directory_entry& entry = *it;
+    fs::path rel = entry.path().lexically_relative(bundled);
+    fs::path target = user.Resolve(rel.generic_string());
+    std::error_code fe;
+    if (entry.is_directory(fe)) {
+      fs::create_directories(target, fe);
+      if (!fs::is_directory(target, fe)) Note(error, ok, "cannot create " + target.string());
+      continue;
+    }
+    // The placeholders that keep empty folders in the repository.
+    if (entry.path().filename() == ".keep" || !entry.is_regular_file(fe)) continue;
+    if (fs::exists(fs::symlink_status(target, fe))) continue;  // the user's own file stays
+    fs::create_directories(target.parent_path(), fe);
+    fs::copy_file(entry.path(), target, fs::copy_options::none, fe);
+    // A file that appeared meanwhile is the user's too.
+    if (fe && fe != std::errc::file_exists) Note(error, ok, "cannot copy " + rel.string() + ": " + fe.message());
+  }
+  return ok;
+}
 
 }  // namespace kv

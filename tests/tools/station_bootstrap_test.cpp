@@ -1,0 +1,93 @@
+// Preparing the user's station directory from the bundled one.
+#include "common/station_bootstrap.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class BootstrapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("kivo-boot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    bundled_ = root_ / "bundled";
+    home_ = root_ / "home" / "kivo";
+    fs::create_directories(bundled_ / "SYSTEM");
+    fs::create_directories(bundled_ / "MAPS" / "STATES");
+    fs::create_directories(bundled_ / "LOGS");
+    std::ofstream(bundled_ / "LOGS" / ".keep");
+    std::ofstream(bundled_ / "SYSTEM" / "HELPNEW.sys") << "bundled help";
+    std::ofstream(bundled_ / "SYSTEM" / "initTAPR.tnc") << "bundled init";
+    std::ofstream(bundled_ / "MAPS" / "STATES" / "GA.MAP") << "bundled map";
+    std::ofstream(bundled_ / "CFIG73c.DMO") << "bundled config";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_, bundled_, home_;
+};
+
+TEST_F(BootstrapTest, CopiesEverythingIntoAFreshDirectory) {
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(home_ / "SYSTEM" / "HELPNEW.sys"), "bundled help");
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "STATES" / "GA.MAP"), "bundled map");
+  EXPECT_EQ(Slurp(home_ / "CFIG73c.DMO"), "bundled config");
+  EXPECT_TRUE(fs::is_directory(home_ / "LOGS"));
+  EXPECT_FALSE(fs::exists(home_ / "LOGS" / ".keep"));
+}
+
+TEST_F(BootstrapTest, NeverOverwritesTheUsersFiles) {
+  // The user's own spelling of the folder and the file is kept and used.
+  fs::create_directories(home_ / "system");
+  std::ofstream(home_ / "system" / "initTAPR.TNC") << "my own init";
+  std::ofstream(home_ / "CFIG73c.DMO") << "my demo settings";
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(home_ / "system" / "initTAPR.TNC"), "my own init");
+  EXPECT_EQ(Slurp(home_ / "CFIG73c.DMO"), "my demo settings");
+  // Missing files are completed in the user's folder, not in a second one.
+  EXPECT_EQ(Slurp(home_ / "system" / "HELPNEW.sys"), "bundled help");
+  EXPECT_FALSE(fs::exists(home_ / "SYSTEM"));
+  // Running again changes nothing.
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(home_ / "system" / "initTAPR.TNC"), "my own init");
+}
+
+TEST_F(BootstrapTest, AMissingBundleStillCreatesTheHome) {
+  std::string error;
+  EXPECT_TRUE(PrepareStationDir(home_, root_ / "nowhere", &error));
+  EXPECT_TRUE(fs::is_directory(home_));
+  EXPECT_TRUE(PrepareStationDir(root_ / "other", {}, &error));
+  EXPECT_TRUE(fs::is_directory(root_ / "other"));
+}
+
+TEST_F(BootstrapTest, AHomeThatCannotBeMadeIsAnError) {
+  std::ofstream(root_ / "afile") << "x";
+  std::string error;
+  EXPECT_FALSE(PrepareStationDir(root_ / "afile" / "kivo", bundled_, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(BundledStationDir, FindsTheSourceTreeData) {
+  // The test binary is not installed, so the source tree's data/ is used.
+  fs::path dir = BundledStationDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(fs::exists(dir / "SYSTEM" / "initTAPR.tnc"));
+  EXPECT_TRUE(fs::exists(dir / "CFIG73c.DMO"));
+}
+
+}  // namespace
+}  // namespace kv
