@@ -127,6 +127,35 @@ void Screen::Print(std::string_view text) {
   Touch();
 }
 
+void Screen::PrintLine(std::string_view text) {
+  Print(text);
+  NewLine();
+}
+
+void Screen::NewLine() {
+  curCol_ = 1;
+  if (curRow_ >= rows_) {
+    ScrollUp(rows_);
+  } else if (curRow_ == rows_ - 1) {
+    ScrollUp(rows_ - 1);
+  } else {
+    ++curRow_;
+  }
+  Touch();
+}
+
+void Screen::ScrollUp(int lastRow) {
+  const int h = CellHeight();
+  std::vector<uint8_t>& page = Drawing();
+  const size_t rowBytes = size_t(h) * kScreenWidth;
+  const size_t areaEnd = std::min(size_t(lastRow) * rowBytes, page.size());
+  if (areaEnd > rowBytes) std::copy(page.begin() + rowBytes, page.begin() + areaEnd, page.begin());
+  if (areaEnd >= rowBytes) std::fill(page.begin() + (areaEnd - rowBytes), page.begin() + areaEnd, 0);
+  std::vector<std::string>& text = text_[drawPage_];
+  for (int r = 0; r + 1 < lastRow; ++r) text[size_t(r)] = text[size_t(r) + 1];
+  if (lastRow >= 1) text[size_t(lastRow) - 1].assign(kTextColumns, ' ');
+}
+
 void Screen::ClearPage(int page) {
   std::fill(pages_[page].begin(), pages_[page].end(), 0);
   for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');

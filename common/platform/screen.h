@@ -85,6 +85,14 @@ class Screen {
   // Every byte is a code page 437 character, except the bell (7), which
   // takes no cell (the sound is the caller's).
   void Print(std::string_view text);
+  // Prints text and ends the line, as a PRINT statement does: the cursor
+  // goes to column 1 of the next row. A new line from row TextRows() - 1
+  // scrolls rows 1 to TextRows() - 1 up by one (the bottom row, the status
+  // row, stays); from the bottom row the whole page scrolls. Scrolling
+  // moves the pixels and the text shadow of the drawing page, and the
+  // freed row is cleared to colour 0.
+  void PrintLine(std::string_view text);
+  void NewLine();
   // Clears the drawing page to colour 0 and its text shadow; cursor home,
   // last point to the centre.
   void Cls();
@@ -153,6 +161,7 @@ class Screen {
   void Plot(int x, int y, uint8_t c);  // stored index, clipped
   void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
   void DrawCell(int row, int col, unsigned char ch);
+  void ScrollUp(int lastRow);  // rows 1..lastRow up by one
   void ClearPage(int page);
   void Touch() { ++generation_; }
 

@@ -167,6 +167,37 @@ TEST(ScreenText, PrintStopsAtColumn80AndKeepsOthersCells) {
   EXPECT_EQ(s.CursorCol(), 80);
 }
 
+TEST(ScreenText, PrintLineScrollsAboveTheStatusRow) {
+  for (int rows : {25, 43}) {
+    SCOPED_TRACE(rows);
+    Screen s;
+    ASSERT_TRUE(s.SetMode(9));
+    ASSERT_TRUE(s.SetTextRows(rows));
+    s.Locate(rows, 1);
+    s.Print("status");
+    s.Locate(1, 1);
+    s.PrintLine("first");
+    EXPECT_EQ(s.CursorRow(), 2);
+    EXPECT_EQ(s.CursorCol(), 1);
+    s.Locate(rows - 1, 1);
+    s.PrintLine("one");
+    EXPECT_EQ(s.CursorRow(), rows - 1);
+    EXPECT_EQ(s.TextRow(rows - 2).substr(0, 4), "one ");
+    EXPECT_EQ(s.TextRow(rows - 1), std::string(80, ' '));
+    EXPECT_EQ(s.TextRow(rows).substr(0, 6), "status");
+    EXPECT_EQ(s.TextRow(1), std::string(80, ' ')) << "row 1 scrolled off";
+    // The pixels moved with the text: "one" is now drawn one row higher.
+    EXPECT_GT(CellPixels(s, rows - 2, 1, 7), 0);
+    EXPECT_EQ(CellPixels(s, rows - 1, 1, 7), 0);
+    EXPECT_GT(CellPixels(s, rows, 1, 7), 0);
+    // From the bottom row the whole page scrolls.
+    s.Locate(rows, 1);
+    s.NewLine();
+    EXPECT_EQ(s.TextRow(rows - 1).substr(0, 6), "status");
+    EXPECT_EQ(s.CursorRow(), rows);
+  }
+}
+
 TEST(ScreenText, Mode2IsWhiteOnBlack) {
   Screen s;
   ASSERT_TRUE(s.SetMode(2));
