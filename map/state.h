@@ -91,7 +91,7 @@ struct MapState {
   DrawMode Mode = DrawMode::Normal;  // lasts one redraw
   bool BordersShown = false;    // MAPcmds Brdrs or Hrchry, off with the space bar
   bool HierarchyOn = false;     // MAPcmds Hrchry
-  float BorderMin = 1;          // smallest map range the borders show (miles)
+  float BorderMin = 8192;       // smallest map range the borders show (miles); cut to half the view range
   bool DrawInterrupted = false; // the last redraw was cut short by a key
   bool OwnPositionSet = true;   // false until the own position is first set (shows the hint)
 
