@@ -191,7 +191,7 @@ std::vector<std::string> AmtorReportLines(const Kivo& k) {
       Mid(rec, 19, 6) + "/" + Mid(rec, 26, 7),
       (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8),
       (Mid(rec, 43, 1) == "W" ? "(" : ")") + RTrim(Mid(rec, 44)),
-      "\x03T\x03E",
+      "\x03T\x03" "E",
   };
 }
 
