@@ -105,6 +105,10 @@ class Screen {
   // moves the last point referenced, as the drawing strings expect.
   void PSet(int x, int y, int colour);
   int Point(int x, int y) const;  // colour at (x, y) of the drawing page, -1 outside
+  // Lines include both ends and cover the same pixels whichever way round
+  // they are drawn. The pattern's bits, most significant first, tell pixel
+  // by pixel from (x1, y1) whether to draw (a clear bit leaves the pixel);
+  // a Box carries the pattern on round its sides.
   void Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern = 0xFFFF);
   void Box(int x1, int y1, int x2, int y2, int colour, uint16_t pattern = 0xFFFF);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
