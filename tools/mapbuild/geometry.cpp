@@ -16,9 +16,9 @@ double LonMilesPerDegree(double lat) {
 }
 }  // namespace
 
-GeoBox MapArea::Box() const {
-  double dLat = range / kMilesPerDegree;
-  double dLon = range / LonMilesPerDegree(centreLat);
+GeoBox MapArea::Box(double latFactor, double lonFactor) const {
+  double dLat = range * latFactor / kMilesPerDegree;
+  double dLon = range * lonFactor / LonMilesPerDegree(centreLat);
   GeoBox b{centreLon - dLon, centreLat - dLat, centreLon + dLon, centreLat + dLat};
   b.west = std::max(b.west, -180.0);
   b.east = std::min(b.east, 180.0);
@@ -97,6 +97,25 @@ std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box) {
   return out;
 }
 
+std::vector<GeoLine> DropArtificialEdges(const GeoLine& line) {
+  auto artificial = [](const GeoPoint& a, const GeoPoint& b) {
+    if (std::fabs(a.lon - b.lon) > 180) return true;
+    if (std::fabs(a.lon) >= 179.999 && std::fabs(b.lon) >= 179.999) return true;
+    return a.lat <= -89.999 && b.lat <= -89.999;
+  };
+  std::vector<GeoLine> out;
+  GeoLine current;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i > 0 && artificial(line[i - 1], line[i])) {
+      if (current.size() >= 2) out.push_back(std::move(current));
+      current.clear();
+    }
+    current.push_back(line[i]);
+  }
+  if (current.size() >= 2) out.push_back(std::move(current));
+  return out;
+}
+
 double RoundScaleDown(double v) {
   if (!(v > 0)) return 0;
   if (v >= 10) return std::floor(v);
@@ -105,15 +124,17 @@ double RoundScaleDown(double v) {
 }
 
 MapGrid GridFor(const GeoBox& box, double maxUnits) {
-  double extent = std::max({box.east - box.west, box.north - box.south, 1e-6});
+  // The origin is written with at most 7 significant digits: keep it on an
+  // eighth of a degree, which decimal text, floats and doubles all hold
+  // exactly, so the file means the grid the points were computed on. It
+  // lies at least a little west of the box, so no point gets X = 0.
   MapGrid g;
+  g.originLat = std::ceil(box.north * 8) / 8;
+  g.originLon = std::floor(box.west * 8) / 8;
+  if (g.originLon >= box.west) g.originLon -= 0.125;
+  double extent = std::max({box.east - g.originLon, g.originLat - box.south, 1e-6});
   g.ppd = RoundScaleDown(maxUnits / extent);
   if (g.ppd <= 0) g.ppd = 0.01;
-  // The origin is written with at most 7 significant digits: keep it on a
-  // thousandth of a degree (and on a float) so that the file means exactly
-  // the grid the points were computed on.
-  g.originLat = static_cast<float>(std::ceil(box.north * 1000) / 1000);
-  g.originLon = static_cast<float>(std::floor((box.west - 1 / g.ppd) * 1000) / 1000);
   return g;
 }
 

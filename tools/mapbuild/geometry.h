@@ -32,7 +32,9 @@ struct MapArea {
   double centreLat = 0;
   double centreLon = 0;  // east positive
   double range = 0;      // miles from the centre to each edge
-  GeoBox Box() const;    // the box, cut at the poles and at +-180
+  GeoBox Box() const { return Box(1, 1); }  // cut at the poles and at +-180
+  // The box grown by a factor north-south and another east-west.
+  GeoBox Box(double latFactor, double lonFactor) const;
 };
 
 // The smallest area square on the ground that holds the box, grown by a
@@ -42,6 +44,11 @@ MapArea AreaAround(const GeoBox& box, double marginMiles);
 // Cuts a polyline to the box: the parts inside, each a polyline of its own,
 // with new end points where it crosses the edge.
 std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box);
+
+// Cuts out the edges that world data adds where it splits a shape at the
+// date line (a jump across it, or a run along +-180 degrees) or closes it
+// along the south pole; drawing them would put false lines on a map.
+std::vector<GeoLine> DropArtificialEdges(const GeoLine& line);
 
 // The map's integer grid: X = (lon - west) * ppd, Y = (north - lat) * ppd,
 // rounded, so X grows east and Y south. The origin lies one unit west of

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace kv::mapbuild {
 
@@ -22,6 +24,37 @@ std::string FoldLatin(uint32_t c) {
   if (c >= 0xC0 && c < 0x100) return kLatin1[c - 0xC0];
   if (c >= 0x100 && c < 0x180 && c - 0x100 < sizeof(kExtA) - 1) return std::string(1, kExtA[c - 0x100]);
   return "";
+}
+
+// Shortens the common words of place names, one word at a time from the
+// end, until the name fits: "West Palm Beach" becomes "W Palm Bch".
+std::string Abbreviate(std::string name, size_t width) {
+  static const struct {
+    const char* word;
+    const char* shorter;
+  } kWords[] = {{"Saint", "St"},      {"Sainte", "Ste"},   {"Fort", "Ft"},       {"Mount", "Mt"},
+                {"North", "N"},       {"South", "S"},      {"East", "E"},        {"West", "W"},
+                {"Beach", "Bch"},     {"Heights", "Hts"},  {"Springs", "Spgs"},  {"Village", "Vlg"},
+                {"Township", "Twp"},  {"Junction", "Jct"}, {"Center", "Ctr"},    {"Island", "I"},
+                {"Lake", "L"},        {"Park", "Pk"},      {"Point", "Pt"},      {"Valley", "Vly"},
+                {"Estates", "Est"},   {"Gardens", "Gdns"}, {"Hills", "Hls"},     {"City", "Cy"}};
+  // Word boundaries, last word first.
+  std::vector<std::pair<size_t, size_t>> words;
+  for (size_t i = 0; i < name.size();) {
+    size_t j = name.find(' ', i);
+    if (j == std::string::npos) j = name.size();
+    if (j > i) words.push_back({i, j - i});
+    i = j + 1;
+  }
+  for (auto it = words.rbegin(); it != words.rend() && name.size() > width; ++it) {
+    std::string w = name.substr(it->first, it->second);
+    for (const auto& k : kWords)
+      if (w == k.word) {
+        name.replace(it->first, it->second, k.shorter);
+        break;
+      }
+  }
+  return name;
 }
 
 }  // namespace
@@ -62,6 +95,8 @@ std::string LabelName(const std::string& s, size_t width) {
       out += ch;
     }
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (out.size() > width) out = Abbreviate(out, width);
   if (out.size() > width) out.resize(width);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;

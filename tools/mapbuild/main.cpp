@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
       return kv::mapbuild::RunMap(command.map, std::cerr, command.quiet);
     case kv::mapbuild::Command::List:
       return kv::mapbuild::RunList(command.list, std::cerr, command.quiet);
+    case kv::mapbuild::Command::Preview:
+      return kv::mapbuild::RunPreview(command.preview, std::cerr);
   }
   return 1;
 }

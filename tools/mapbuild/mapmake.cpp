@@ -16,7 +16,7 @@ std::string GeneratedKind(const std::string& title) {
 
 BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, const std::vector<Place>& places,
                   const MapBuildOptions& options) {
-  const GeoBox box = area.Box();
+  const GeoBox box = area.Box(options.latOverdraw, options.lonOverdraw);
   const MapGrid grid = GridFor(box);
 
   std::vector<GridLine> gridLines;

@@ -24,6 +24,11 @@ struct MapBuildOptions {
   std::string title;           // goes into the kind line
   size_t pointBudget = kKivoMaxPoints;
   size_t maxLabels = kKivoMaxLabels;
+  // The map holds lines beyond its area: KIVO picks a map whose area holds
+  // the view's range north, south, east and west, but the 640x350 screen
+  // shows about 1.05 times the range up and down and 1.4 times it across.
+  double latOverdraw = 1.1;
+  double lonOverdraw = 1.45;
   double ringPixels = 2;       // closed rings smaller than this many screen pixels
                                // at half the map's range are dropped
 };

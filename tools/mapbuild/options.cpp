@@ -12,6 +12,7 @@ const char* const kUsage = R"(kivo-mapbuild: builds KIVO map files and map lists
 Usage:
   kivo-mapbuild map -o FILE.MAP AREA [LAYERS] [LABELS] [OPTIONS]
   kivo-mapbuild list -o MAPLIST.EXT --default LAT,LON,RANGE MAP...
+  kivo-mapbuild preview MAP --view LAT,LON,RANGE -o FILE.png
   kivo-mapbuild --help
 
 Longitudes on this command line are east positive, as in the GIS data;
@@ -47,6 +48,9 @@ detailed map for every view.
   --default LAT,LON,RANGE  the default view
   --title TEXT             a line of text before "* BEGIN *"
   --not-default            do not mark the list as the distributed default
+
+preview: the map drawn as KIVO projects it for a view (640x350, label
+places as crosses), into a PNG, to check a map by eye.
 
 Common: -q, --quiet (no progress on standard error), -h, --help.
 SOURCE is anything GDAL opens as vector data: shapefile, GeoJSON, TopoJSON,
@@ -113,7 +117,7 @@ int ParseColour(const std::string& text) {
 bool ParseCommand(const std::vector<std::string>& args, Command& command, std::string& error) {
   command = Command{};
   if (args.empty()) {
-    error = "no command given (map or list); see --help";
+    error = "no command given (map, list or preview); see --help";
     return false;
   }
   size_t i = 0;
@@ -126,12 +130,15 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
     command.kind = Command::Map;
   } else if (verb == "list") {
     command.kind = Command::List;
+  } else if (verb == "preview") {
+    command.kind = Command::Preview;
   } else {
-    error = "unknown command \"" + verb + "\" (map or list); see --help";
+    error = "unknown command \"" + verb + "\" (map, list or preview); see --help";
     return false;
   }
   MapCommand& m = command.map;
   ListCommand& l = command.list;
+  PreviewCommand& p = command.preview;
   std::vector<double> nums;
   for (i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -151,7 +158,7 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
       command.quiet = true;
     } else if (a == "-o" || a == "--output") {
       if (!value(v)) return false;
-      (command.kind == Command::Map ? m.output : l.output) = v;
+      (command.kind == Command::Map ? m.output : command.kind == Command::List ? l.output : p.output) = v;
     } else if (a == "--title") {
       if (!value(v)) return false;
       (command.kind == Command::Map ? m.title : l.title) = v;
@@ -258,6 +265,17 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
       l.markDefault = false;
     } else if (command.kind == Command::List && !a.empty() && a[0] != '-') {
       l.maps.push_back(a);
+    } else if (command.kind == Command::Preview && a == "--view") {
+      if (!value(v)) return false;
+      if (!ParseNumbers(v, 3, nums) || !ValidLatLon(nums[0], nums[1]) || nums[2] <= 0) {
+        error = "--view wants LAT,LON,RANGE: " + v;
+        return false;
+      }
+      p.centre = {nums[1], nums[0]};
+      p.range = nums[2];
+      p.haveView = true;
+    } else if (command.kind == Command::Preview && !a.empty() && a[0] != '-' && p.map.empty()) {
+      p.map = a;
     } else {
       error = "unknown option \"" + a + "\" for " + verb + "; see --help";
       return false;
@@ -280,6 +298,11 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
     }
     if (m.layers.empty() && !m.labels) {
       error = "map needs at least one --layer or --labels";
+      return false;
+    }
+  } else if (command.kind == Command::Preview) {
+    if (p.map.empty() || p.output.empty() || !p.haveView) {
+      error = "preview needs a map file, --view LAT,LON,RANGE and -o FILE.png";
       return false;
     }
   } else {

@@ -42,10 +42,19 @@ struct ListCommand {
   std::vector<std::string> maps;
 };
 
+struct PreviewCommand {
+  std::string map;
+  std::string output;
+  GeoPoint centre;
+  double range = 0;
+  bool haveView = false;
+};
+
 struct Command {
-  enum Kind { Help, Map, List } kind = Help;
+  enum Kind { Help, Map, List, Preview } kind = Help;
   MapCommand map;
   ListCommand list;
+  PreviewCommand preview;
   bool quiet = false;
 };
 

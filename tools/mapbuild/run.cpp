@@ -6,6 +6,7 @@
 #include "map/format/maplist.h"
 #include "tools/mapbuild/listmake.h"
 #include "tools/mapbuild/mapmake.h"
+#include "tools/mapbuild/preview.h"
 #include "tools/mapbuild/source.h"
 
 namespace kv::mapbuild {
@@ -30,7 +31,8 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
     }
     area = AreaAround(box, c.margin);
   }
-  const GeoBox box = area.Box();
+  MapBuildOptions options;
+  const GeoBox box = area.Box(options.latOverdraw, options.lonOverdraw);
   if (!quiet)
     log << "kivo-mapbuild: " << out << ": centre " << area.centreLat << "," << area.centreLon << " range "
         << area.range << " mi\n";
@@ -56,7 +58,6 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
     if (!quiet) log << "  " << c.labels->source << ": " << places.size() << " places\n";
   }
 
-  MapBuildOptions options;
   options.title = c.title;
   options.pointBudget = c.points;
   options.maxLabels = c.maxLabels;
@@ -103,6 +104,22 @@ int RunList(const ListCommand& c, std::ostream& log, bool quiet) {
     return 2;
   }
   if (!quiet) log << "kivo-mapbuild: wrote " << c.output << " with " << list.entries.size() << " maps\n";
+  return 0;
+}
+
+int RunPreview(const PreviewCommand& c, std::ostream& log) {
+  MapFile map;
+  MapReadResult r = ReadMapFile(c.map, map);
+  if (!r.Ok()) {
+    log << "kivo-mapbuild: " << c.map << (r.status == MapReadStatus::NotFound ? ": not found\n" : ": cannot be read\n");
+    return 1;
+  }
+  for (const MapProblem& p : r.problems) log << "  " << c.map << ":" << p.line << ": " << p.what << "\n";
+  std::string error;
+  if (!WritePreview(map, c.centre.lat, -c.centre.lon, c.range, c.output, error)) {
+    log << "kivo-mapbuild: " << error << "\n";
+    return 2;
+  }
   return 0;
 }
 

@@ -11,5 +11,6 @@ namespace kv::mapbuild {
 // bad input (with a message on log), 2 when the output cannot be written.
 int RunMap(const MapCommand& command, std::ostream& log, bool quiet);
 int RunList(const ListCommand& command, std::ostream& log, bool quiet);
+int RunPreview(const PreviewCommand& command, std::ostream& log);
 
 }  // namespace kv::mapbuild

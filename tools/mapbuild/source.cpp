@@ -87,7 +87,7 @@ void AddLines(const OGRGeometry* g, std::vector<GeoLine>& lines) {
       GeoLine line;
       line.reserve(ls->getNumPoints());
       for (int i = 0; i < ls->getNumPoints(); ++i) line.push_back({ls->getX(i), ls->getY(i)});
-      if (line.size() >= 2) lines.push_back(std::move(line));
+      for (GeoLine& part : DropArtificialEdges(line)) lines.push_back(std::move(part));
       return;
     }
     case wkbPolygon: {
