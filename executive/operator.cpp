@@ -165,9 +165,10 @@ void Delay(Kivo& k, double seconds) {
     const double now = k.io.clock.Timer();
     if (now < start) start = now;  // midnight: the wait starts again
     const double left = seconds - (now - start);
-    if (left <= 0) break;
+    // The clock's own rounding can leave a sliver that no sleep can pass.
+    if (left <= 1e-6) break;
     k.io.Idle();
-    k.io.clock.Sleep(std::min(left, 0.05));
+    k.io.clock.Sleep(std::clamp(left, 0.001, 0.05));
   }
 }
 
