@@ -1,0 +1,75 @@
+// A full map redraw: a 3000-point, 199-label map with labels and borders on.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/platform/platform.h"
+#include "common/text.h"
+#include "executive/program.h"
+#include "map/projection.h"
+#include "map/render.h"
+
+namespace {
+
+void BM_FullMapRedraw(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("kivo_map_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    kv::TestPlatform tp(dir);
+    kv::Kivo k(tp.platform);
+    kv::CreateTables(k);
+    tp.screen.SetMode(9);
+    k.exec.PageName = "MAP";
+
+    // The map: 100 features of 29 points wandering over a 240 pixel-a-degree
+    // state map, and 199 labels, all in view at range 64.
+    kv::MapSlot& s = k.map.Slots[0];
+    s.name = kv::Pad("STATE.MAP", 12);
+    s.originLat = 40;
+    s.originLon = 78;
+    s.pixPerDeg = 240;
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    const int colours[] = {10, 12, 7, 4, 3, 6, 8, 11, 14, 13};
+    for (int f = 0; s.points.size() < 2999; ++f) {
+      s.points.push_back({0, static_cast<int16_t>(colours[f % 10])});
+      int x = 20 + rnd(400), y = 20 + rnd(400);
+      for (int i = 0; i < 28 && s.points.size() < 2999; ++i) {
+        x = std::clamp(x + rnd(41) - 20, 1, 479);
+        y = std::clamp(y + rnd(41) - 20, 0, 479);
+        s.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+      }
+    }
+    s.points.push_back({0, 0});
+    for (int i = 0; i < 199; ++i)
+      s.labels.push_back({kv::Pad("TOWN" + std::to_string(i), 12), 38 + rnd(200) / 100.0f,
+                          76 + rnd(200) / 100.0f, 128});
+    s.useCount = 1;
+    k.map.AnyMapLoaded = true;
+    k.map.NextSlot = 1;
+    k.map.ListCount = 20;
+    for (int n = 1; n <= 20; ++n)
+      k.map.List[static_cast<size_t>(n)] = {n == 1 ? s.name : kv::Pad("M" + std::to_string(n) + ".MAP", 12),
+                                            38 + rnd(200) / 100.0f, 76 + rnd(200) / 100.0f,
+                                            static_cast<float>(8 << rnd(8))};
+    k.map.List[1].range = 8192;
+    k.map.BordersShown = true;
+    k.map.ViewLat = 39;
+    k.map.ViewLon = 77;
+    for (auto _ : state) {
+      k.map.ViewRange = 64;
+      kv::RedrawMap(k);
+      benchmark::DoNotOptimize(tp.screen.Page(1).data());
+    }
+    state.counters["points"] = static_cast<double>(s.points.size());
+    state.counters["labels"] = static_cast<double>(s.labels.size());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
