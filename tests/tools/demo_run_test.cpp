@@ -1,0 +1,68 @@
+// The demo end to end: the program started on the bundled station
+// directory with the simulator on COM1, run for two minutes of fake clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/platform/platform.h"
+#include "common/station_bootstrap.h"
+#include "common/text.h"
+#include "executive/main_loop.h"
+#include "executive/operator.h"
+#include "executive/program.h"
+#include "executive/startup.h"
+#include "tools/tncsim/sim_device.h"
+#include "tools/tncsim/simulator.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(home_);
+    std::string error;
+    ASSERT_TRUE(PrepareStationDir(home_, BundledStationDir(), &error)) << error;
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  fs::path home_ = fs::temp_directory_path() / "kivo-demo-run";
+};
+
+TEST_F(DemoRun, StationsArriveFromTheSimulator) {
+  TestPlatform tp(home_);
+  RegisterSimulatorDevice(tp.serial, tp.clock, tp.files);
+  tp.serial.MapPort("COM1:", "sim:SYSTEM\\DEMOTRAF.TXT");
+  Kivo k(tp.platform);
+  std::string error;
+  ASSERT_TRUE(StartUp(k, "/DMO", &error)) << error;
+  ASSERT_TRUE(k.radio.Tnc);
+  TncSimulator* sim = SimulatorOf(*k.radio.Tnc);
+  ASSERT_NE(sim, nullptr);
+
+  const double end = tp.clock.EpochSeconds() + 120;
+  while (tp.clock.EpochSeconds() < end && !k.exec.QuitRequested) {
+    MainLoopPass(k);
+    WaitStep(k, 0.01);
+  }
+
+  EXPECT_FALSE(k.exec.QuitRequested);
+  // Many of the demo's stations are in the position table by now.
+  EXPECT_GT(sim->Played(), 50);
+  int found = 0;
+  for (const char* call : {"N0SMTN", "N0KENN", "N0MARI", "N0DECA", "N0VANC-7", "N0JEEP-5", "HAMFEST", "N0WXCB"}) {
+    for (int i = 1; i <= k.st.PCount; ++i) {
+      if (Left(k.st.PList[static_cast<size_t>(i)], 10) == Pad(call, 10)) {
+        ++found;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(found, 8);
+  EXPECT_GT(k.st.PCount, 20);
+}
+
+}  // namespace
+}  // namespace kv
