@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "executive/operator.h"
 #include "executive/program.h"
+#include "map/cursor.h"
 #include "map/maps.h"
 #include "map/plot.h"
 #include "map/projection.h"
@@ -278,6 +279,8 @@ void AfterRedraw(Kivo& k) {
   MapState& m = k.map;
   m.CursorLat = m.ViewLat;
   m.CursorLon = m.ViewLon;
+  m.plot.CursorX = m.plot.CursorY = -100;  // the page was cleared: no old mark to take away
+  PlotCur(k);
   if (!m.DrawInterrupted) PlotAllStations(k);
   if (!m.OwnPositionSet) OwnPositionHint(k);
   if (!m.plot.ShowAll) ShowJustNote(k);
