@@ -14,7 +14,9 @@
 
 namespace kv::mapbuild {
 
-constexpr size_t kMaxListEntries = 170;
+// KIVO's table has 170 entries, but it warns "Too many MAPS in MAPLIST.map
+// file" once a list has more than 167 active ones, so a list stops there.
+constexpr size_t kMaxListEntries = 167;
 constexpr size_t kMaxMapName = 12;
 
 // Larger areas first; equal ranges keep their order.

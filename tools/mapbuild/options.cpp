@@ -41,9 +41,9 @@ map: one map file of at most 3000 point records and 199 labels.
   --points N               point budget, at most 3000 (default 3000)
   --max-labels N           at most 199 (default 199)
 
-list: a map list of the given map files (at most 170), larger areas first,
-so that KIVO's rule (the last entry holding the view wins) picks the most
-detailed map for every view.
+list: a map list of the given map files (at most 167, beyond which KIVO
+warns), larger areas first, so that KIVO's rule (the last entry holding
+the view wins) picks the most detailed map for every view.
   -o, --output FILE        the map list, for example MAPLIST.USA
   --default LAT,LON,RANGE  the default view
   --title TEXT             a line of text before "* BEGIN *"

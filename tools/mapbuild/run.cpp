@@ -77,8 +77,8 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
 
 int RunList(const ListCommand& c, std::ostream& log, bool quiet) {
   if (c.maps.size() > kMaxListEntries) {
-    log << "kivo-mapbuild: " << c.maps.size() << " maps given; KIVO reads at most " << kMaxListEntries
-        << " map list entries\n";
+    log << "kivo-mapbuild: " << c.maps.size() << " maps given; KIVO takes at most " << kMaxListEntries
+        << " map list entries without a warning\n";
     return 1;
   }
   std::vector<MapListEntry> entries;

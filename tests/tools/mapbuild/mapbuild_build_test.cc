@@ -207,6 +207,31 @@ TEST_F(MapbuildRun, BadInputFailsWithAMessage) {
   EXPECT_FALSE(fs::exists(Path("A.MAP")));
 }
 
+TEST_F(MapbuildRun, TooManyMapsForOneList) {
+  const std::string tiny = kFixtures + "tiny.geojson";
+  ASSERT_EQ(Run({"map", "-o", Path("ONE.MAP"), "--centre", "33.5,-84", "--range", "100", "--layer", tiny + "=6"}), 0);
+  std::vector<std::string> args = {"list", "-o", Path("MAPLIST.BIG"), "--default", "33,-84,64"};
+  for (int i = 0; i < 168; ++i) args.push_back(Path("ONE.MAP"));
+  EXPECT_EQ(Run(args), 1);
+  EXPECT_NE(log_.str().find("at most 167"), std::string::npos) << log_.str();
+  args.resize(7);  // two entries of one map
+  EXPECT_EQ(Run(args), 1);
+  EXPECT_NE(log_.str().find("a second map"), std::string::npos) << log_.str();
+  EXPECT_FALSE(fs::exists(Path("MAPLIST.BIG")));
+}
+
+TEST_F(MapbuildRun, PreviewDrawsTheMap) {
+  const std::string tiny = kFixtures + "tiny.geojson";
+  ASSERT_EQ(Run({"map", "-o", Path("ONE.MAP"), "--centre", "33.5,-84", "--range", "100", "--layer", tiny + "=6"}), 0);
+  ASSERT_EQ(Run({"preview", Path("ONE.MAP"), "--view", "33.5,-84,64", "-o", Path("one.png")}), 0) << log_.str();
+  std::ifstream png(Path("one.png"), std::ios::binary);
+  std::string head(8, 0);
+  png.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  EXPECT_GT(fs::file_size(Path("one.png")), 200u);
+  EXPECT_EQ(Run({"preview", Path("NONE.MAP"), "--view", "33.5,-84,64", "-o", Path("none.png")}), 1);
+}
+
 TEST(MapbuildOptions, ColoursByNameOrNumber) {
   const struct {
     const char* text;
