@@ -154,21 +154,56 @@ std::unique_ptr<Clock> MakeSystemClock(double startEpoch, double rate) {
   return std::make_unique<SystemClock>(startEpoch, rate);
 }
 
-FakeClock::FakeClock(int year, int month, int day, int hour, int minute, double second)
-    : epoch_(ValidDate(year, month, day) && ValidTime(hour, minute, second)
-                 ? EpochOf(year, month, day, hour, minute, second)
-                 : EpochOf(2026, 1, 1, 12, 0, 0)) {}
+FakeClock::FakeClock(int year, int month, int day, int hour, int minute, double second) {
+  if (!ValidDate(year, month, day) || !ValidTime(hour, minute, second)) {
+    year = 2026, month = 1, day = 1, hour = 12, minute = 0, second = 0;
+  }
+  day_ = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  second_ = hour * 3600.0 + minute * 60.0 + second;
+}
 
-double FakeClock::Timer() { return TimerOf(epoch_); }
-std::string FakeClock::Date() { return DateOf(epoch_); }
-std::string FakeClock::Time() { return TimeOf(epoch_); }
+double FakeClock::EpochSeconds() { return static_cast<double>(day_) * kDay + second_; }
+
+void FakeClock::Advance(double seconds) {
+  if (!std::isfinite(seconds)) return;
+  double s = second_ + seconds;
+  double days = std::floor(s / kDay);
+  s -= days * kDay;
+  if (s >= kDay) {  // rounding of a tiny negative step
+    s = 0;
+    days += 1;
+  }
+  double day = static_cast<double>(day_) + days;
+  const double kFirstDay = -719162, kLastDay = 2932896;  // years 1 and 9999
+  if (day < kFirstDay) {
+    day_ = static_cast<long long>(kFirstDay);
+    second_ = 0;
+  } else if (day > kLastDay) {
+    day_ = static_cast<long long>(kLastDay);
+    second_ = kDay - 1;
+  } else {
+    day_ = static_cast<long long>(day);
+    second_ = s;
+  }
+}
+
+void FakeClock::SetEpoch(double epoch) {
+  epoch = Bounded(epoch);
+  day_ = DayOf(epoch);
+  second_ = 0;
+  Advance(epoch - static_cast<double>(day_) * kDay);
+}
+
+double FakeClock::Timer() { return second_; }
+std::string FakeClock::Date() { return DateOf(EpochSeconds()); }
+std::string FakeClock::Time() { return TimeOf(EpochSeconds()); }
 
 void FakeClock::SetTime(int hour, int minute, int second) {
-  if (ValidTime(hour, minute, second)) epoch_ = WithTime(epoch_, hour, minute, second);
+  if (ValidTime(hour, minute, second)) second_ = hour * 3600.0 + minute * 60.0 + second + (second_ - std::floor(second_));
 }
 
 void FakeClock::SetDate(int month, int day, int year) {
-  if (ValidDate(year, month, day)) epoch_ = WithDate(epoch_, month, day, year);
+  if (ValidDate(year, month, day)) day_ = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
 }
 
 bool ParseClockText(const std::string& text, double& epoch) {

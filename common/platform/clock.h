@@ -45,12 +45,17 @@ class FakeClock : public Clock {
   void SetTime(int hour, int minute, int second) override;
   void SetDate(int month, int day, int year) override;
   void Sleep(double seconds) override { Advance(seconds); }
-  double EpochSeconds() override { return epoch_; }
-  void Advance(double seconds) { epoch_ += seconds; }
-  void SetEpoch(double epoch) { epoch_ = epoch; }
+  double EpochSeconds() override;
+  // Moves the clock on (or back, for a negative value).
+  void Advance(double seconds);
+  void SetEpoch(double epoch);
 
  private:
-  double epoch_;  // as if UTC: the fake clock has no time zone
+  // Day number and seconds into the day, as if UTC (the fake clock has no
+  // time zone). Kept apart so the time of day stays exact however far
+  // the epoch is from 1970: a tiny Advance is never lost in rounding.
+  long long day_ = 0;
+  double second_ = 0;
 };
 
 // Parses "YYYY-MM-DD HH:MM:SS" into epoch seconds of that local time (in

@@ -41,6 +41,17 @@ TEST(FakeClock, SetTimeAndDateKeepTheOtherHalf) {
   EXPECT_EQ(clock.Time(), "22:33:44");
 }
 
+TEST(FakeClock, TinyStepsAreNeverLost) {
+  FakeClock clock(2026, 6, 1, 10, 0, 0);
+  const double start = clock.Timer();
+  for (int i = 0; i < 1000; ++i) clock.Sleep(1e-9);
+  EXPECT_GT(clock.Timer(), start);
+  EXPECT_NEAR(clock.Timer() - start, 1e-6, 1e-8);
+  clock.Advance(-36001);  // back across midnight
+  EXPECT_EQ(clock.Date(), "05-31-2026");
+  EXPECT_EQ(clock.Time(), "23:59:59");
+}
+
 TEST(FakeClock, AbsurdEpochsStayPrintable) {
   FakeClock clock;
   clock.SetEpoch(1e300);
