@@ -26,10 +26,13 @@ const std::map<char, KeyCommand>& ExtendedKeyTable() {
 
 void KeyDispatch(Kivo& k) {
   ExecState& e = k.exec;
-  if (e.LineBuffer.empty()) e.LineBuffer = k.io.keyboard.ReadKey();
+  // A queued key goes first; the keyboard keeps its own key for the next
+  // pass instead of losing it under the queued one.
   if (!e.PendingKey.empty()) {
     e.LineBuffer = e.PendingKey;
     e.PendingKey.clear();
+  } else if (e.LineBuffer.empty()) {
+    e.LineBuffer = k.io.keyboard.ReadKey();
   }
   BlinkCursor(k);
   if (e.LineBuffer.empty()) return;

@@ -1,0 +1,313 @@
+// Headless start-up on the test platform, and the main loop's own keys.
+#include <vector>
+
+#include "common/text.h"
+#include "executive/config.h"
+#include "executive/housekeeping.h"
+#include "executive/keys.h"
+#include "executive/main_loop.h"
+#include "executive/operator.h"
+#include "executive/startup.h"
+#include "fixture.h"
+
+namespace kv::test {
+namespace {
+
+const char* const kSuspended =
+    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**";
+
+class StartupTest : public ExecTest {
+ protected:
+  // The bundled map list and maps, so the first map can be drawn.
+  void AddBundledMaps() {
+    const std::filesystem::path data = std::filesystem::path(KIVO_SOURCE_DIR) / "data";
+    // Not the distributed list: its hint would cover the mode line.
+    std::ifstream in(data / "MAPLIST.USA", std::ios::binary);
+    std::string first, rest;
+    std::getline(in, first);
+    std::ostringstream all;
+    all << in.rdbuf();
+    WriteFile("MAPLIST.USA", " 39 ,Centre latitude\r\n" + all.str());
+    std::filesystem::create_directory_symlink(data / "MAPS", dir() / "MAPS");
+  }
+  // A configuration file without a TNC, so start-up opens no port.
+  void WriteStationConfig() {
+    Kivo& kk = k();
+    CreateTables(kk);
+    kk.st.PList[0] = Pad("W1ABC     010203 @010203/4210.50N/07120.25W-Home", 80);
+    kk.st.LList[0] = Pad("W1ABC     010203 @010203/KIVO 7.4 on line.", 120);
+    kk.cfg.TncPortName = "NONE";
+    kk.cfg.TncPortInUse = 0;
+    kk.map.ViewLat = 42;
+    kk.map.ViewLon = 71;
+    kk.map.ViewRange = 64;
+    kk.exec.MaxRows = 43;
+    AddBundledMaps();
+    ASSERT_TRUE(WriteConfigFile(kk, "\\CFIG73c.KIV"));
+    kk.cfg = Settings{};
+    kk.map = MapState{};
+  }
+  bool FrameAt(int y, int colour) {
+    for (int x : {0, 100, 320, 639})
+      if (tp().screen.Point(x, y) != colour) return false;
+    return true;
+  }
+};
+
+TEST_F(StartupTest, FirstScreenShowsTheSuspendedLineFramedRed) {
+  std::string error;
+  ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
+  const ExecState& e = k().exec;
+  EXPECT_EQ(e.ScreenMode, 9);
+  EXPECT_EQ(e.HalfHeight, 175);
+  EXPECT_EQ(e.Aspect, 1);
+  EXPECT_EQ(e.RowHeight, 14);
+  EXPECT_EQ(e.MaxRows, 43);
+  EXPECT_EQ(e.Rows, 25);
+  EXPECT_TRUE(e.TwoPages);
+  EXPECT_EQ(e.VisiblePage, 0);
+  EXPECT_TRUE(e.MousePresent);
+  EXPECT_EQ(e.PageName, "OTHR");
+  EXPECT_EQ(Row(25), Pad(kSuspended, 80));
+  EXPECT_TRUE(FrameAt(24 * 14, 12));
+  EXPECT_EQ(Mid(Row(15), 10), Pad("LOW res 25 line mode.  Hit any KIVO command to continue...", 71));
+  // The cursor sprite: a 9 x 7 block with the circle in colour 14.
+  EXPECT_EQ(e.CursorSprite.width, 9);
+  EXPECT_EQ(e.CursorSprite.height, 7);
+  int yellow = 0;
+  for (uint8_t p : e.CursorSprite.pixels) yellow += p == 14;
+  EXPECT_GT(yellow, 8);
+}
+
+TEST_F(StartupTest, TwoHundredLineDisplayOnly) {
+  Build(ScreenCaps{false, true, true, false, false});
+  std::string error;
+  ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
+  const ExecState& e = k().exec;
+  EXPECT_EQ(e.ScreenMode, 8);
+  EXPECT_EQ(e.HalfHeight, 100);
+  EXPECT_FLOAT_EQ(e.Aspect, 0.5714286f);
+  EXPECT_EQ(RowTop(k(), 2), 8);
+  EXPECT_NEAR(e.RowHeight, 8, 1e-5);
+  EXPECT_EQ(e.MaxRows, 25);
+  EXPECT_FALSE(e.TwoPages);
+  // The frame of the status row lies on its text row.
+  EXPECT_EQ(Row(25), Pad(kSuspended, 80));
+  EXPECT_TRUE(FrameAt(24 * 8, 12));
+  // No 43-row notice on a 25-row display.
+  EXPECT_EQ(Row(15), Spaces(80));
+}
+
+TEST_F(StartupTest, TwoColourModeIsTheLastFallBack) {
+  Build(ScreenCaps{false, false, true, true, true});
+  std::string error;
+  ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
+  EXPECT_EQ(k().exec.ScreenMode, 2);
+  EXPECT_EQ(k().exec.HalfHeight, 100);
+}
+
+TEST_F(StartupTest, NoGraphicsModeIsAnError) {
+  Build(ScreenCaps{false, false, false, true, true});
+  std::string error;
+  EXPECT_FALSE(BeginStartUp(k(), "", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(StartupTest, SwitchesAreTakenFromTheCommandLine) {
+  std::string error;
+  ASSERT_TRUE(BeginStartUp(k(), "/B", &error));
+  EXPECT_TRUE(k().exec.ReloadBackupAtStart);
+  EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.KIV");
+  ASSERT_TRUE(BeginStartUp(k(), "/mob", &error));
+  EXPECT_FALSE(k().exec.ReloadBackupAtStart);
+  EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.MOB");
+}
+
+TEST_F(StartupTest, HeadlessStartShowsTheModeAndFlagLines) {
+  WriteStationConfig();
+  std::string error;
+  ASSERT_TRUE(StartUp(k(), "", &error)) << error;
+  EXPECT_EQ(k().cfg.Callsign, "W1ABC    ");
+  EXPECT_EQ(k().exec.FileName, "COMM");
+  EXPECT_EQ(k().exec.HookedIndex, -1);
+  EXPECT_EQ(Row(23), Pad(ModeLineText(k()), 80));
+  EXPECT_EQ(Row(24), Pad(FlagLineText(k()), 80));
+  EXPECT_TRUE(StartsWith(Row(24), " xmt | LOG |"));  // no TNC port: no transmitting
+}
+
+TEST_F(StartupTest, WithAGpsTheOwnPositionWaitsForAFix) {
+  WriteStationConfig();
+  // Line 11: a GPS on the second port.
+  std::string text = ReadFile("CFIG73c.KIV");
+  std::vector<std::string> lines;
+  for (size_t a = 0, b; a < text.size(); a = b + 2) {
+    b = text.find("\r\n", a);
+    lines.push_back(text.substr(a, b - a));
+  }
+  lines[10] = "-1,\"COM2:\"";
+  text.clear();
+  for (auto& l : lines) text += l + "\r\n";
+  WriteFile("CFIG73c.KIV", text);
+  std::string error;
+  ASSERT_TRUE(StartUp(k(), "", &error)) << error;
+  EXPECT_EQ(Mid(k().st.PList[0], 26, 17), "0000.00N/00000.00");
+  EXPECT_EQ(Mid(k().st.PList[0], 43), Pad("W-Home", 38));
+}
+
+TEST_F(StartupTest, NoConfigurationRunsTheQuestionnaire) {
+  AddBundledMaps();
+  std::string error;
+  ASSERT_TRUE(BeginStartUp(k(), "", &error));
+  Keys("k9xyz\rn\r\r\r\r");
+  FinishStartUp(k());
+  EXPECT_EQ(k().cfg.Callsign, "K9XYZ    ");
+  EXPECT_EQ(k().cfg.TncPortInUse, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir() / "CFIG73c.KIV"));  // nothing saved
+}
+
+class LoopTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    WriteStationConfig();
+    std::string error;
+    ASSERT_TRUE(StartUp(k(), "", &error)) << error;
+    ASSERT_FALSE(k().exec.QuitRequested) << "the start-up could not draw a map";
+  }
+};
+
+TEST_F(LoopTest, QuitNeedsASecondQ) {
+  Keys("qx");
+  MainLoopPass(k());
+  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
+  Keys("Qq");
+  MainLoopPass(k());
+  EXPECT_TRUE(k().exec.QuitRequested);
+}
+
+TEST_F(LoopTest, QuitWarnsWhenTheTncRestoreFileIsMissing) {
+  Keys("qq");
+  MainLoopPass(k());
+  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
+}
+
+TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
+  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_FALSE(StopRequested(k()));
+  k().exec.EndEpoch = tp().clock.EpochSeconds() + 30;
+  RunMainLoop(k());
+  EXPECT_GE(tp().clock.EpochSeconds(), k().exec.EndEpoch);
+  EXPECT_TRUE(k().exec.QuitRequested);
+}
+
+TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
+  k().exec.PageName = "OTHR";
+  k().exec.HookedIndex = 4;
+  Keys("a");
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.HookedIndex, -1);
+  EXPECT_EQ(k().exec.LineBuffer, "");
+  EXPECT_EQ(k().exec.KeyCode, "");
+  // The pending key comes before the keyboard, whose key waits its turn.
+  k().exec.PendingKey = key::F7;
+  Keys("a");
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.Rows, 43);
+  EXPECT_EQ(tp().keyboard.Pending(), 1u);
+  // Extended keys are upper-cased too: Ctrl-PgDn arrives as code 0 + "v".
+  k().exec.LineBuffer = key::CtrlPgDn;
+  KeyDispatch(k());
+  EXPECT_EQ(k().exec.KeyCode, std::string(1, '\0') + "V");
+}
+
+TEST_F(LoopTest, SpaceWakesADozingScreen) {
+  k().exec.Dozing = true;
+  tp().screen.SetMode(0);
+  Keys(" ");
+  MainLoopPass(k());
+  EXPECT_FALSE(k().exec.Dozing);
+  EXPECT_EQ(tp().screen.Mode(), 9);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+}
+
+TEST_F(LoopTest, F7SwitchesTheTextRows) {
+  Keys("{F7}");
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.Rows, 43);
+  EXPECT_EQ(k().exec.RowHeight, 8);
+  EXPECT_EQ(tp().screen.TextRows(), 43);
+  EXPECT_EQ(Mid(Row(15), 10, 66), "HIGH RESOLUTION 43 LINE MODE.  Hit any KIVO command to continue...");
+  EXPECT_TRUE(k().exec.MapStale);
+  Keys("{F7}");
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_EQ(k().exec.RowHeight, 14);
+}
+
+TEST_F(LoopTest, F7OnATwentyFiveRowDisplayKeepsTwentyFive) {
+  k().exec.MaxRows = 25;
+  tp().screen.Cls();
+  Keys("{F7}");
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_EQ(Row(15), Spaces(80));
+}
+
+TEST_F(LoopTest, HousekeepingRunsEveryFiveSeconds) {
+  MainLoopPass(k());
+  const double first = k().exec.HousekeepingTime;
+  tp().clock.Advance(4);
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.HousekeepingTime, first);
+  tp().clock.Advance(2.6);
+  MainLoopPass(k());
+  EXPECT_GT(k().exec.HousekeepingTime, first);
+  const double now = tp().clock.Timer();
+  EXPECT_GE(k().exec.HousekeepingTime, now);
+  EXPECT_LT(k().exec.HousekeepingTime, now + 1);
+}
+
+TEST_F(LoopTest, FadingComesBackOnAfter9999Seconds) {
+  k().cfg.Fading = 0;
+  k().exec.FadingOffTime = tp().clock.Timer();
+  tp().clock.Advance(9000);
+  Housekeeping(k());
+  EXPECT_EQ(k().cfg.Fading, 0);
+  tp().clock.Advance(1000);
+  Housekeeping(k());
+  EXPECT_EQ(k().cfg.Fading, -1);
+}
+
+TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
+  k().cfg.ScreenSaver = -1;
+  k().exec.LastKeyTime = tp().clock.Timer();
+  tp().clock.Advance(301);
+  Housekeeping(k());
+  EXPECT_TRUE(k().exec.ScreenSaved);
+  EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
+}
+
+TEST_F(LoopTest, TrafficRingTimeMarks) {
+  StationTables& t = k().st;
+  t.TrafficPos = 0;
+  PutTrafficTimeMark(k());
+  EXPECT_EQ(t.TrafficPos, 1);
+  EXPECT_TRUE(StartsWith(t.TrafficRing[1], "TIME * TICK:" + tp().clock.Date() + " "));
+  PutTrafficTimeMark(k());  // slot 0 holds no mark: advance
+  EXPECT_EQ(t.TrafficPos, 2);
+  PutTrafficTimeMark(k());  // two marks in a row: stay
+  EXPECT_EQ(t.TrafficPos, 2);
+  t.TrafficRing[3] = Pad("W1ABC>APK001:traffic", 80);
+  t.TrafficPos = 3;
+  PutTrafficTimeMark(k());
+  EXPECT_EQ(t.TrafficPos, 4);
+  t.TrafficPos = 23;
+  t.TrafficRing[23] = Pad("K1XYZ>APK001:traffic", 80);
+  PutTrafficTimeMark(k());
+  EXPECT_EQ(t.TrafficPos, 1);
+}
+
+}  // namespace
+}  // namespace kv::test
