@@ -38,7 +38,7 @@ class SerialPort {
   virtual void SetRts(bool on) = 0;
   virtual bool Dsr() = 0;
   // The DTR and RTS lines as last set (read back like the modem-control
-  // register).
+  // register). Opening a port raises both.
   virtual bool Dtr() const { return false; }
   virtual bool Rts() const { return false; }
   virtual std::string Device() const = 0;
@@ -117,7 +117,8 @@ class ScriptedPort : public SerialPort {
   std::string Device() const override { return name_; }
 
   std::string written;
-  bool dtr = false, rts = false, dsr = true;
+  // An opened port has DTR and RTS raised, as the real ports do.
+  bool dtr = true, rts = true, dsr = true;
 
  private:
   std::string name_;

@@ -31,7 +31,7 @@ class FdPort : public SerialPort {
   // One write attempt: bytes written, or -1 with errno set.
   virtual long WriteSome(const char* data, size_t n);
   int fd_;
-  bool dtr_ = false, rts_ = false;
+  bool dtr_ = true, rts_ = true;  // raised on opening
   bool socket_ = false;  // a read of 0 bytes means the peer closed
   bool closed_ = false;  // the TCP peer went away
 

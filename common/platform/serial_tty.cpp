@@ -35,13 +35,10 @@ bool BaudConstant(int baud, speed_t& speed) {
 class TtyPort : public FdPort {
  public:
   TtyPort(int fd, std::string device, int bufferSize) : FdPort(fd, std::move(device), bufferSize) {
-    // Whatever the lines are now, the program's view starts from the
-    // device's own state where it has one.
-    int bits = 0;
-    if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
-      dtr_ = (bits & TIOCM_DTR) != 0;
-      rts_ = (bits & TIOCM_RTS) != 0;
-    }
+    // An opened port has DTR and RTS raised (a single-port switch reads
+    // DTR high as "TNC connected").
+    SetDtr(true);
+    SetRts(true);
   }
   void SetDtr(bool on) override { SetLine(TIOCM_DTR, on, dtr_); }
   void SetRts(bool on) override { SetLine(TIOCM_RTS, on, rts_); }

@@ -217,6 +217,8 @@ TEST_F(PtyPort, ModemLinesAreKeptWhereThePtyHasNone) {
   std::string error;
   auto port = OpenTtyPort(slave, {}, 64, &error);
   ASSERT_TRUE(port) << error;
+  EXPECT_TRUE(port->Dtr());  // raised on opening
+  EXPECT_TRUE(port->Rts());
   port->SetDtr(true);
   port->SetRts(false);
   EXPECT_TRUE(port->Dtr());
