@@ -184,7 +184,8 @@ std::array<std::string, 5> ParsePortsFile(const std::string& text) {
   std::stringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
-    line = Trim(RTrim(line));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trim(line);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const int eq = Instr(line, "=");
     if (eq == 0) continue;
