@@ -15,6 +15,9 @@ namespace {
 constexpr std::array<const char*, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
                                                         "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
+// The number text of a whole number (sign position, then the digits).
+std::string NumberText(int v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v); }
+
 bool KnownPrefix(const std::string& p) {
   for (const char* known : kKnownPrefixes) {
     if (p == known) return true;
@@ -85,7 +88,7 @@ void MyCall(Kivo& k, const std::string& line) {
   if (comma > 0 && comma < j + 12) tl = comma - j;
   const int slash = Instr(line, "/", j);
   if (slash > 0 && slash < j + 12) tl = slash - j;
-  k.exec.ErrorSite = "In MyCall:j=" + NumText(j) + " and TL=" + NumText(tl);
+  k.exec.ErrorSite = "In MyCall:j=" + NumberText(j) + " and TL=" + NumberText(tl);
 
   const std::string info = Mid(line, c + 1);
   const std::string ownCall = Trim(Left(k.st.PList[0], 10));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "common/text.h"
@@ -66,31 +67,36 @@ void CreateTables(Kivo& k) {
 
 std::string CallKey(std::string_view call) { return Pad(call, 10); }
 
-void FindP(Kivo& k, std::string_view key) {
-  StationTables& t = k.st;
+namespace {
+
+// Index of the first record 0..count starting with key, or -1. Full
+// 10-character keys are compared as one 8-byte word and two bytes.
+int FindKey(const std::vector<std::string>& table, int count, std::string_view key) {
   const std::string_view k10 = key.substr(0, std::min<size_t>(10, key.size()));
-  const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
-  for (int i = 0; i <= top; ++i) {
-    if (std::string_view(t.PList[i]).substr(0, k10.size()) == k10) {
-      t.PM = i;
-      return;
+  const int top = std::min<int>(count, static_cast<int>(table.size()) - 1);
+  if (k10.size() == 10) {
+    uint64_t head;
+    std::memcpy(&head, k10.data(), 8);
+    for (int i = 0; i <= top; ++i) {
+      const std::string& rec = table[i];
+      if (rec.size() < 10) continue;
+      uint64_t h;
+      std::memcpy(&h, rec.data(), 8);
+      if (h == head && rec[8] == k10[8] && rec[9] == k10[9]) return i;
     }
+    return -1;
   }
-  t.PM = -1;
+  for (int i = 0; i <= top; ++i) {
+    if (std::string_view(table[i]).substr(0, k10.size()) == k10) return i;
+  }
+  return -1;
 }
 
-void FindL(Kivo& k, std::string_view key) {
-  StationTables& t = k.st;
-  const std::string_view k10 = key.substr(0, std::min<size_t>(10, key.size()));
-  const int top = std::min<int>(t.LCount, static_cast<int>(t.LList.size()) - 1);
-  for (int i = 0; i <= top; ++i) {
-    if (std::string_view(t.LList[i]).substr(0, k10.size()) == k10) {
-      t.LM = i;
-      return;
-    }
-  }
-  t.LM = -1;
-}
+}  // namespace
+
+void FindP(Kivo& k, std::string_view key) { k.st.PM = FindKey(k.st.PList, k.st.PCount, key); }
+
+void FindL(Kivo& k, std::string_view key) { k.st.LM = FindKey(k.st.LList, k.st.LCount, key); }
 
 void AddP(Kivo& k, std::string_view key) {
   StationTables& t = k.st;
@@ -116,14 +122,18 @@ bool DeleteP(Kivo& k, int i) {
     return false;
   }
   t.PCount -= 1;
+  // Entries i+1..PCount+1 move down one place (rotating the records moves
+  // their buffers instead of copying the text).
+  std::rotate(t.PList.begin() + i, t.PList.begin() + i + 1, t.PList.begin() + t.PCount + 2);
   for (int r = i; r <= t.PCount; ++r) {
-    t.PList[r] = t.PList[r + 1];
     t.MarkFlag[r] = t.MarkFlag[r + 1];
-    t.XmitTime[r] = t.XmitTime[r + 1];
-    t.XmitRate[r] = t.XmitRate[r + 1];
+    if (r + 1 < static_cast<int>(t.XmitTime.size())) {
+      t.XmitTime[r] = t.XmitTime[r + 1];
+      t.XmitRate[r] = t.XmitRate[r + 1];
+    }
   }
   // The vacated top entry no longer belongs to any station.
-  t.PList[t.PCount + 1] = Spaces(kPRecordWidth);
+  t.PList[t.PCount + 1].assign(kPRecordWidth, ' ');
   t.MarkFlag[t.PCount + 1] = 0;
 
   auto follow = [i](int& idx) {
@@ -154,13 +164,16 @@ void AddL(Kivo& k, std::string_view key) {
   if (t.LCount >= t.LSize) {
     t.LCount = t.LSize - 1;
     const bool dx = k.cfg.DxMode != 0;
-    for (int d = 1; d <= t.LSize - 1; ++d) {
-      t.LList[d] = t.LList[d + 1];
-      if (!dx) t.PathList[d] = t.PathList[d + 1];
-      for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
-        auto& slot = t.HeardCounts[s];
-        slot[d] = (d + 1 < static_cast<int>(slot.size())) ? slot[d + 1] : 0;
-      }
+    // Entries 2..LSize move down to 1..LSize-1; entry 1 is lost.
+    std::rotate(t.LList.begin() + 1, t.LList.begin() + 2, t.LList.begin() + t.LSize + 1);
+    t.LList[t.LSize].assign(kLRecordWidth, ' ');
+    if (!dx) {
+      std::rotate(t.PathList.begin() + 1, t.PathList.begin() + 2, t.PathList.begin() + t.LSize + 1);
+      t.PathList[t.LSize].assign(kPRecordWidth, ' ');
+    }
+    for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+      auto& slot = t.HeardCounts[s];
+      for (int d = 1; d <= t.LSize - 1; ++d) slot[d] = (d + 1 < static_cast<int>(slot.size())) ? slot[d + 1] : 0;
     }
     // The station now at LCount + 1 is gone; its counts must not carry over.
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
@@ -181,7 +194,7 @@ void AppendAll(Kivo& k, std::string_view record) {
     if (t.AllSaveMark.empty() || t.AllSaveMark == t.AllLog[1] || t.AllSaveMark == t.AllLog[2]) {
       t.BeaconLogSaveDue = true;
     }
-    for (int d = 1; d < t.AllCount; ++d) t.AllLog[d] = t.AllLog[d + 1];
+    std::rotate(t.AllLog.begin() + 1, t.AllLog.begin() + 2, t.AllLog.begin() + t.AllCount + 1);
   }
   t.AllLog[t.AllCount] = Pad(record, kLRecordWidth);
 }
@@ -319,6 +332,14 @@ RecordPos RecordPosition(std::string_view record) {
 }
 
 void TimeStamp(Kivo& k) {
+  // The stamps change once a minute: skip the clock texts within the same
+  // minute and settings.
+  StationTables& t = k.st;
+  const double epochMinute = std::floor(k.io.clock.EpochSeconds() / 60.0);
+  const double key = epochMinute * 8 + (k.cfg.ClockOnUtc != 0 ? 4 : 0) + (k.cfg.HfBand != 0 ? 2 : 0);
+  if (key == t.StampKey && k.cfg.TimeZone == t.StampZone) return;
+  t.StampKey = key;
+  t.StampZone = k.cfg.TimeZone;
   const std::string date = k.io.clock.Date();  // MM-DD-YYYY
   const std::string time = k.io.clock.Time();  // HH:MM:SS
   int day = static_cast<int>(Val(Mid(date, 4, 2)));

@@ -56,6 +56,8 @@ struct StationTables {
   // refreshed by TimeStamp.
   std::string ReceiveStamp = "000000";
   std::string ReportPrefix = "@000000/";
+  double StampKey = -1;   // minute and settings the stamps were made for
+  float StampZone = 0;
 
   // ALL list save mark: the text of the last line written to the beacon
   // log; AppendAll asks for a log write before unsaved lines scroll out.
