@@ -18,8 +18,9 @@ void ShowProblems(Kivo& k, const std::string& what, size_t badLines, size_t cut)
   if (badLines == 0 && cut == 0) return;
   std::string text = what + ":";
   if (badLines) text += NumText(static_cast<double>(badLines)) + " bad lines skipped";
-  if (cut) text += (badLines ? "," : "") + NumText(static_cast<double>(cut)) + " items beyond the table";
-  StatusRow(k, text, 12);
+  if (cut) text += (badLines ? "," : "") + NumText(static_cast<double>(cut)) + " over the table";
+  // Shown once the map is drawn, since the redraw clears the page.
+  k.map.LoadNote = text;
 }
 
 void ShowAndHold(Kivo& k, const std::string& a, const std::string& b, double seconds) {

@@ -268,18 +268,22 @@ bool PltLines(Kivo& k) {
   PrintAt(k, rows, 54, "Track Memory is" + NumText(full) + "% full.");
   s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);
   if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 15);
+  if (!m.LoadNote.empty()) {
+    NoticeField(k, m.LoadNote, 12);
+    m.LoadNote.clear();
+  }
   m.DrawInterrupted = interrupted;
   return !interrupted;
 }
 
 namespace {
 
-// What follows a normal redraw: cursor, stations, hint.
-void AfterRedraw(Kivo& k) {
+// What follows a normal or plot redraw: cursor, stations, hint.
+void AfterRedraw(Kivo& k, bool normal) {
   MapState& m = k.map;
   m.CursorLat = m.ViewLat;
   m.CursorLon = m.ViewLon;
-  m.plot.CursorX = m.plot.CursorY = -100;  // the page was cleared: no old mark to take away
+  if (normal) m.plot.CursorX = m.plot.CursorY = -100;  // the page was cleared: no old mark to take away
   PlotCur(k);
   if (!m.DrawInterrupted) PlotAllStations(k);
   if (!m.OwnPositionSet) OwnPositionHint(k);
@@ -293,9 +297,10 @@ void DrawCurrent(Kivo& k, bool select) {
   if (select) SelectMap(k);
   if (!MakeMapCurrent(k)) return;
   LimitRange(k);
-  bool normal = m.Mode == DrawMode::Normal;
+  DrawMode mode = m.Mode;
+  bool overlay = mode == DrawMode::Overlay;
   PltLines(k);
-  if (normal) AfterRedraw(k);
+  if (!overlay) AfterRedraw(k, mode == DrawMode::Normal);
 }
 
 }  // namespace

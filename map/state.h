@@ -93,6 +93,7 @@ struct MapState {
   bool HierarchyOn = false;     // MAPcmds Hrchry
   float BorderMin = 8192;       // smallest map range the borders show (miles); cut to half the view range
   bool DrawInterrupted = false; // the last redraw was cut short by a key
+  std::string LoadNote;         // bad lines met loading the list or a map; shown after the next redraw
   bool OwnPositionSet = true;   // false until the own position is first set (shows the hint)
 
   // Mouse (see map/mouse.h).

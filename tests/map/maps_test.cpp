@@ -187,7 +187,10 @@ TEST_F(MapsTest, BadLinesInAMapAreReported) {
                             "junk\r\n10,10\r\n 0,-1\r\n0,end\r\n");
   EXPECT_EQ(LoadMapIntoSlot(k(), Pad("BAD.MAP", 12)), 0);
   EXPECT_EQ(k().map.Slots[0].points.size(), 3u);
-  EXPECT_NE(screen().TextRow(25).find("BAD.MAP: 1 bad lines"), std::string::npos);
+  EXPECT_EQ(k().map.LoadNote, "BAD.MAP: 1 bad lines skipped");
+  PltLines(k());  // the note survives the redraw's clearing of the page
+  EXPECT_NE(screen().TextRow(1).find("BAD.MAP: 1 bad lines skipped"), std::string::npos);
+  EXPECT_TRUE(k().map.LoadNote.empty());
 }
 
 }  // namespace
