@@ -53,6 +53,8 @@ std::unique_ptr<SerialPort> OpenNamed(Kivo& k, const std::string& name, const st
   return port;
 }
 
+}  // namespace
+
 // The overflow error of the receive buffer: reported, then the read goes on.
 void CheckOverflow(Kivo& k, SerialPort& port) {
   if (!port.TakeOverflow()) return;
@@ -65,8 +67,6 @@ void CheckOverflow(Kivo& k, SerialPort& port) {
   }
   if (k.exec.ErrorSite == "TNCcomms") k.exec.ErrorSite.clear();
 }
-
-}  // namespace
 
 int ModemControlAddress(const std::string& portName) {
   const std::string n = ComName(portName);
@@ -212,58 +212,6 @@ std::string ReadAuxLine(Kivo& k) {
   if (!line.empty() && static_cast<unsigned char>(line[0]) < 32) line.erase(0, 1);
   k.exec.LineBuffer = line;
   return line;
-}
-
-void AuxTerminal(Kivo& k) {
-  Screen& scr = k.io.screen;
-  const Settings& cfg = k.cfg;
-  if (!(cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0) || !k.radio.Aux) {
-    scr.Print("COMM port not activated for that device...");
-    return;
-  }
-  SerialPort& aux = *k.radio.Aux;
-  const int rows = k.exec.Rows;
-  scr.Cls();
-  scr.Locate(rows, 41);
-  scr.Print("[ ***  Hit ESC to return to KIVO *** ]");
-  bool typing = false;
-  int col = 1;
-  for (;;) {
-    if (StopRequested(k)) break;
-    std::string key = k.io.keyboard.ReadKey();
-    if (key == "\x1b") break;
-    if (!key.empty()) {
-      const int saveRow = scr.CursorRow(), saveCol = scr.CursorCol();
-      if (!typing) {
-        typing = true;
-        col = 1;
-        scr.Locate(rows, 1);
-        scr.Print(Spaces(79));
-      }
-      if (col < 80) {
-        scr.Locate(rows, col);
-        scr.Print(key[0] == '\0' ? std::string(" ") : key.substr(0, 1));
-        ++col;
-      }
-      aux.Write(key.substr(0, 1));
-      if (key == "\r") {
-        aux.Write("\n");
-        scr.Locate(rows - 1, 1);
-        typing = false;
-      } else {
-        scr.Locate(saveRow, saveCol);
-      }
-      continue;
-    }
-    if (!typing && aux.Waiting() > 0) {
-      scr.Print(aux.Read(aux.Waiting()));
-      CheckOverflow(k, aux);
-      continue;
-    }
-    WaitStep(k, 0.02);
-  }
-  scr.Cls();
-  scr.Print("Enter next KIVO command...");
 }
 
 }  // namespace kv

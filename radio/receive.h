@@ -6,7 +6,7 @@
 namespace kv {
 
 struct Kivo;
-struct SerialSettings;
+class SerialPort;
 
 // Opens the TNC port and the second port with their settings.
 void OpenPorts(Kivo& k);
@@ -31,6 +31,8 @@ void AuxTerminal(Kivo& k);
 void AddToViewRing(Kivo& k, const std::string& line);
 // Drops leading control characters except code 2 (STX).
 void StripLeadingControls(std::string& line);
+// Counts and reports a receive-buffer overflow of port (error 69).
+void CheckOverflow(Kivo& k, SerialPort& port);
 // The modem-control register address of a TNC port name (0 when unknown).
 int ModemControlAddress(const std::string& portName);
 

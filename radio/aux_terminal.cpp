@@ -1,0 +1,62 @@
+// The terminal on the second port (COMM menu): typed keys go to the
+// unit, the unit's bytes come to the screen.
+#include "common/text.h"
+#include "executive/operator.h"
+#include "executive/program.h"
+#include "radio/receive.h"
+
+namespace kv {
+
+void AuxTerminal(Kivo& k) {
+  Screen& scr = k.io.screen;
+  const Settings& cfg = k.cfg;
+  if (!(cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0) || !k.radio.Aux) {
+    scr.Print("COMM port not activated for that device...");
+    return;
+  }
+  SerialPort& aux = *k.radio.Aux;
+  const int rows = k.exec.Rows;
+  scr.Cls();
+  scr.Locate(rows, 41);
+  scr.Print("[ ***  Hit ESC to return to KIVO *** ]");
+  bool typing = false;
+  int col = 1;
+  for (;;) {
+    if (StopRequested(k)) break;
+    std::string key = k.io.keyboard.ReadKey();
+    if (key == "\x1b") break;
+    if (!key.empty()) {
+      const int saveRow = scr.CursorRow(), saveCol = scr.CursorCol();
+      if (!typing) {
+        typing = true;
+        col = 1;
+        scr.Locate(rows, 1);
+        scr.Print(Spaces(79));
+      }
+      if (col < 80) {
+        scr.Locate(rows, col);
+        scr.Print(key[0] == '\0' ? std::string(" ") : key.substr(0, 1));
+        ++col;
+      }
+      aux.Write(key.substr(0, 1));
+      if (key == "\r") {
+        aux.Write("\n");
+        scr.Locate(rows - 1, 1);
+        typing = false;
+      } else {
+        scr.Locate(saveRow, saveCol);
+      }
+      continue;
+    }
+    if (!typing && aux.Waiting() > 0) {
+      scr.Print(aux.Read(aux.Waiting()));
+      CheckOverflow(k, aux);
+      continue;
+    }
+    WaitStep(k, 0.02);
+  }
+  scr.Cls();
+  scr.Print("Enter next KIVO command...");
+}
+
+}  // namespace kv
