@@ -3,6 +3,7 @@
 #include "common/platform/keyboard.h"
 #include "common/text.h"
 #include "executive/program.h"
+#include "map/cursor.h"
 #include "map/projection.h"
 
 namespace kv {
@@ -28,6 +29,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
   bool onMap = k.exec.PageName == "MAP";
   if (onMap && (ms.x != m.MouseX || ms.y != m.MouseY)) {
     MouseToCursor(k, ms.x, ms.y);
+    PlotCur(k);
     if (moved) *moved = true;
   }
   m.MouseX = ms.x;

@@ -11,8 +11,8 @@ struct Kivo;
 
 // One look at the mouse. Returns the key the click stands for ("\r", "P",
 // the Home key) for the command loop, or "" when nothing is to be
-// dispatched (no click, or a zoom handled here). moved tells whether the
-// cursor followed the pointer (the caller redraws the cursor read-out).
+// dispatched (no click, or a zoom handled here). On the map the cursor
+// follows the pointer and is redrawn; moved tells whether it did.
 std::string MapMouse(Kivo& k, bool* moved = nullptr);
 
 // The range factor of a zoom click at screen x (1/32 .. 32).
