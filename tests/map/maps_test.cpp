@@ -195,3 +195,35 @@ TEST_F(MapsTest, BadLinesInAMapAreReported) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(MapsTest, MapCommandsAltmapLockAndFeatures) {
+  Maps({"MD.MAP", "BALT.MAP"});
+  WriteList("MAPLIST.TST", " 39 ,lat", {"MD.MAP,39,77,512,x", "BALT.MAP,39,77,64,x"});
+  ASSERT_TRUE(ReadMapList(k()));
+  View(39, 77, 16);
+  RedrawMap(k());
+  EXPECT_EQ(k().map.Slots[size_t(k().map.SlotInUse)].name, "BALT.MAP    ");
+  tp().keyboard.Push("A");  // Altmap: the alternate map is drawn
+  EXPECT_EQ(MapCommands(k()), "");
+  EXPECT_EQ(k().map.Slots[size_t(k().map.SlotInUse)].name, "MD.MAP      ");
+  tp().keyboard.Push("L");  // Lock to the slot now drawn
+  MapCommands(k());
+  EXPECT_TRUE(k().map.SelectionLocked);
+  int locked = k().map.SlotInUse;
+  View(39, 77, 8);
+  RedrawMap(k());
+  EXPECT_EQ(k().map.LockedSlot, locked);
+  EXPECT_NE(screen().TextRow(1).find("Drawing  MD.MAP"), std::string::npos);
+  tp().keyboard.Push("F");
+  tp().keyboard.Push("R");  // Features, Roads off
+  MapCommands(k());
+  EXPECT_FALSE(k().map.Features.roads);
+  tp().keyboard.Push("P");
+  EXPECT_EQ(MapCommands(k()), "P");
+}
+
+}  // namespace
+}  // namespace kv::test
