@@ -110,8 +110,27 @@ TEST_F(SimTest, ConverseModeSendsEachLineAsAFrame) {
 
 TEST_F(SimTest, EchoesTypedCharactersInConverseWhileEchoIsOn) {
   Send("\x03" "conv\r");
-  EXPECT_EQ(Send("ab\x08" "c\r"), "abc\r\n");
+  EXPECT_EQ(Send("ab\x08" "c\r"), "ab\b \bc\r\n");
   EXPECT_EQ(sim_.Frames().back().info, "ac");
+}
+
+TEST_F(SimTest, CommandsTypedKeyByKeyAreEchoedAsTyped) {
+  Send("\x03");
+  std::string out;
+  for (char c : std::string("MYCALX\x08L N0DEMO\r")) out += Send(std::string(1, c));
+  EXPECT_EQ(out, "MYCALX\b \bL N0DEMO\r\ncmd:");
+  EXPECT_EQ(sim_.Setting("MYCALL"), "N0DEMO");
+}
+
+TEST_F(SimTest, SurvivesArbitraryHostBytes) {
+  std::string junk;
+  for (int i = 0; i < 200000; ++i) junk += static_cast<char>((i * 7919 + i / 13) % 256);
+  sim_.FromHost(junk);
+  EXPECT_LE(sim_.ToHost().size(), TncSimulator::kMaxOutput);
+  for (const auto& f : sim_.Frames()) EXPECT_LE(f.info.size(), TncSimulator::kMaxLine);
+  EXPECT_LE(sim_.Frames().size(), TncSimulator::kMaxFrames);
+  // Still a TNC afterwards.
+  EXPECT_EQ(Send("\x03"), "\r\ncmd:");
 }
 
 TEST_F(SimTest, RepeatsOwnFramesAsTheFirstDigipeater) {

@@ -79,30 +79,41 @@ void TncSimulator::FromHost(std::string_view bytes) {
       continue;
     }
     if (!converse_) lastCommandByte_ = now;
+    // Command mode always echoes, so an operator at the terminal sees what
+    // is typed; converse mode echoes while ECHO is on.
     bool echo = !converse_ || !IsOff(settings_["ECHO"]);
     if (c == '\r') {
       std::string line = std::exchange(line_, {});
-      if (converse_) {
-        if (echo) out_ += Eol();
-        if (!line.empty()) SendFrame(line);
-      } else {
+      if (echo) out_ += Eol();
+      if (!converse_) {
         CommandLine(line);
+      } else if (!line.empty()) {
+        SendFrame(line);
       }
     } else if (c == '\n') {
       // A line feed after the carriage return is not part of the next line.
     } else if (c == kBackspace || c == kDelete) {
-      if (!line_.empty()) line_.pop_back();
+      if (!line_.empty()) {
+        line_.pop_back();
+        if (echo) out_ += "\b \b";
+      }
     } else if (c == kCtrlX) {
       line_.clear();
+      if (echo) out_ += Eol();
     } else if (line_.size() < kMaxLine && (converse_ || static_cast<unsigned char>(c) >= 32)) {
       line_ += c;
-      if (converse_ && echo) out_ += c;
+      if (echo) out_ += c;
     }
   }
+  LimitOutput();
+}
+
+// What the host does not read is lost beyond a TNC-sized buffer.
+void TncSimulator::LimitOutput() {
+  if (out_.size() > kMaxOutput) out_.resize(kMaxOutput);
 }
 
 void TncSimulator::CommandLine(const std::string& typed) {
-  out_ += typed + Eol();
   std::string_view line = TrimBlanks(typed);
   if (line.empty()) {
     out_ += "cmd:";
@@ -219,6 +230,7 @@ void TncSimulator::Advance(double now) {
     for (const auto& line : held_) out_ += line + eol;
     held_.clear();
   }
+  LimitOutput();
 }
 
 std::string TncSimulator::ToHost() {

@@ -70,6 +70,7 @@ class TncSimulator {
   // Monitor lines held back while the host is busy in command mode.
   static constexpr size_t kMaxHeld = 200;
   static constexpr double kCommandQuiet = 3.0;
+  static constexpr size_t kMaxOutput = 1 << 16;
 
  private:
   struct Pending {
@@ -79,6 +80,7 @@ class TncSimulator {
   std::string Eol() const;
   void Prompt();
   void CommandLine(const std::string& line);
+  void LimitOutput();
   void SendFrame(const std::string& info);
   void Advance(double now);
   void Monitor(const std::string& line);
