@@ -206,7 +206,7 @@ void ResetLineResults(Kivo& k) {
   p.AlarmFromWeather = false;
   p.StatusComment.clear();
   p.StoreText.clear();
-  p.SourceCall = Spaces(10);
+  p.SourceCall.assign(10, ' ');
   p.DestPrefix.clear();
   p.SourceEnd = 0;
   p.HeaderColon = 0;

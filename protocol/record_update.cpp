@@ -32,6 +32,10 @@ void UpdateRecord(Kivo& k) {
 void ApplyRecordUpdates(Kivo& k) {
   StationTables& t = k.st;
   ProtocolState& p = k.proto;
+  if (p.DisplacedIndex < 0 && !p.Ln2Flag) {
+    if (t.PM >= 0 && p.PositionUpdated) UpdateRecord(k);
+    return;
+  }
   const int decodedIndex = t.PM;
   const std::string decoded = t.WorkRec;
   if (p.DisplacedIndex >= 0) {

@@ -51,6 +51,33 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   }
 }
 
+// The numeric value of a DDMM.mm field: plain digits with one point are
+// read directly, anything else the lenient way.
+double FieldValue(const std::string& rec, int col, int n) {
+  const size_t start = static_cast<size_t>(col - 1);
+  if (rec.size() >= start + static_cast<size_t>(n)) {
+    double whole = 0, frac = 0, scale = 1;
+    bool point = false, plain = true;
+    for (int i = 0; i < n && plain; ++i) {
+      const char ch = rec[start + static_cast<size_t>(i)];
+      if (ch >= '0' && ch <= '9') {
+        if (point) {
+          scale /= 10;
+          frac += (ch - '0') * scale;
+        } else {
+          whole = whole * 10 + (ch - '0');
+        }
+      } else if (ch == '.' && !point) {
+        point = true;
+      } else {
+        plain = false;
+      }
+    }
+    if (plain) return whole + frac;
+  }
+  return Val(Mid(rec, col, n));
+}
+
 }  // namespace
 
 std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, 6) + " "; }
@@ -122,9 +149,9 @@ float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) 
   bool changed = false;
   if (filter && OneOf(Mid(r, 44, 1), "_W\\")) {
     changed = true;
-  } else if (std::fabs(Val(Mid(r, 26, 7)) - Val(Mid(s, 26, 7))) > threshold) {
+  } else if (std::fabs(FieldValue(r, 26, 7) - FieldValue(s, 26, 7)) > threshold) {
     changed = true;
-  } else if (std::fabs(Val(Mid(r, 35, 8)) - Val(Mid(s, 35, 8))) > threshold) {
+  } else if (std::fabs(FieldValue(r, 35, 8) - FieldValue(s, 35, 8)) > threshold) {
     changed = true;
   } else if (RTrim(Mid(r, 52)) != RTrim(Mid(s, 52))) {
     changed = true;
