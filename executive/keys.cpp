@@ -2,26 +2,117 @@
 #include "executive/keys.h"
 
 #include "common/text.h"
+#include "executive/controls_menu.h"
+#include "executive/map_keys.h"
+#include "executive/menus.h"
+#include "executive/mode_keys.h"
 #include "executive/operator.h"
 #include "executive/pending.h"
 #include "executive/program.h"
+#include "executive/station_keys.h"
 #include "map/render.h"
 
 namespace kv {
 
 const std::map<std::string, KeyCommand>& SingleKeyTable() {
   static const std::map<std::string, KeyCommand> table = {
+      {key::Enter, EnterKey},
+      {"A", ShowAllList},
+      {"B", BulletinPage},
+      {"C", ControlsKey},
+      {"D", DeleteKey},
+      {"E", EraseOwnMessages},
+      {"F", FileMenu},
+      {"G", GoToStationKey},
+      {"H", ShowHeardLog},
+      {"?", HelpMenu},
+      {"I", InputsMenu},
+      {"J", ShowJustKey},
+      {"K", KillKey},
+      {"L", ShowLatestList},
+      {">", ShowLatestList},
+      {"M", MapMenu},
+      {"N", NextWeatherStation},
+      {"O", OperationsMenu},
+      {"P", ShowPositionList},
       {"Q", QuitCommand},
+      {"R", ShowStationMessages},
+      {"S", EnterMessage},
+      {"T", ShowTrafficPage},
+      {"U", UnprotoKey},
+      {"V", ShowViewPage},
+      {"W", WxCommandsMenu},
+      {"X", XmtMenu},
+      {"Y", PerspectiveKey},
+      // Z: nothing.
+      {"+", NextStationKey},
+      {"-", PreviousStationKey},
+      {"1", DigitKey},
+      {"2", DigitKey},
+      {"3", DigitKey},
+      {"4", DigitKey},
+      {"5", DigitKey},
+      {"6", DigitKey},
+      {"7", DigitKey},
+      {"8", DigitKey},
+      {"9", DigitKey},
       {" ", SpaceCommand},
+      {"#", ShowJustStationsKey},
+      {"*", ShowJustStationsKey},
+      {key::Ctrl('N'), NetControlKey},
+      {key::Tab, ModeLineKey},
+      {key::Esc, EscKey},
   };
   return table;
 }
 
 const std::map<char, KeyCommand>& ExtendedKeyTable() {
+  // Scan characters after upper-casing: Ctrl-PgDn ("v") is "V".
   static const std::map<char, KeyCommand> table = {
-      {'A', ToggleRows},  // F7
+      {key::PgUp[1], PageUpKey},
+      {key::PgDn[1], PageDownKey},
+      {key::CtrlPgUp[1], CtrlPageUpKey},
+      {'V', CtrlPageDownKey},
+      {key::Home[1], HomeKey},
+      {key::Ins[1], InsertKey},
+      {key::Right[1], RightKey},
+      {key::Left[1], LeftKey},
+      {key::Up[1], UpKey},
+      {key::Down[1], DownKey},
+      {key::End[1], EndKey},
+      {key::Alt('A')[1], DxSpotList},
+      {key::Alt('B')[1], EnterBeaconText},
+      {key::Alt('E')[1], EraseBulletinsKey},
+      {key::Alt('F')[1], DxFilterKey},
+      {key::Alt('T')[1], TelemetryPage},
+      {key::Alt('S')[1], SetupKey},
+      {key::F1[1], HelpMenu},
+      {key::F2[1], EnterMessage},
+      {key::F3[1], ScaleDownKey},
+      {key::F4[1], ScaleUpKey},
+      {key::F5[1], FadePointKey},
+      {key::F6[1], QrtKey},
+      {key::F7[1], ToggleRows},
+      {key::F8[1], ForceGpsRead},
+      {key::F9[1], FitKey},
+      {key::F10[1], DozeKey},
   };
   return table;
+}
+
+KeyCommand FindKeyCommand(const std::string& rawKey) {
+  const std::string key = Upper(rawKey);
+  if (key.size() == 1) {
+    const auto& table = SingleKeyTable();
+    auto it = table.find(key);
+    return it != table.end() ? it->second : nullptr;
+  }
+  if (key.size() == 2 && key[0] == '\0') {
+    const auto& table = ExtendedKeyTable();
+    auto it = table.find(key[1]);
+    return it != table.end() ? it->second : nullptr;
+  }
+  return nullptr;
 }
 
 void KeyDispatch(Kivo& k) {
@@ -45,16 +136,10 @@ void KeyDispatch(Kivo& k) {
     e.ScreenSaved = false;
     e.MapStale = true;
   }
+  if (KeyCommand command = FindKeyCommand(key)) command(k);
   if (key.size() == 1) {
-    const auto& table = SingleKeyTable();
-    auto it = table.find(key);
-    if (it != table.end()) it->second(k);
     e.LineBuffer.clear();
     e.KeyCode.clear();
-  } else if (key.size() == 2 && key[0] == '\0') {
-    const auto& table = ExtendedKeyTable();
-    auto it = table.find(key[1]);
-    if (it != table.end()) it->second(k);
   }
 
   e.LastKeyTime = k.io.clock.Timer();
@@ -99,12 +184,31 @@ void QuitCommand(Kivo& k) {
 
 void SpaceCommand(Kivo& k) {
   ExecState& e = k.exec;
+  bool stale = e.MapStale;
   if (e.Dozing) {
     e.Dozing = false;
     k.io.screen.SetMode(e.ScreenMode);
     LayOutRows(k);
+    stale = true;
   }
+  // Every station shown again, no borders, hierarchy or circles: a map
+  // drawn with any of them is no longer the one to show.
+  MapState& m = k.map;
+  PlotState& ps = m.plot;
+  if (!ps.ShowAll || !ps.ShowJust.empty() || m.BordersShown || m.HierarchyOn || ps.PhgMode != 0) stale = true;
+  ps.ShowAll = true;
+  ps.ShowJust.clear();
+  m.BordersShown = false;
+  m.HierarchyOn = false;
+  ps.PhgMode = 0;
   e.PageName = "MAP";
+  Screen& s = k.io.screen;
+  if (e.TwoPages && !stale && s.ShownPage() == 0) {
+    // The map on the second page is current: show it without drawing.
+    s.SetPages(1, 1);
+    e.VisiblePage = 1;
+    return;
+  }
   RedrawMap(k);
 }
 

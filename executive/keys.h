@@ -16,6 +16,9 @@ using KeyCommand = void (*)(Kivo&);
 const std::map<std::string, KeyCommand>& SingleKeyTable();
 const std::map<char, KeyCommand>& ExtendedKeyTable();
 
+// The command a key reaches after upper-casing (nullptr for none).
+KeyCommand FindKeyCommand(const std::string& key);
+
 // One keyboard pass: the key in LineBuffer (from the mouse), the pending
 // key or one key from the keyboard.
 void KeyDispatch(Kivo& k);

@@ -54,6 +54,16 @@ struct ExecState {
   bool ScreenSaved = false;        // the screen saver blanked the screen
   double EndEpoch = 0;             // --run-for: stop at this clock epoch (0 = never)
   bool QuitAsked = false;          // Q pressed once; a second Q ends the program
+
+  // Keyboard commands.
+  double LastXmtTime = -1e9;       // when the XMT menu last sent something
+  int StepIndex = 0;               // the PList entry the + and - keys reached
+  char FadePass = 'A';             // F5 fade points: pass letter A..Z
+  int FadeDigit = -1;              // last point digit of the pass (-1: none yet)
+  int SiteNumber = 0;              // INPUTS Save-my / Up-my running number
+  int NetPointer = 0;              // net control: 0 off, else the PList entry reached
+  float NetPeriod = 0;             // net control cycle period (s)
+  double NetCycleTime = 0;         // when the last net-control cycle ran
 };
 
 }  // namespace kv

@@ -1,0 +1,109 @@
+// CONTROLS: the operating switches, bands, filters and CW identification.
+#include "executive/controls_menu.h"
+
+#include "common/text.h"
+#include "executive/map_keys.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/program.h"
+#include "radio/tnc_setup.h"
+
+namespace kv {
+
+namespace {
+
+void Toggle(int& flag) { flag = flag ? 0 : -1; }
+
+}  // namespace
+
+void BandsAnswer(Kivo& k, const std::string& answer) {
+  Settings& c = k.cfg;
+  const std::string before = c.DigiPath;
+  if (answer == "H") {
+    c.HfBand = -1;
+    if (Mid(c.DigiPath, 6, 5) == "RELAY") c.DigiPath.clear();
+  } else if (answer == "V") {
+    c.HfBand = 0;
+    if (c.DigiPath.empty()) c.DigiPath = " VIA RELAY";
+  } else if (answer == "2") {
+    Toggle(c.DoubleXmit);
+    return;
+  } else {
+    return;
+  }
+  if (c.DigiPath != before || c.AeaTnc || c.KamTnc) InitTnc(k);
+}
+
+bool FiltersAnswer(Kivo& k, const std::string& answer) {
+  Settings& c = k.cfg;
+  if (answer == "D") {
+    Toggle(c.DirectFilter);
+  } else if (answer == "F") {
+    Toggle(c.Fading);
+    // Fading comes back by itself 9999 s after it was switched off.
+    if (!c.Fading) k.exec.FadingOffTime = k.io.clock.Timer();
+  } else if (answer == "G") {
+    Toggle(c.GdInToFilter);
+  } else if (answer == "H") {
+    Toggle(c.GatewayFilter);
+  } else if (answer == "J") {
+    Toggle(c.JunkFilter);
+    return c.JunkFilter != 0;
+  } else if (answer == "P") {
+    Toggle(c.PositionFilter);
+  } else if (answer == "O") {
+    Toggle(c.OtherBcnsFilter);
+    if (c.OtherBcnsFilter) c.DxMode = 0;
+    else c.Logging = 0;
+  }
+  return false;
+}
+
+void CwAnswer(Kivo& k, const std::string& answer) {
+  Settings& c = k.cfg;
+  if (answer == "E") {
+    c.CwIdent = -1;
+  } else if (answer == "D") {
+    c.CwIdent = 0;
+  } else if (answer == "F") {
+    if (c.DxMode) Toggle(c.DxFreqDisplay);
+  } else if (answer == "S") {
+    std::string speed;
+    AskLine(k, speed, "Speed in WPM");
+    const double wpm = Val(speed);
+    // No answer, or no usable speed, keeps the speed there was.
+    if (wpm >= 1 && wpm <= 99) c.CwSpeed = static_cast<float>(wpm);
+  } else if (answer == "T") {
+    SendCw(k, "test de " + Trim(c.Callsign));
+  }
+}
+
+void ControlsMenu(Kivo& k) {
+  Settings& c = k.cfg;
+  const std::string answer = MenuPrompt(k, kControlsPrompt);
+  bool junkNotice = false;
+  if (answer == "D") Toggle(c.DeadReckoning);
+  else if (answer == "K") Toggle(c.MetricUnits);
+  else if (answer == "L") Toggle(c.Logging);
+  else if (answer == "U") Toggle(c.UpMode);
+  else if (answer == "X") Toggle(c.Transmit);
+  else if (answer == "B") BandsAnswer(k, MenuPrompt(k, kBandsPrompt));
+  else if (answer == "F") junkNotice = FiltersAnswer(k, MenuPrompt(k, kFiltersPrompt));
+  else if (answer == "W") CwAnswer(k, MenuPrompt(k, kCwPrompt));
+  ModeLine(k);
+  // The notice goes on the input row, which the mode line shares: after it.
+  if (junkNotice) {
+    InputRow(k);
+    k.io.screen.Print(kJunkNotice);
+  }
+}
+
+void ControlsKey(Kivo& k) {
+  ControlsMenu(k);
+  // KeyCode holds the last answer given, of the menu or its sub-menu.
+  const std::string& last = k.exec.KeyCode;
+  if (last == "R" || last == "F") ShowMapPage(k);
+  else if (last == "P") ShowPositionList(k);
+}
+
+}  // namespace kv

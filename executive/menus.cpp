@@ -1,0 +1,187 @@
+// The command menus of the XMT, FILE, INPUTS, SHOW JUST, MAPcmds, PLOTS
+// and OPERATIONS keys.
+#include "executive/menus.h"
+
+#include <cmath>
+
+#include "common/text.h"
+#include "executive/map_keys.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/program.h"
+#include "executive/station_keys.h"
+#include "map/cursor.h"
+#include "map/plot.h"
+#include "map/render.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kXmtSpacing = 8;  // seconds between two XMT commands
+
+bool OnMap(const Kivo& k) { return k.exec.PageName == "MAP"; }
+
+// Runs the transmission an XMT answer names; false for other answers.
+bool XmtSend(Kivo& k, const std::string& answer) {
+  if (answer == "A") {
+    if (!k.cfg.GridMode && !k.cfg.SpaceMode) TransmitCycle(k);
+  } else if (answer == "B") {
+    SendBeaconNow(k);
+  } else if (answer == "M" || answer == "U") {
+    SendMessagesNow(k);
+  } else if (answer == "P") {
+    SendPositionNow(k);
+  } else if (answer == "O") {
+    SendOwnObjectsNow(k);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ClearInputRow(Kivo& k) {
+  const int row = k.exec.Rows - 2;
+  k.io.screen.Locate(row, 1);
+  k.io.screen.Print(Spaces(80));
+  FrameRow(k, row, 0);
+}
+
+std::string XmtRefusal(int wholeSecondsElapsed) {
+  return " XMT aborted.  You are transmitting too rapidly.  (Wait" +
+         NumText(static_cast<double>(kXmtSpacing) - wholeSecondsElapsed) + " secs)...";
+}
+
+void XmtMenu(Kivo& k) {
+  ExecState& e = k.exec;
+  const double elapsed = std::fabs(k.io.clock.Timer() - e.LastXmtTime);
+  if (elapsed <= kXmtSpacing) {
+    BottomLine(k, XmtRefusal(static_cast<int>(std::floor(elapsed))), 14);
+    return;
+  }
+  const std::string answer = MenuPrompt(k, kXmtPrompt);
+  e.KeyCode = "X";  // forces the transmission past its schedule
+  // Only an answer that sends something says so and starts the spacing.
+  if (answer.empty() || !XmtSend(k, answer)) return;
+  BottomLine(k, " Transmitting...", 14);
+  Delay(k, 1);
+  BottomLine(k, "", 0);
+  e.LastXmtTime = k.io.clock.Timer();
+}
+
+void FileMenu(Kivo& k) {
+  const std::string answer = MenuPrompt(k, kFilePrompt);
+  if (answer == "A" || answer == "L") {
+    ReloadBackup(k);  // KeyCode holds the answer: A appends, L replaces
+  } else if (answer == "D") {
+    RunDosShell(k);
+    k.exec.MapStale = true;
+  } else if (answer == "O") {
+    OrderLists(k);
+    ShowLatestList(k);
+  } else if (answer == "R") {
+    ReplayTrackFile(k);
+  } else if (answer == "S") {
+    SaveStationPicture(k);
+  } else if (answer == "Z") {
+    ZeroMem(k);
+    k.exec.MapStale = true;
+    ShowLatestList(k);
+  } else if (answer == "N") {
+    std::string dir;
+    AskLine(k, dir, "Enter path for BACKUP file");
+    std::string period;
+    AskLine(k, period, "Enter update periodicity in Seconds");
+    const double seconds = std::floor(Val(period));
+    k.cfg.CopyDir = Trim(dir);
+    k.cfg.CopyPeriod = seconds > 0 && seconds < 1e7 ? static_cast<float>(seconds) : 0;
+  }
+}
+
+void InputsMenu(Kivo& k) {
+  const std::string answer = MenuPrompt(k, kInputsPrompt);
+  if (answer == "A") {
+    if (OnMap(k)) AddObject(k);
+  } else if (answer == "P") {
+    PhgEntry(k);
+  } else if (answer == "D") {
+    DfBearingEntry(k);
+    if (OnMap(k) && !k.st.PList.empty()) {
+      float range = 0;
+      const float mark = k.st.MarkFlag.empty() ? 0 : k.st.MarkFlag[0];
+      DrwUnit(k, range, k.st.PList[0], mark, std::string(), 0, 0);
+      PlotCur(k);
+    }
+  } else if (answer == "H") {
+    EnterHeading(k);
+  } else if (answer == "M") {
+    EnterOwnPosition(k);
+  } else if (answer == "S") {
+    CopyOwnSite(k, '*');
+  } else if (answer == "U") {
+    CopyOwnSite(k, '+');
+  }
+}
+
+void ShowJustKey(Kivo& k) {
+  if (!ShowJustMenu(k)) {
+    ClearInputRow(k);
+    return;
+  }
+  if (StartsWith(k.exec.PageName, "POSITS")) ShowPositionList(k);
+  else ShowMapPage(k);
+}
+
+void MapMenu(Kivo& k) {
+  if (MapCommands(k) == "P") PlotsMenu(k);
+}
+
+void PlotsMenu(Kivo& k) {
+  const std::string answer = MenuPrompt(k, kPlotsPrompt);
+  if (answer == "C") {
+    PlotCapGrid(k);
+  } else if (answer == "D") {
+    PlotDfStations(k);
+  } else if (answer == "H") {
+    PlotHeardStations(k, true);
+  } else if (answer == "N") {
+    PlotHeardStations(k, false);
+  } else if (answer == "F") {
+    FadeDfPlot(k);
+  } else if (answer == "G") {
+    PlotGridSquares(k);
+  } else if (answer == "R") {
+    PlotRangeRings(k);
+  } else if (answer == "P") {
+    k.map.plot.PhgMode = -1;  // every station with its power-height-gain circle
+    ShowMapPage(k);
+  }
+}
+
+void OperationsMenu(Kivo& k) {
+  const std::string answer = MenuPrompt(k, kOperationsPrompt);
+  if (answer == "C") {
+    const std::string port = MenuPrompt(k, kCommPrompt);
+    if (port == "T" || port.empty()) TncTerminal(k);
+    else if ((port == "G" && k.cfg.SinglePortGps) || (port == "D" && k.cfg.Dfsp)) HspTerminal(k);
+    else AuxTerminal(k);
+  } else if (answer == "D") {
+    SelectDigiPath(k);
+    FlagLine(k);
+  } else if (answer == "F") {
+    FindStation(k);
+  } else if (answer == "P") {
+    if (k.cfg.Transmit) SendPacket(k, "Ping! (test pkt" + k.cfg.DigiPath + ")", 2);
+  } else if (answer == "Q") {
+    SendQuery(k);
+  } else if (answer == "R") {
+    ReplayStationTrack(k);
+  } else if (answer == "U") {
+    EnterDigiPath(k);
+  }
+  StatusRow(k, "", 0);
+}
+
+}  // namespace kv

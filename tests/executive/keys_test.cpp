@@ -1,0 +1,421 @@
+// Key dispatch: the key tables, upper-casing, the view keys on the map and
+// on list pages, the station keys and the screen keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/platform/keyboard.h"
+#include "common/text.h"
+#include "executive/controls_menu.h"
+#include "executive/map_keys.h"
+#include "executive/menus.h"
+#include "executive/mode_keys.h"
+#include "executive/operator.h"
+#include "executive/pending.h"
+#include "executive/station_keys.h"
+#include "map/position_text.h"
+#include "tests/executive/keys_fixture.h"
+
+namespace kv::test {
+namespace {
+
+TEST(KeyTables, KeysReachTheirCommands) {
+  struct Case {
+    std::string key;
+    KeyCommand command;
+  } cases[] = {
+      {"x", XmtMenu},
+      {"X", XmtMenu},
+      {"c", ControlsKey},
+      {"f", FileMenu},
+      {"i", InputsMenu},
+      {"j", ShowJustKey},
+      {"m", MapMenu},
+      {"o", OperationsMenu},
+      {"q", QuitCommand},
+      {"y", PerspectiveKey},
+      {"g", GoToStationKey},
+      {"k", KillKey},
+      {"d", DeleteKey},
+      {"l", ShowLatestList},
+      {">", ShowLatestList},
+      {"p", ShowPositionList},
+      {"?", HelpMenu},
+      {"+", NextStationKey},
+      {"-", PreviousStationKey},
+      {"#", ShowJustStationsKey},
+      {"*", ShowJustStationsKey},
+      {"1", DigitKey},
+      {"6", DigitKey},
+      {" ", SpaceCommand},
+      {"\r", EnterKey},
+      {"\t", ModeLineKey},
+      {"\x1b", EscKey},
+      {key::Ctrl('N'), NetControlKey},
+      // Extended keys by their upper-cased scan character.
+      {key::PgUp, PageUpKey},
+      {key::PgDn, PageDownKey},
+      {key::CtrlPgUp, CtrlPageUpKey},
+      {key::CtrlPgDn, CtrlPageDownKey},  // code 0 + "v", compared as "V"
+      {key::Ext('V'), CtrlPageDownKey},
+      {key::Home, HomeKey},
+      {key::End, EndKey},
+      {key::Ins, InsertKey},
+      {key::Up, UpKey},
+      {key::Down, DownKey},
+      {key::Left, LeftKey},
+      {key::Right, RightKey},
+      {key::F3, ScaleDownKey},
+      {key::F4, ScaleUpKey},
+      {key::F5, FadePointKey},
+      {key::F6, QrtKey},
+      {key::F7, ToggleRows},
+      {key::F9, FitKey},
+      {key::F10, DozeKey},
+      {key::Alt('s'), SetupKey},
+      {key::Alt('e'), EraseBulletinsKey},
+      {key::Alt('f'), DxFilterKey},
+      // Nothing.
+      {"z", nullptr},
+      {"Z", nullptr},
+      {"", nullptr},
+      {"ab", nullptr},
+      {std::string("\0\0\0", 3), nullptr},
+      {key::Del, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (unsigned char ch : c.key) shown += ch < 32 || ch > 126 ? "\\" + std::to_string(ch) : std::string(1, char(ch));
+    EXPECT_EQ(FindKeyCommand(c.key), c.command) << "key " << shown;
+  }
+}
+
+TEST_F(KeysTest, PageKeysOnTheMapChangeTheRange) {
+  struct Case {
+    const char* script;
+    float range;
+  } cases[] = {
+      {"{PgUp}", 128}, {"{PgDn}", 32}, {"{Ctrl-PgUp}", 512}, {"{Ctrl-PgDn}", 8}, {"{Home}", 64},
+  };
+  for (const Case& c : cases) {
+    View(39, 77, 64);
+    k().exec.PageName = "MAP";
+    Press(c.script);
+    EXPECT_FLOAT_EQ(k().map.ViewRange, c.range) << c.script;
+  }
+}
+
+TEST_F(KeysTest, CtrlPgDnArrivesLowerCaseAndIsUpperCased) {
+  std::string raw = std::string(1, '\0') + "v";
+  tp().keyboard.Push(raw);
+  KeyDispatch(k());
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 8);
+  // An extended key keeps LineBuffer and KeyCode upper-cased for the pass.
+  EXPECT_EQ(k().exec.KeyCode, key::Ext('V'));
+}
+
+TEST_F(KeysTest, HomeOnTheMapRecentresOnTheCursorAtTheSameRange) {
+  k().map.CursorLat = 39.5f;
+  k().map.CursorLon = 76.5f;
+  Press("{Home}");
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 39.5f);
+  EXPECT_FLOAT_EQ(k().map.ViewLon, 76.5f);
+  EXPECT_FALSE(k().exec.MapStale);  // drawn again
+}
+
+TEST_F(KeysTest, PageKeysOnAListPageLeaveTheView) {
+  for (const char* page : {"POSITS", "LSL", "ALL", "DXmsgs", "OTHR"}) {
+    k().exec.PageName = page;
+    Press("{PgUp}{PgDn}{Ctrl-PgUp}{Ctrl-PgDn}{Home}");
+    EXPECT_FLOAT_EQ(k().map.ViewRange, 64) << page;
+    EXPECT_FLOAT_EQ(k().map.ViewLat, 39) << page;
+  }
+}
+
+TEST_F(KeysTest, ZDoesNothing) {
+  k().map.CursorLat = 39.25f;
+  const std::string before = Screenful();
+  Press("z");
+  Press("Z");
+  EXPECT_EQ(Screenful(), before);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+  EXPECT_FLOAT_EQ(k().map.CursorLat, 39.25f);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.KeyCode, "");
+  EXPECT_EQ(k().exec.LineBuffer, "");
+}
+
+TEST_F(KeysTest, SavedViewsAreIgnoredWhileTheirLatitudeIsZero) {
+  k().map.SavedViews[5] = {0, 80, 16};
+  Press("5");
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 39);
+  EXPECT_FLOAT_EQ(k().map.ViewLon, 77);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+
+  k().map.SavedViews[7] = {39.5f, 76.5f, 16};
+  k().exec.PageName = "POSITS";  // a saved view shows the map from any page
+  Press("7");
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 39.5f);
+  EXPECT_FLOAT_EQ(k().map.ViewLon, 76.5f);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 16);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+
+  Press("1");  // the map list's default view
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 39);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+}
+
+TEST_F(KeysTest, SaveViewFromTheMapMenu) {
+  View(39.25f, 76.75f, 32);
+  Press("ms5\r");
+  EXPECT_FLOAT_EQ(k().map.SavedViews[5].lat, 39.25f);
+  EXPECT_FLOAT_EQ(k().map.SavedViews[5].range, 32);
+  Press("ms4\r");  // not a view key
+  EXPECT_FLOAT_EQ(k().map.SavedViews[4].lat, 0);
+}
+
+TEST_F(KeysTest, DigitsAndArrowsMoveTheCursorByTheirSteps) {
+  // 20 and 5 pixels at 156.25 rows a degree (range 64, 350 lines).
+  const float big = 20 / 156.25f, small = 5 / 156.25f;
+  struct Case {
+    const char* script;
+    float dLat, dLon;
+  } cases[] = {
+      {"8", big, 0},    {"2", -big, 0},         {"4", 0, big},          {"6", 0, -big},
+      {"{Up}", small, 0}, {"{Down}", -small, 0}, {"{Left}", 0, small}, {"{Right}", 0, -small},
+  };
+  for (const Case& c : cases) {
+    k().map.CursorLat = 39;
+    k().map.CursorLon = 77;
+    Press(c.script);
+    EXPECT_NEAR(k().map.CursorLat, 39 + c.dLat, 1e-5) << c.script;
+    EXPECT_NEAR(k().map.CursorLon, 77 + c.dLon, 1e-5) << c.script;
+  }
+  tp().keyboard.Push(key::Esc);
+  k().exec.LineBuffer.clear();  // as the main loop does before the keyboard pass
+  KeyDispatch(k());
+  EXPECT_FLOAT_EQ(k().map.CursorLat, 39);
+  EXPECT_FLOAT_EQ(k().map.CursorLon, 77);
+}
+
+TEST_F(KeysTest, F7OnATwentyFiveRowOnlyDisplayKeepsTwentyFiveRowsAndPrintsNothing) {
+  k().exec.MaxRows = 25;
+  const std::string before = Screenful();
+  Press("{F7}");
+  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_FLOAT_EQ(k().exec.RowHeight, 14);
+  EXPECT_EQ(Screenful(), before);
+  EXPECT_FALSE(k().exec.MapStale);
+}
+
+TEST_F(KeysTest, F7SwitchesToFortyThreeRowsWhereTheDisplayHasThem) {
+  k().exec.MaxRows = 43;
+  Press("{F7}");
+  EXPECT_EQ(k().exec.Rows, 43);
+  EXPECT_FLOAT_EQ(k().exec.RowHeight, 8);
+  EXPECT_EQ(Mid(Row(15), 10, 29), "HIGH RESOLUTION 43 LINE MODE.");
+  EXPECT_TRUE(k().exec.MapStale);
+  Press("{F7}");
+  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_EQ(Mid(Row(15), 10, 21), "LOW res 25 line mode.");
+}
+
+TEST_F(KeysTest, PlusAndMinusStepThroughTheTableAndWrap) {
+  Station(1, "NEAR", 39.1f, 77.1f);
+  Station(2, "FAR", 45, 100);
+  k().exec.StepIndex = 0;
+  Press("-");
+  EXPECT_EQ(k().exec.StepIndex, 2);
+  EXPECT_EQ(Mid(Row(25), 1, 30), " NOTE:  STATION IS OFF SCREEN.");
+  Press("+");
+  EXPECT_EQ(k().exec.StepIndex, 0);
+  StatusRow(k(), "", 0);
+  Press("+");
+  EXPECT_EQ(k().exec.StepIndex, 1);
+  EXPECT_EQ(Trim(Row(25)), "");  // NEAR is on screen: no note
+}
+
+TEST_F(KeysTest, KillMarksTheHookedOwnObjectKilled) {
+  Station(1, "MYOBJ", 39.1f, 77.1f);
+  SetMid(k().st.PList[1], 18, "+");
+  Station(2, "OTHER", 39.2f, 77.2f);
+  tp().clock.Advance(100);
+  k().exec.HookedIndex = 1;
+  Press("k");
+  EXPECT_EQ(Mid(k().st.PList[1], 18, 1), "_");
+  EXPECT_FLOAT_EQ(k().st.XmitRate[1], 8);
+  EXPECT_NEAR(k().st.XmitTime[1], tp().clock.Timer(), 0.1);
+  // Not an own object: nothing changes.
+  k().exec.HookedIndex = 2;
+  const std::string other = k().st.PList[2];
+  Press("k");
+  EXPECT_EQ(k().st.PList[2], other);
+}
+
+TEST_F(KeysTest, OffTheMapAKeyUnhooksAndShowsAllAgain) {
+  k().exec.HookedIndex = 1;
+  k().map.plot.ShowAll = false;
+  k().map.plot.ShowJust = "DoM";
+  Press("z");  // on the map nothing changes
+  EXPECT_EQ(k().exec.HookedIndex, 1);
+  EXPECT_FALSE(k().map.plot.ShowAll);
+  k().exec.PageName = "POSITS";
+  Press("z");
+  EXPECT_EQ(k().exec.HookedIndex, -1);
+  EXPECT_TRUE(k().map.plot.ShowAll);
+  EXPECT_EQ(k().map.plot.ShowJust, "");
+}
+
+TEST_F(KeysTest, HelpIndexSurvivesOnlyUpDownAndF1) {
+  for (const char* script : {"{Up}", "{Down}", "{F1}"}) {
+    k().exec.HelpIndex = 4;
+    Press(script);
+    EXPECT_EQ(k().exec.HelpIndex, 4) << script;
+  }
+  k().exec.HelpIndex = 4;
+  Press("{Left}");
+  EXPECT_EQ(k().exec.HelpIndex, 0);
+}
+
+TEST_F(KeysTest, YTogglesThePerspectiveView) {
+  Press("y");
+  EXPECT_TRUE(k().map.PerspectiveOn);
+  EXPECT_EQ(Mid(Row(3), 74, 7), "ALT(ft)");
+  Press("y");
+  EXPECT_FALSE(k().map.PerspectiveOn);
+}
+
+TEST_F(KeysTest, F9FitsTheStations) {
+  Station(1, "A", 35, 80);
+  Station(2, "B", 45, 84);
+  k().exec.PageName = "POSITS";
+  Press("{F9}");
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 512);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+}
+
+TEST_F(KeysTest, F9WithoutStationsChangesNothing) {
+  k().exec.PageName = "POSITS";
+  Press("{F9}");
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+  EXPECT_EQ(k().exec.PageName, "POSITS");
+}
+
+TEST_F(KeysTest, GoFromAnotherPageCentresWithTheRangeCutTo32) {
+  Station(1, "TRK", 39.5f, 76.5f);
+  k().st.TrackedIndex = 1;
+  k().exec.PageName = "LSL";
+  View(39, 77, 256);
+  Press("g");
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 32);
+  EXPECT_NEAR(k().map.ViewLat, 39.5f, 1e-3);
+  EXPECT_NEAR(k().map.ViewLon, 76.5f, 1e-3);
+  // On the map only the cursor goes there.
+  k().st.TrackedIndex = -1;  // the station itself
+  Press("g");
+  EXPECT_NEAR(k().map.CursorLat, 39, 1e-3);
+  EXPECT_NEAR(k().map.ViewLat, 39.5f, 1e-3);
+}
+
+TEST_F(KeysTest, F5DropsFadePointsAtTheCursor) {
+  k().map.CursorLat = 39.5f;
+  k().map.CursorLon = 76.25f;
+  Press("{F5}\r");
+  ASSERT_EQ(k().st.PCount, 1);
+  const std::string& rec = k().st.PList[1];
+  EXPECT_EQ(Left(rec, 10), "(ALL)A0   ");
+  EXPECT_EQ(Mid(rec, 18, 1), "+");
+  EXPECT_EQ(Mid(rec, 26, 18), PosText(39.5f, 76.25f));
+  EXPECT_EQ(Mid(rec, 44, 11), "oFade point");
+  Press("{F5}n\r");
+  EXPECT_EQ(Left(k().st.PList[2], 10), "(ALL)A1   ");
+  Press("{F5}yes\r");
+  EXPECT_EQ(Left(k().st.PList[3], 10), "(ALL)B0   ");
+}
+
+TEST(FadePoints, NamesWrapTheirLettersAndDigits) {
+  EXPECT_EQ(FadePointName("N0CALL-7 ", 'A', 0), "(ALL)A0   ");
+  EXPECT_EQ(FadePointName("W1AW     ", 'Z', 9), "(1AW)Z9   ");
+  EXPECT_EQ(FadePointName("AB", 'C', 12), "(AB)C2   ");
+  EXPECT_EQ(FadePointName("", 'A', 0), "()A0   ");
+}
+
+TEST_F(KeysTest, FadePointDigitAndPassWrap) {
+  k().exec.FadePass = 'Z';
+  k().exec.FadeDigit = 9;
+  Press("{F5}\r");
+  EXPECT_EQ(Left(k().st.PList[1], 10), "(ALL)Z0   ");
+  Press("{F5}y\r");
+  EXPECT_EQ(Left(k().st.PList[2], 10), "(ALL)A0   ");
+}
+
+TEST_F(KeysTest, NetControlOnAndOff) {
+  Press("{Ctrl-N}60\r");
+  EXPECT_EQ(k().exec.NetPointer, 1);
+  EXPECT_FLOAT_EQ(k().exec.NetPeriod, 60);
+  EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
+  Press("z");  // the notice stays up after every key
+  EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
+  Press("{Ctrl-N}");
+  EXPECT_EQ(k().exec.NetPointer, 0);
+  EXPECT_EQ(Trim(Row(24)), "");
+  Press("{Ctrl-N}\r");  // no period: stays off
+  EXPECT_EQ(k().exec.NetPointer, 0);
+}
+
+TEST_F(KeysTest, SpaceShowsEverythingAgainAndFlipsToACurrentMap) {
+  k().map.plot.ShowAll = false;
+  k().map.plot.ShowJust = "DoW";
+  k().map.BordersShown = true;
+  k().map.plot.PhgMode = -1;
+  screen().SetPages(0, 0);
+  Press(" ");
+  EXPECT_TRUE(k().map.plot.ShowAll);
+  EXPECT_EQ(k().map.plot.ShowJust, "");
+  EXPECT_FALSE(k().map.BordersShown);
+  EXPECT_EQ(k().map.plot.PhgMode, 0);
+  EXPECT_EQ(screen().ShownPage(), 1);  // redrawn: the old picture had borders
+  // A current map on page 1 behind a text page is only shown again.
+  screen().SetPages(0, 0);
+  k().exec.PageName = "LSL";
+  screen().Locate(1, 1);
+  screen().Print("MARK");
+  Press(" ");
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(screen().ShownPage(), 1);
+  EXPECT_EQ(k().exec.VisiblePage, 1);
+  EXPECT_EQ(Left(screen().TextRow(0, 1), 4), "MARK");  // page 0 left as it was
+}
+
+TEST_F(KeysTest, F10DozesAndSpaceWakes) {
+  Press("{F10}");
+  EXPECT_TRUE(k().exec.Dozing);
+  EXPECT_EQ(k().exec.PageName, "DOZ");
+  EXPECT_EQ(Mid(Row(1), 60, 20), " SCREEN is DOZing...");
+  Press(" ");
+  EXPECT_FALSE(k().exec.Dozing);
+  EXPECT_EQ(screen().Mode(), 9);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_FALSE(k().exec.MapStale);
+}
+
+TEST_F(KeysTest, F6TogglesQrtOnTheFlagLine) {
+  Press("{F6}");
+  EXPECT_NE(Row(24).find("| QRT "), std::string::npos);
+  Press("{F6}");
+  EXPECT_EQ(Row(24).find("| QRT "), std::string::npos);
+}
+
+TEST_F(KeysTest, EndReturnsToTheStartView) {
+  Press("{End}");  // no start view yet
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+  k().map.StartView = {39.5f, 77.5f, 128};
+  Press("{End}");
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 39.5f);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 128);
+}
+
+}  // namespace
+}  // namespace kv::test
