@@ -8,6 +8,7 @@
 #include "executive/pending.h"
 #include "executive/program.h"
 #include "map/maps.h"
+#include "map/projection.h"
 #include "map/render.h"
 #include "radio/receive.h"
 
@@ -66,8 +67,9 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   // 5. Mouse.
   e.MousePresent = k.io.mouse.Reset();
 
-  // 6. Projection.
-  SetProjectionConstants(k);
+  // 6. Projection: the figures follow HalfHeight and Aspect; the view
+  // scale is derived from them and the range.
+  SetViewScale(k);
 
   // 7. The cursor sprite.
   s.Circle(4, 3, 4, 14);

@@ -365,3 +365,20 @@ TEST_F(ConfigTest, ListLinesSplitLikeTheirReader) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ConfigTest, BundledDemoConfigurationReads) {
+  std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "CFIG73c.DMO",
+                             dir() / "CFIG73c.DMO");
+  ApplyConfigSwitch(k(), "/DMO");
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.Callsign, "N0DEMO   ");
+  EXPECT_EQ(k().cfg.TncPortName, "COM1:");
+  EXPECT_FLOAT_EQ(k().map.ViewLat, 33.75f);
+  EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+}
+
+}  // namespace
+}  // namespace kv::test
