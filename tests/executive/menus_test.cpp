@@ -1,0 +1,247 @@
+// The command menus: XMT and its spacing, FILE, INPUTS, SHOW JUST, PLOTS,
+// OPERATIONS and CONTROLS with its sub-menus.
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "executive/controls_menu.h"
+#include "executive/menus.h"
+#include "executive/operator.h"
+#include "tests/executive/keys_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class MenusTest : public KeysTest {};
+
+TEST(XmtRefusal, TextCountsTheWholeSecondsLeft) {
+  EXPECT_EQ(XmtRefusal(3), " XMT aborted.  You are transmitting too rapidly.  (Wait 5 secs)...");
+  EXPECT_EQ(XmtRefusal(0), " XMT aborted.  You are transmitting too rapidly.  (Wait 8 secs)...");
+  EXPECT_EQ(XmtRefusal(8), " XMT aborted.  You are transmitting too rapidly.  (Wait 0 secs)...");
+}
+
+TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
+  struct Case {
+    double after;    // seconds after the first XMT
+    const char* wait;  // "" when the menu is shown again
+  } cases[] = {{0.2, "8"}, {3.5, "5"}, {7.9, "1"}, {8.0, "0"}, {8.5, ""}, {30, ""}};
+  for (const Case& c : cases) {
+    k().exec.LastXmtTime = -1e9;
+    Press("xb");
+    const double sent = k().exec.LastXmtTime;
+    ASSERT_NEAR(sent, tp().clock.Timer(), 1e-6) << "the first XMT is not refused";
+    EXPECT_EQ(Trim(Row(24)), "");  // " Transmitting..." came and went
+    tp().clock.Advance(c.after);
+    BottomLine(k(), "", 0);
+    Press("xp");
+    if (*c.wait) {
+      EXPECT_EQ(Row(24), Pad(std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
+                                 " secs)...",
+                             80))
+          << c.after;
+      EXPECT_DOUBLE_EQ(k().exec.LastXmtTime, sent) << "nothing sent";
+      // The answer was not taken by a menu: it went to the dispatcher.
+    } else {
+      EXPECT_EQ(Trim(Row(24)), "") << c.after;
+      EXPECT_GT(k().exec.LastXmtTime, sent) << c.after;
+    }
+    tp().clock.Advance(60);
+  }
+}
+
+TEST_F(MenusTest, XmtWithoutAnAnswerSendsNothingAndKeepsNoTime) {
+  Press("x\r");
+  EXPECT_LT(k().exec.LastXmtTime, 0);
+  Press("xz");  // not a packet
+  EXPECT_LT(k().exec.LastXmtTime, 0);
+  Press("xa");
+  EXPECT_GT(k().exec.LastXmtTime, 0);
+}
+
+TEST_F(MenusTest, ControlsToggleTheirSwitchesAndRedrawTheModeLine) {
+  Settings& c = k().cfg;
+  struct Case {
+    const char* script;
+    int* flag;
+  } cases[] = {
+      {"cd", &c.DeadReckoning}, {"ck", &c.MetricUnits}, {"cl", &c.Logging}, {"cu", &c.UpMode},
+      {"cx", &c.Transmit},      {"cfd", &c.DirectFilter}, {"cfg", &c.GdInToFilter}, {"cfh", &c.GatewayFilter},
+      {"cfp", &c.PositionFilter}, {"cb2", &c.DoubleXmit},
+  };
+  for (const Case& t : cases) {
+    const int before = *t.flag;
+    Press(t.script);
+    EXPECT_EQ(*t.flag, before ? 0 : -1) << t.script;
+    Press(t.script);
+    EXPECT_EQ(*t.flag, before) << t.script;
+  }
+  c.MetricUnits = 0;
+  Press("cu");
+  EXPECT_NE(Row(24).find("| UP "), std::string::npos);
+}
+
+TEST_F(MenusTest, BandsMoveThePathBetweenHfAndVhf) {
+  Settings& c = k().cfg;
+  c.DigiPath = " VIA RELAY";
+  Press("cbh");
+  EXPECT_EQ(c.HfBand, -1);
+  EXPECT_EQ(c.DigiPath, "");
+  Press("cbv");
+  EXPECT_EQ(c.HfBand, 0);
+  EXPECT_EQ(c.DigiPath, " VIA RELAY");
+  c.DigiPath = " VIA WIDE2-2";
+  Press("cbh");
+  EXPECT_EQ(c.DigiPath, " VIA WIDE2-2");  // only a RELAY path is dropped
+  Press("cbv");
+  EXPECT_EQ(c.DigiPath, " VIA WIDE2-2");
+}
+
+TEST_F(MenusTest, FiltersAndTheirSideEffects) {
+  Settings& c = k().cfg;
+  c.JunkFilter = 0;
+  Press("cfj");
+  EXPECT_EQ(c.JunkFilter, -1);
+  EXPECT_EQ(Mid(Row(23), 2, 78), Pad(kJunkNotice, 78));
+  Press("cfj");
+  EXPECT_EQ(c.JunkFilter, 0);
+  EXPECT_EQ(Row(23).find("JUNK filter"), std::string::npos);
+
+  c.Fading = -1;
+  tp().clock.Advance(500);
+  Press("cff");
+  EXPECT_EQ(c.Fading, 0);
+  EXPECT_NEAR(k().exec.FadingOffTime, tp().clock.Timer(), 1e-6);
+
+  c.OtherBcnsFilter = -1;
+  c.Logging = -1;
+  Press("cfo");
+  EXPECT_EQ(c.OtherBcnsFilter, 0);
+  EXPECT_EQ(c.Logging, 0);
+  c.DxMode = -1;
+  Press("cfo");
+  EXPECT_EQ(c.OtherBcnsFilter, -1);
+  EXPECT_EQ(c.DxMode, 0);
+}
+
+TEST_F(MenusTest, CwCommands) {
+  Settings& c = k().cfg;
+  Press("cwe");
+  EXPECT_EQ(c.CwIdent, -1);
+  Press("cwd");
+  EXPECT_EQ(c.CwIdent, 0);
+  c.DxMode = 0;
+  c.DxFreqDisplay = 0;
+  Press("cwf");
+  EXPECT_EQ(c.DxFreqDisplay, 0);  // only in DX mode
+  c.DxMode = -1;
+  Press("cwf");
+  EXPECT_EQ(c.DxFreqDisplay, -1);
+  Press("cws20\r");
+  EXPECT_FLOAT_EQ(c.CwSpeed, 20);
+  Press("cwsfast\r");
+  EXPECT_FLOAT_EQ(c.CwSpeed, 20);
+  Press("cws0\r");
+  EXPECT_FLOAT_EQ(c.CwSpeed, 20);
+}
+
+TEST_F(MenusTest, ControlsFadingAnswerRedrawsTheMap) {
+  k().exec.PageName = "OTHR";
+  k().exec.MapStale = true;
+  Press("cff");  // the last answer, F, redraws the map page
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_FALSE(k().exec.MapStale);
+  k().exec.PageName = "OTHR";
+  k().exec.MapStale = true;
+  Press("cd");
+  EXPECT_EQ(k().exec.PageName, "OTHR");
+  EXPECT_TRUE(k().exec.MapStale);
+}
+
+TEST_F(MenusTest, MenusLeftWithEnterChangeNothing) {
+  const Settings before = k().cfg;
+  for (const char* script : {"c\r", "cb\r", "cf\r", "cw\r", "f\r", "i\r", "o\r", "m\r", "mp\r", "x\r"}) {
+    Press(script);
+    EXPECT_EQ(k().cfg.DeadReckoning, before.DeadReckoning) << script;
+    EXPECT_EQ(k().cfg.DigiPath, before.DigiPath) << script;
+    EXPECT_EQ(k().cfg.Fading, before.Fading) << script;
+    EXPECT_EQ(k().st.PCount, 0) << script;
+    EXPECT_FLOAT_EQ(k().map.ViewRange, 64) << script;
+  }
+}
+
+TEST_F(MenusTest, MenusTimeOutAfterTwentySeconds) {
+  const int dr = k().cfg.DeadReckoning;
+  const double start = tp().clock.Timer();
+  Press("c");
+  EXPECT_GE(tp().clock.Timer() - start, 20);
+  EXPECT_EQ(k().cfg.DeadReckoning, dr);
+  Press("d");  // a later key is an ordinary command again (the digipeater page)
+  EXPECT_EQ(k().cfg.DeadReckoning, dr);
+}
+
+TEST_F(MenusTest, FileNetworkCopyAndZeroMem) {
+  Press("fnc:\\\\net\\\\copy\r30.7\r");  // the script doubles its backslashes
+  EXPECT_EQ(k().cfg.CopyDir, "C:\\NET\\COPY");
+  EXPECT_FLOAT_EQ(k().cfg.CopyPeriod, 30);
+  Press("fnd:x\rsoon\r");
+  EXPECT_FLOAT_EQ(k().cfg.CopyPeriod, 0);
+
+  Station(1, "A", 39.1f, 77.1f);
+  Station(2, "B", 39.2f, 77.2f);
+  k().exec.MapStale = false;
+  Press("fz");
+  EXPECT_EQ(k().st.PCount, 0);
+  EXPECT_TRUE(k().exec.MapStale);
+}
+
+TEST_F(MenusTest, InputsSaveMyAndUpMyCopyTheOwnPosition) {
+  Press("is");
+  ASSERT_EQ(k().st.PCount, 1);
+  const std::string& saved = k().st.PList[1];
+  EXPECT_EQ(Left(saved, 10), Pad("L-71", 10));
+  EXPECT_EQ(Mid(saved, 18, 1), "*");
+  EXPECT_EQ(Mid(saved, 26, 18), Mid(k().st.PList[0], 26, 18));
+  EXPECT_EQ(Mid(saved, 49, 3), "zro");
+  Press("iu");
+  ASSERT_EQ(k().st.PCount, 2);
+  EXPECT_EQ(Left(k().st.PList[2], 10), Pad("L-72", 10));
+  EXPECT_EQ(Mid(k().st.PList[2], 18, 1), "+");
+}
+
+TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
+  k().exec.MapStale = true;
+  Press("jm");
+  EXPECT_EQ(k().map.plot.ShowJust, "DoM");
+  EXPECT_FALSE(k().map.plot.ShowAll);
+  EXPECT_FALSE(k().exec.MapStale);
+  k().cfg.Fading = 0;
+  Press("jl");
+  EXPECT_EQ(k().map.plot.ShowJust, "DoL");
+  EXPECT_EQ(k().cfg.Fading, -1);
+  Press("j\r");
+  EXPECT_EQ(k().map.plot.ShowJust, "DoL");
+}
+
+TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {
+  Press("mpp");
+  EXPECT_EQ(k().map.plot.PhgMode, -1);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  Press(" ");
+  EXPECT_EQ(k().map.plot.PhgMode, 0);
+}
+
+TEST_F(MenusTest, MapLockFramesTheMap) {
+  Press("ml");
+  EXPECT_TRUE(k().map.SelectionLocked);
+  EXPECT_EQ(screen().Point(1, 100), 15);
+  Press("ml");
+  EXPECT_FALSE(k().map.SelectionLocked);
+}
+
+TEST_F(MenusTest, OperationsClearTheStatusRow) {
+  StatusRow(k(), "something", 12);
+  Press("o\r");
+  EXPECT_EQ(Trim(Row(25)), "");
+}
+
+}  // namespace
+}  // namespace kv::test
