@@ -423,5 +423,67 @@ TEST_F(DrwUnitTest, GarbageRecordsDoNotCrash) {
   SUCCEED();
 }
 
+
+TEST_F(DrwUnitTest, ReplayStepErasesThePreviousLeader) {
+  k().map.Features.headings = true;
+  screen().Line(100, 100, 110, 100, 15);
+  k().map.plot.LastLeader = {100, 100, 110, 100};
+  float replay = 1;
+  DrwUnit(k(), replay, Rec("@", ">", "090/000"), -1, "", 0, 0);
+  EXPECT_EQ(Count(100, 100, 110, 100, 15), 0);
+  EXPECT_EQ(At(321, 176), 11);  // replayed positions are light cyan
+  EXPECT_EQ(k().map.plot.LastLeader.x2, 328);
+}
+
+TEST_F(DrwUnitTest, AltitudeInPerspective) {
+  k().map.PerspectiveOn = true;
+  k().map.AltScale = 10;
+  k().cfg.GroundLevel = 0;
+  // 10000 ft at 10000 ft per mark: 292 x 2 / 10 = 58 pixels above row 292.
+  Plot(Rec("@", "/", "", " /A=010000"));
+  float gx = 320, gy = 175;
+  Perspective(k(), gx, gy);
+  const int top = static_cast<int>(std::lround(292 - 58.4));
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, top), 15);               // the station up there
+  EXPECT_GT(Count(static_cast<int>(gx) - 4, static_cast<int>(gy) - 4, static_cast<int>(gx) + 4,
+                  static_cast<int>(gy) + 4, 15), 4);                              // ring on the ground
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)), (top + static_cast<int>(gy)) / 2), 7);  // grey stem
+  // Without an altitude the station sits at its tilted point.
+  screen().Cls();
+  Plot(Rec("@", "/"));
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, static_cast<int>(std::lround(gy))), 15);
+}
+
+TEST_F(DrwUnitTest, DfBearingLine) {
+  k().map.Features.headings = true;
+  SetView(39, 77, 16);
+  // Bearing 90, quality 108: solid yellow line east for 8 x 16 = 128 miles.
+  Plot(Rec("@", "\\", "000/000", "/090/108"));
+  EXPECT_EQ(At(400, 175), 14);
+  EXPECT_EQ(At(630, 175), 14);
+  EXPECT_NE(At(200, 175), 14);
+  // Quality 101: the dotted pattern 4^1 - 1 leaves gaps.
+  screen().Cls();
+  Plot(Rec("@", "\\", "000/000", "/090/101"));
+  const int yellow = Count(340, 175, 639, 175, 14);
+  EXPECT_GT(yellow, 10);
+  EXPECT_LT(yellow, 100);
+  // No bearing without Headings or without quality.
+  k().map.Features.headings = false;
+  screen().Cls();
+  Plot(Rec("@", "\\", "000/000", "/090/108"));
+  EXPECT_EQ(Count(340, 175, 639, 175, 14), 0);
+}
+
+TEST_F(DrwUnitTest, DfSignalPlotFillsWithTheIndexColour) {
+  SetView(39, 77, 8);
+  k().map.plot.PhgMode = 2;
+  float range = 0;
+  DrwUnit(k(), range, Rec("@", "\\", "DFS2130", "/000/000"), 0, "", 5, 0);
+  EXPECT_GT(range, 0);
+  EXPECT_EQ(At(330, 180), 11);  // plot index 5: light cyan, filled
+  EXPECT_EQ(At(320, 175), 11);  // no symbol in the signal plot
+}
+
 }  // namespace
 }  // namespace kv::test
