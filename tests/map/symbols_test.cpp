@@ -46,6 +46,13 @@ TEST_F(SymbolTest, VehiclesAreNotRotatedAircraftAre) {
     // A course outside 0..360 draws the unturned picture.
     EXPECT_EQ(Draw(aircraft, 400), Draw(aircraft, 0)) << aircraft;
   }
+  // The nose points along the course: up at 0, right (east) at 90.
+  Draw("'", 0);
+  EXPECT_EQ(screen().Point(kX, kY - 6), 12);
+  EXPECT_EQ(screen().Point(kX + 6, kY), 0);
+  Draw("'", 90);
+  EXPECT_EQ(screen().Point(kX + 6, kY), 12);
+  EXPECT_EQ(screen().Point(kX, kY - 6), 0);
 }
 
 TEST_F(SymbolTest, AircraftFillIsClosedAtEveryCourse) {
