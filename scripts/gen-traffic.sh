@@ -6,5 +6,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-traffic}"
 cmake -S "$root" -B "$build" -DKIVO_TOOLS=OFF >/dev/null
 cmake --build "$build" -j2 --target kivo-trafficgen
-"$build/tools/trafficgen/kivo-trafficgen" "$root/data/SYSTEM/DEMOTRAF.TXT"
+"$build/tools/kivo-trafficgen" "$root/data/SYSTEM/DEMOTRAF.TXT"
 echo "wrote $root/data/SYSTEM/DEMOTRAF.TXT"

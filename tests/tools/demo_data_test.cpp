@@ -228,7 +228,12 @@ TEST(DemoTraffic, CompressedReportsDecodeToTheirRoute) {
 
 TEST(DemoTraffic, IsWhatTheGeneratorWrites) {
   // Regenerate with scripts/gen-traffic.sh after changing the generator.
-  EXPECT_EQ(Slurp(kData / "SYSTEM" / "DEMOTRAF.TXT"), GenerateDemoTraffic(1));
+  std::string committed = Slurp(kData / "SYSTEM" / "DEMOTRAF.TXT"), generated = GenerateDemoTraffic(1);
+  size_t at = 0;
+  while (at < committed.size() && at < generated.size() && committed[at] == generated[at]) ++at;
+  EXPECT_EQ(committed.size(), generated.size());
+  EXPECT_EQ(at, generated.size()) << "first difference at byte " << at << ": \""
+                                  << generated.substr(at > 40 ? at - 40 : 0, 80) << "\"";
   EXPECT_NE(GenerateDemoTraffic(2), GenerateDemoTraffic(1));
 }
 

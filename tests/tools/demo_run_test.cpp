@@ -48,7 +48,9 @@ TEST_F(DemoRun, StationsArriveFromTheSimulator) {
     WaitStep(k, 0.01);
   }
 
-  EXPECT_FALSE(k.exec.QuitRequested);
+  std::string screen;
+  for (int row = 1; row <= k.exec.Rows; ++row) screen += tp.screen.TextRow(tp.screen.ShownPage(), row) + "\n";
+  ASSERT_FALSE(k.exec.QuitRequested) << screen;
   // Many of the demo's stations are in the position table by now.
   EXPECT_GT(sim->Played(), 50);
   int found = 0;

@@ -293,6 +293,49 @@ TEST(TrafficFile, SurvivesArbitraryBytes) {
   }
 }
 
+TEST(TrafficFile, RestampDirectiveGivesTheZone) {
+  Traffic t = ParseTraffic("#RESTAMP -5\n1\tA>B:c\n");
+  EXPECT_TRUE(t.restamp);
+  EXPECT_EQ(t.zone, -5);
+  EXPECT_FALSE(ParseTraffic("#RESTAMPED\n").restamp);
+  EXPECT_FALSE(ParseTraffic("#RESTAMP east\n").restamp);
+  EXPECT_FALSE(ParseTraffic("1\tA>B:c\n").restamp);
+}
+
+TEST(TrafficFile, RestampRenewsEveryKindOfTimeStamp) {
+  // 2026-01-15 19:04:05 UTC, 14:04:05 local.
+  const double utc = 1768503845, local = utc - 5 * 3600;
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"A>KIVO:@011200z3345.00N/08423.00W>090/045", "A>KIVO:@151904z3345.00N/08423.00W>090/045"},
+      {"A>KIVO,D1*:/011200/3345.00N/08423.00W-", "A>KIVO,D1*:/151404/3345.00N/08423.00W-"},
+      {"A>KIVO:HAMFEST  *011200z3357.12N/08400.06W;", "A>KIVO:HAMFEST  *151904z3357.12N/08400.06W;"},
+      {"A>KIVO:ACCIDENT _011200z3353.94N/08415.48W+", "A>KIVO:ACCIDENT _151904z3353.94N/08415.48W+"},
+      {"KIVO DE N0HFAB9/011200/3357.30'08322.50(-", "KIVO DE N0HFAB9/151904/3357.30'08322.50(-"},
+      {"A>GPS:$GPRMC,120000,A,3358.60,N,08432.33,W,058.0,145.0,150126,,*06",
+       "A>GPS:$GPRMC,190405,A,3358.60,N,08432.33,W,058.0,145.0,150126,,*0C"},
+      // Not time stamps: unchanged.
+      {"A>KIVO:!3345.00N/08423.00W-", "A>KIVO:!3345.00N/08423.00W-"},
+      {"A>KIVO:@01120Xz3345", "A>KIVO:@01120Xz3345"},
+      {"A>KIVO:N0ABCD   :msg{1", "A>KIVO:N0ABCD   :msg{1"},
+      {"no header at all", "no header at all"},
+      {"A>B:@", "A>B:@"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Restamp(c.in, utc, local), c.out) << c.in;
+}
+
+TEST(SimPlayback, RenewsTimeStampsWhenTheFileAsksForIt) {
+  FakeClock clock(2026, 1, 15, 14, 4, 5);  // local time
+  TncSimulator sim(clock, ParseTraffic("#RESTAMP -5\n#LOOP 10\n1\tA>KIVO:@011200z3345.00N/08423.00W-\n"));
+  sim.FromHost("\x03" "conv\r");
+  sim.ToHost();
+  clock.Advance(1);
+  EXPECT_EQ(sim.ToHost(), "A>KIVO:@151904z3345.00N/08423.00W-\r\n");
+}
+
 TEST(TncCommandTable, AbbreviationsNameTheRightCommand) {
   struct Case {
     const char* word;

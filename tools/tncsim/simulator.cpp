@@ -220,7 +220,8 @@ void TncSimulator::Advance(double now) {
       Monitor(echoes_.front().line);
       echoes_.pop_front();
     } else {
-      Monitor(lines[next_].text);
+      const std::string& text = lines[next_].text;
+      Monitor(traffic_.restamp ? Restamp(text, now - traffic_.zone * 3600, now) : text);
       ++next_;
       ++played_;
     }

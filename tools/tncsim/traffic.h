@@ -4,8 +4,11 @@
 // start of the file (a decimal number, not negative) and the line as the
 // TNC would deliver it. Blank lines and lines starting with "#" are
 // comments; "#LOOP SECONDS" sets the length of one pass of the file (by
-// default the last line's time plus one second). Lines that do not follow
-// the form are counted and skipped.
+// default the last line's time plus one second). "#RESTAMP ZONE" asks for
+// the time stamps of the reports to be renewed as they are played (ZONE:
+// the hours the clock's local time is ahead of UTC, -5 for EST), so a
+// recorded channel looks live. Lines that do not follow the form are
+// counted and skipped.
 #pragma once
 
 #include <filesystem>
@@ -24,12 +27,21 @@ struct Traffic {
   std::vector<TrafficLine> lines;  // in time order
   double loop = 0;                 // seconds of one pass; > 0 when lines exist
   int skipped = 0;                 // malformed lines that were left out
+  bool restamp = false;            // renew the report time stamps on playing
+  double zone = 0;                 // local time minus UTC, in hours
 };
 
 // Longest monitor line kept; a longer one is skipped as malformed.
 constexpr size_t kMaxTrafficLine = 1024;
 
 Traffic ParseTraffic(std::string_view text);
+
+// The monitor line with its report time stamps set to the given moment
+// (epoch seconds of UTC and of local time): the DDHHMM of time-stamped
+// reports and objects ("z" UTC, "/" local), of the plain-text HF form, and
+// the time of day of GGA and RMC sentences (their checksum renewed).
+// Anything else is returned unchanged.
+std::string Restamp(std::string_view line, double utcEpoch, double localEpoch);
 // false with error set when the file cannot be read (or is too large).
 bool LoadTraffic(const std::filesystem::path& path, Traffic& traffic, std::string* error);
 

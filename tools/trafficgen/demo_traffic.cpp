@@ -218,8 +218,10 @@ class Traffic {
         "# loop by the TNC simulator. Every callsign is fictional (N0 and four\n"
         "# letters is a form that is never issued). Written by kivo-trafficgen;\n"
         "# regenerate with scripts/gen-traffic.sh instead of editing by hand.\n"
-        "# Each line: seconds from the start, a TAB, the monitor line.\n" +
-        Format("#LOOP %d\n", static_cast<int>(kLength));
+        "# Each line: seconds from the start, a TAB, the monitor line. The report\n"
+        "# time stamps are renewed as the lines are played, for a clock on US\n"
+        "# Eastern time as the demo configuration has it.\n" +
+        Format("#LOOP %d\n", static_cast<int>(kLength)) + "#RESTAMP -5\n";
     for (const auto& l : lines_) out += Format("%.1f\t", l.t) + l.line + "\n";
     return out;
   }
