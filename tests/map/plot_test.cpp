@@ -485,5 +485,26 @@ TEST_F(DrwUnitTest, DfSignalPlotFillsWithTheIndexColour) {
   EXPECT_EQ(At(320, 175), 11);  // no symbol in the signal plot
 }
 
+
+TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
+  // Track replay draws every station as the dot symbol.
+  k().map.plot.DotsOn = true;
+  Plot(Rec("@", ">"));
+  EXPECT_EQ(LitAll(), Lit(316, 171, 324, 179));
+  EXPECT_EQ(At(321, 175), 15);
+  k().map.plot.DotsOn = false;
+  // After a DF plot (mode 3) only DF signal fields get circles.
+  SetView(39, 77, 8);
+  k().map.plot.PhgMode = 3;
+  const int r = static_cast<int>(std::lround(RangeFigures("PHG5130", false).range * k().map.PixPerDeg / 51));
+  screen().Cls();
+  Plot(Rec("@", "-", "PHG5130"));
+  EXPECT_EQ(Count(320 - r - 1, 173, 320 - r + 1, 177, 15), 0);
+  const int rd = static_cast<int>(std::lround(RangeFigures("DFS5130", false).range * k().map.PixPerDeg / 51));
+  screen().Cls();
+  Plot(Rec("@", "\\", "DFS5130", "/000/000"));
+  EXPECT_GT(Count(320 - rd - 1, 173, 320 - rd + 1, 177, 15), 0);
+}
+
 }  // namespace
 }  // namespace kv::test
