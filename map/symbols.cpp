@@ -91,7 +91,7 @@ class SymbolPen {
   bool FillTo(int dx, int dy, int colour, int border) {
     const int sx = x_ + dx, sy = y_ + dy;
     const int start = s_.Point(sx, sy);
-    if (start < 0 || start == border) return false;
+    if (start < 0 || start == border || start == colour) return false;
     std::vector<std::pair<int, int>> region, todo{{sx, sy}};
     std::set<std::pair<int, int>> seen{{sx, sy}};
     while (!todo.empty()) {
@@ -102,7 +102,9 @@ class SymbolPen {
       const std::pair<int, int> next[4] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
       for (const auto& n : next) {
         const int c = s_.Point(n.first, n.second);
-        if (c < 0 || c == border || seen.count(n)) continue;
+        // Pixels already in the fill colour bound the region too: the
+        // symbol's own lines close outlines drawn in another colour.
+        if (c < 0 || c == border || c == colour || seen.count(n)) continue;
         seen.insert(n);
         todo.push_back(n);
       }
