@@ -5,6 +5,7 @@
 
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
+#include "executive/mouse_step.h"
 #include "executive/operator.h"
 #include "executive/pending.h"
 #include "executive/program.h"
@@ -25,7 +26,14 @@ void MainLoopPass(Kivo& k) {
     ReceiveTnc(k);
 
   e.LineBuffer.clear();
-  if (e.MousePresent) MouseStep(k);
+  if (e.MousePresent) {
+    e.LineBuffer = ReadMouseKey(k);
+    if (e.LineBuffer == "c") {
+      // A zoom click re-centred the map: the pointer goes back to the centre.
+      e.LineBuffer.clear();
+      k.io.mouse.SetPosition(320, static_cast<int>(e.HalfHeight));
+    }
+  }
 
   KeyDispatch(k);
 

@@ -7,6 +7,7 @@
 #include "map/cursor.h"
 #include "map/projection.h"
 #include "map/render.h"
+#include "map/view.h"
 
 namespace kv {
 
@@ -73,13 +74,7 @@ void EndKey(Kivo& k) {
 }
 
 void MoveCursor(Kivo& k, float northPixels, float westPixels) {
-  MapState& m = k.map;
-  // Both directions use the latitude scale, as the cursor keys always have.
-  const float perDegree = m.PixPerDeg * k.exec.Aspect;
-  if (!(perDegree > 0)) return;
-  m.CursorLat += northPixels / perDegree;
-  m.CursorLon += westPixels / perDegree;
-  if (OnMap(k)) PlotCur(k);
+  if (OnMap(k)) StepCursor(k, northPixels, westPixels);
 }
 
 void DigitKey(Kivo& k) {

@@ -36,8 +36,8 @@ void LeftKey(Kivo& k);
 void RightKey(Kivo& k);
 // Esc: the cursor back on the map centre.
 void EscKey(Kivo& k);
-// Moves the map cursor north and west by a number of pixels of the view
-// and redraws it when the map is shown.
+// On the map: moves the cursor north and west by a number of pixels of
+// the view and redraws it.
 void MoveCursor(Kivo& k, float northPixels, float westPixels);
 
 // Y: perspective view on or off.

@@ -9,7 +9,6 @@ void LoadQueryText(Kivo&) {}
 void LoadBackupAtStart(Kivo&) {}
 void ShowPositionList(Kivo&) {}
 void DeferredTrackedUpdate(Kivo&) {}
-void MouseStep(Kivo&) {}
 void GpsPortStep(Kivo&) {}
 void AuxUnitStep(Kivo&) {}
 void StreetOutputStep(Kivo&) {}

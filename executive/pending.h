@@ -19,7 +19,6 @@ void ShowPositionList(Kivo& k);        // the position list screen
 
 // Main loop.
 void DeferredTrackedUpdate(Kivo& k);   // the second GPS-tracked station's waiting record
-void MouseStep(Kivo& k);               // mouse position and buttons into LineBuffer
 void GpsPortStep(Kivo& k);             // the GPS on its own port, or the single-port switch
 void AuxUnitStep(Kivo& k);             // weather station or DF unit on the second port, DFSP
 void StreetOutputStep(Kivo& k);        // the street-navigation file
