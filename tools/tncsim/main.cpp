@@ -31,8 +31,9 @@ constexpr const char* kUsage =
     "mode, repeats the station's own frames as a digipeater would, and plays\n"
     "the monitor lines of TRAFFIC with their timing, over and over.\n"
     "\n"
-    "TRAFFIC lines are SECONDS<TAB>monitor line; '#' starts a comment and\n"
-    "'#LOOP SECONDS' sets the length of one pass.\n"
+    "TRAFFIC lines are SECONDS<TAB>monitor line; '#' starts a comment,\n"
+    "'#LOOP SECONDS' sets the length of one pass and '#RESTAMP ZONE' renews\n"
+    "the report time stamps as they are played (ZONE: local time minus UTC).\n"
     "\n"
     "  --pty             create a pseudo-terminal and print the path of its\n"
     "                    device (give it to kivo as --com1 PATH)\n"
@@ -82,7 +83,11 @@ int ParseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--pty") {
       o.pty = true;
     } else if (a == "--tcp") {
-      if (!value(v) || v < 1 || v > 65535) return 2;
+      if (!value(v)) return 2;
+      if (v < 1 || v > 65535 || v != static_cast<int>(v)) {
+        std::fprintf(stderr, "tncsim: no such TCP port: %g\n", v);
+        return 2;
+      }
       o.tcpPort = static_cast<int>(v);
     } else if (a == "--bind" && i + 1 < argc) {
       o.bind = argv[++i];

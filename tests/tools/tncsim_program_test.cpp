@@ -1,0 +1,80 @@
+// The tncsim program on a pseudo-terminal, driven through the program's
+// tty backend, as an operator would use it with kivo --com1 PATH.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/platform/serial.h"
+
+extern char** environ;
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TncsimProgram, ServesATrafficFileOnAPty) {
+  const fs::path traffic = fs::temp_directory_path() / "kivo-tncsim-program.txt";
+  std::ofstream(traffic) << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  ASSERT_TRUE(fs::exists(program));
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string trafficPath = traffic.string();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--pty"), const_cast<char*>("--quiet"),
+                  const_cast<char*>("--echo-delay"), const_cast<char*>("0.2"), trafficPath.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+
+  // The first line of output is the device to open.
+  std::string path;
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
+  close(out[0]);
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+
+  std::string error;
+  auto port = OpenTtyPort(path, {}, 8192, &error);
+  ASSERT_TRUE(port) << error;
+  std::string got;
+  auto waitFor = [&](const std::string& text) {
+    for (int i = 0; i < 500 && got.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      got += port->Read(4096);
+    }
+    return got;
+  };
+  port->Write("\x03");
+  EXPECT_NE(waitFor("cmd:").find("cmd:"), std::string::npos);
+  port->Write("MYCALL N0DEMO\rUN KIVO VIA RELAY\rconv\r>hello\r");
+  // The frame comes back repeated by the simulated digipeater, and the
+  // traffic file plays.
+  EXPECT_NE(waitFor("N0DEMO>KIVO,RELAY*:>hello").find("N0DEMO>KIVO,RELAY*:>hello"), std::string::npos) << got;
+  EXPECT_NE(waitFor("N0AAAA>KIVO:>from the file").find("N0AAAA>KIVO:>from the file"), std::string::npos) << got;
+
+  port.reset();
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::remove(traffic);
+}
+
+}  // namespace
+}  // namespace kv
