@@ -86,8 +86,9 @@ int Run(Options o) {
   } else {
     display = MakeWindowDisplay(o.scale, "KIVO 7.4", &error);
     if (!display) {
-      std::cerr << "kivo: cannot open a window: " << error
-                << "\nkivo: use --headless to run without one.\n";
+      std::cerr << "kivo: cannot open a window: " << error << "\n";
+      if (error.find("--headless") == std::string::npos)
+        std::cerr << "kivo: use --headless to run without one.\n";
       return 1;
     }
   }
