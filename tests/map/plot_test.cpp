@@ -1,6 +1,8 @@
 // Station plotting: colours by type and age, visibility and filters,
 // dead reckoning, leaders, labels, hurricane and range circles, tracking.
+#include <array>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "map/plot.h"
@@ -504,6 +506,40 @@ TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
   screen().Cls();
   Plot(Rec("@", "\\", "DFS5130", "/000/000"));
   EXPECT_GT(Count(320 - rd - 1, 173, 320 - rd + 1, 177, 15), 0);
+}
+
+
+TEST_F(DrwUnitTest, AnyBytesInARecordAreSurvived) {
+  k().map.Features.calls = true;
+  k().map.Features.headings = true;
+  k().cfg.DeadReckoning = -1;
+  k().cfg.Fading = -1;
+  std::mt19937 rng(7);
+  const std::string alphabet = "0123456789./@*_-+!z>WIDE-RCZAR{}PHGDFSA=raw \\lm@TDTSHC&out%";
+  for (int i = 0; i < 3000; ++i) {
+    k().map.plot.PhgMode = std::array<int, 4>{0, -1, 2, 3}[i % 4];
+    k().map.PerspectiveOn = i % 5 == 0;
+    std::string r = Rec("@", ">", "090/045", "", PosText(39.01f, 77.01f));
+    const int n = static_cast<int>(rng() % 30);
+    for (int j = 0; j < n; ++j) {
+      const int col = 1 + static_cast<int>(rng() % 80);
+      const char c = rng() % 3 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng() % 256);
+      SetMid(r, col, std::string(1, c));
+    }
+    if (i % 7 == 0) r = r.substr(0, rng() % 80);
+    float range = static_cast<float>(i % 2);
+    DrwUnit(k(), range, r, static_cast<float>(-(i % 2)), i % 3 ? "" : "DoW", static_cast<float>(i % 12), i % 3);
+    // Whatever the record held, only the 16 colours reach the page.
+    if (i % 100 == 0)
+      for (uint8_t px : screen().Page(0)) ASSERT_LT(px, 16) << r;
+  }
+  // And the plotter still works afterwards.
+  k().map.PerspectiveOn = false;
+  k().map.plot.PhgMode = 0;
+  screen().Cls();
+  Plot(Rec("@", "/"));
+  EXPECT_EQ(At(321, 175), 15);
+  EXPECT_EQ(k().exec.ErrorSite, "Finished DrwUnit");
 }
 
 }  // namespace
