@@ -258,3 +258,40 @@ TEST_F(RenderTest, GoldenMapView) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(MapTest, The200LineDisplayLoadsMapsAtFourSevenths) {
+  Build(200);
+  MapFile m = NewMapFile(40, 78, 900, 39, 77, 64);
+  m.points = {{0, 10}, {100, 70}, {200, 140}, {0, 0}};
+  WriteMap("LOW.MAP", m);
+  ASSERT_EQ(LoadMapIntoSlot(k(), Pad("LOW.MAP", 12)), 0);
+  const MapSlot& s = k().map.Slots[0];
+  EXPECT_EQ(s.points[0].y, 10);  // the colour stays
+  EXPECT_EQ(s.points[1].y, 40);
+  EXPECT_EQ(s.points[2].y, 80);
+}
+
+TEST_F(MapTest, OwnPositionHintAndTint) {
+  k().map.Slots[0].points = {{0, 0}};
+  k().map.Slots[0].pixPerDeg = 900;
+  k().map.AnyMapLoaded = true;
+  k().map.ListIsDefault = true;
+  k().cfg.MapListName = "MAPLIST.USA";
+  OwnPositionHint(k());
+  EXPECT_EQ(Mid(screen().TextRow(3), 52, 28), "Move cursor to your QTH with");
+  EXPECT_EQ(Mid(screen().TextRow(5), 52, 28), "(ctrl) PgDn.  Then press I M");
+  EXPECT_EQ(Mid(screen().TextRow(19), 65, 15), "Use F1 for HELP");
+  EXPECT_EQ(Mid(screen().TextRow(20), 3, 17), "Using MAPLIST.USA");
+  EXPECT_EQ(Mid(screen().TextRow(21), 3, 17), "use M C to change");
+  View(39, 77, 64);
+  ToggleFeature(k(), "T");
+  PltLines(k());
+  EXPECT_EQ(screen().Point(320, 100), 15);  // tinted background
+  EXPECT_EQ(MapForeground(k()), 8);
+}
+
+}  // namespace
+}  // namespace kv::test
