@@ -290,10 +290,16 @@ TEST(BundledFiles, InitFilesHoldOnlyCommandsAndComments) {
       EXPECT_FALSE(Trim(lines[i]).empty()) << f << " line " << i + 1;
     }
   }
-  // The TAPR family commands are all ones the simulator (and a TAPR TNC) knows.
-  for (const auto& l : CrLfLines(Slurp(kData / "SYSTEM/initTAPR.tnc"))) {
-    if (StartsWith(l, "*")) continue;
-    EXPECT_NE(FindTncCommand(Left(l, Instr(l, " ") - 1)), nullptr) << l;
+  // Every command is one the simulator knows, so the demo's set-up and
+  // exit run without error replies.
+  for (const char* f : {"SYSTEM/initTAPR.tnc", "SYSTEM/initAEA.tnc", "SYSTEM/RESTORE.TNC"}) {
+    auto lines = CrLfLines(Slurp(kData / f));
+    bool restore = std::string(f).find("RESTORE") != std::string::npos;
+    for (size_t i = restore ? 1 : 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      if (StartsWith(l, "*")) continue;
+      EXPECT_NE(FindTncCommand(Left(l, Instr(l, " ") - 1)), nullptr) << f << ": " << l;
+    }
   }
 }
 

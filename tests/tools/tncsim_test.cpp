@@ -342,7 +342,8 @@ TEST(TncCommandTable, AbbreviationsNameTheRightCommand) {
     const char* name;
   } cases[] = {{"K", "K"},         {"conv", "CONVERSE"}, {"D", "DISCONNE"}, {"B", "BEACON"},
                {"BT", "BTEXT"},    {"MY", "MYCALL"},     {"MYA", "MYALIAS"}, {"M", "MONITOR"},
-               {"UN", "UNPROTO"},  {"FULL", "FULLDUP"},  {"AX25", "AX25L2V2"}, {"MAX", "MAXFRAME"}};
+               {"UN", "UNPROTO"},  {"FULL", "FULLDUP"},  {"AX25", "AX25L2V2"}, {"MAX", "MAXFRAME"},
+               {"ALFD", "ALFDISP"}, {"AUTOLF", "AUTOLF"}, {"HB", "HBAUD"},       {"Echo", "ECHO"}};
   for (const auto& c : cases) {
     const TncCommand* found = FindTncCommand(c.word);
     ASSERT_NE(found, nullptr) << c.word;

@@ -34,7 +34,7 @@ const std::vector<TncCommand>& TncCommands() {
   // The commands KIVO and its initialisation files use, and the common
   // ones an operator types at the TNC terminal.
   static const std::vector<TncCommand> commands = {
-      {"ALFD", 4, "OFF"},       {"AUTOLF", 2, "ON"},      {"AX25L2V2", 2, "ON"},
+      {"ALFDISP", 4, "OFF"},    {"AUTOLF", 2, "ON"},      {"AX25L2V2", 2, "ON"},
       {"BEACON", 1, "EVERY 0"}, {"BKONDEL", 2, "ON"},     {"BTEXT", 2, ""},
       {"CONNECT", 1, ""},       {"CONVERSE", 4, ""},      {"DIGIPEAT", 3, "ON"},
       {"DISCONNE", 1, ""},      {"DWAIT", 2, "0"},        {"ECHO", 1, "ON"},
@@ -46,7 +46,7 @@ const std::vector<TncCommand>& TncCommands() {
       {"MYCALL", 2, "NOCALL"},  {"PACLEN", 1, "128"},     {"PERSIST", 4, "63"},
       {"RESET", 5, ""},         {"RETRY", 3, "10"},       {"SCREENLN", 2, "80"},
       {"SLOTTIME", 2, "10"},    {"TXDELAY", 2, "30"},     {"UNPROTO", 1, "CQ"},
-      {"VHF", 3, "ON"},
+      {"VHF", 3, "ON"},         {"XFLOW", 2, "OFF"},
   };
   return commands;
 }
