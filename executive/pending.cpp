@@ -3,7 +3,6 @@
 
 namespace kv {
 
-void SetProjectionConstants(Kivo&) {}
 void LoadSymbolStrings(Kivo&) {}
 void LoadQueryText(Kivo&) {}
 void LoadBackupAtStart(Kivo&) {}

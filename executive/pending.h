@@ -11,7 +11,6 @@ namespace kv {
 struct Kivo;
 
 // Start-up.
-void SetProjectionConstants(Kivo& k);  // projection figures from HalfHeight and Aspect
 void LoadSymbolStrings(Kivo& k);       // the symbol drawing strings
 void LoadQueryText(Kivo& k);           // the query text "?KIVO?"
 void LoadBackupAtStart(Kivo& k);       // "/B": BACKUP.BK from the backup directory
