@@ -2,7 +2,10 @@
 // directory with the simulator on COM1, run for two minutes of fake clock.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "common/platform/platform.h"
 #include "common/station_bootstrap.h"
@@ -28,7 +31,7 @@ class DemoRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home_); }
 
-  fs::path home_ = fs::temp_directory_path() / "kivo-demo-run";
+  fs::path home_ = fs::temp_directory_path() / ("kivo-demo-run-" + std::to_string(getpid()));
 };
 
 TEST_F(DemoRun, StationsArriveFromTheSimulator) {

@@ -1,6 +1,7 @@
 // The simulator reached through the serial layer: the "sim:" device in
 // process, and the pseudo-terminal the tncsim program offers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ class SimDeviceTest : public ::testing::Test {
  protected:
   static fs::path TestDir() {
     return fs::temp_directory_path() /
-           ("kivo-simdev-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kivo-simdev-" + std::to_string(getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   }
   void SetUp() override {
     fs::create_directories(dir_ / "System");
@@ -74,10 +76,10 @@ TEST_F(SimDeviceTest, MissingTrafficFileIsAnErrorAndBareSimIsASilentTnc) {
 }
 
 TEST_F(SimDeviceTest, NamesCannotLeaveTheStationDirectory) {
-  fs::path outside = dir_.parent_path() / "kivo-simdev-outside.txt";
+  fs::path outside = dir_.parent_path() / ("kivo-simdev-outside-" + std::to_string(getpid()) + ".txt");
   std::ofstream(outside) << "1\tN0EVIL>KIVO:>x\n";
   std::string error;
-  auto port = opener_.Open("sim:..\\kivo-simdev-outside.txt", {}, &error);
+  auto port = opener_.Open("sim:..\\" + outside.filename().string(), {}, &error);
   EXPECT_EQ(port, nullptr);
   EXPECT_NE(error.find(dir_.string()), std::string::npos) << error;
   fs::remove(outside);

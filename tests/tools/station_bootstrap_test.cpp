@@ -2,6 +2,7 @@
 #include "common/station_bootstrap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,8 @@ class BootstrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("kivo-boot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("kivo-boot-" + std::to_string(getpid()) + "-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     bundled_ = root_ / "bundled";
     home_ = root_ / "home" / "kivo";

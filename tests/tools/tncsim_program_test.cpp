@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(TncsimProgram, ServesATrafficFileOnAPty) {
-  const fs::path traffic = fs::temp_directory_path() / "kivo-tncsim-program.txt";
+  const fs::path traffic = fs::temp_directory_path() / ("kivo-tncsim-program-" + std::to_string(getpid()) + ".txt");
   std::ofstream(traffic) << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
   const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
   ASSERT_TRUE(fs::exists(program));
