@@ -67,6 +67,11 @@ bool PrepareStationDir(const fs::path& home, const fs::path& bundled, std::strin
     fs::path target = user.Resolve(rel.generic_string());
     std::error_code fe;
     if (entry.is_directory(fe)) {
+      // A home inside the bundle is not copied into itself.
+      if (fs::equivalent(entry.path(), home, fe)) {
+        it.disable_recursion_pending();
+        continue;
+      }
       fs::create_directories(target, fe);
       if (!fs::is_directory(target, fe)) Note(error, ok, "cannot create " + target.string());
       continue;

@@ -68,6 +68,14 @@ TEST_F(BootstrapTest, NeverOverwritesTheUsersFiles) {
   EXPECT_EQ(Slurp(home_ / "system" / "initTAPR.TNC"), "my own init");
 }
 
+TEST_F(BootstrapTest, AHomeInsideTheBundleIsNotCopiedIntoItself) {
+  fs::path inside = bundled_ / "LOGS" / "home";
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(inside, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(inside / "SYSTEM" / "HELPNEW.sys"), "bundled help");
+  EXPECT_FALSE(fs::exists(inside / "LOGS" / "home"));
+}
+
 TEST_F(BootstrapTest, AMissingBundleStillCreatesTheHome) {
   std::string error;
   EXPECT_TRUE(PrepareStationDir(home_, root_ / "nowhere", &error));
