@@ -191,8 +191,8 @@ std::string OwnReport(Kivo& k) {
   std::string& rec = k.st.PList[0];
   rec = Pad(rec, kPRecordWidth);
   const Settings& cfg = k.cfg;
-  const bool noGps = cfg.GpsOnAux == 0 && cfg.SinglePortGps == 0 && cfg.HspSwitching == 0 &&
-                     cfg.Arnav == 0 && cfg.GpsInputOff == 0;
+  const bool gpsInput = cfg.GpsInputOff == 0 && (cfg.SinglePortGps != 0 || cfg.HspSwitching != 0 || cfg.Arnav != 0);
+  const bool noGps = cfg.GpsOnAux == 0 && !gpsInput;
   if (noGps && cfg.GridMode == 0) {
     const std::string trimmed = RTrim(rec);
     const std::string speed = Mid(rec, 49, 3);

@@ -142,7 +142,10 @@ bool DeleteP(Kivo& k, int i) {
   };
   follow(t.TrackedIndex);
   follow(t.AlarmIndex);
-  if (t.SecondGpsIndex > i) {
+  // A second GPS stream whose station is gone must not feed the next one.
+  if (t.SecondGpsIndex == i) {
+    t.SecondGpsIndex = -1;
+  } else if (t.SecondGpsIndex > i) {
     t.SecondGpsIndex -= 1;
     if (t.SecondGpsIndex == 0) t.SecondGpsIndex = -1;
   }

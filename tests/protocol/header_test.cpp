@@ -2,6 +2,7 @@
 // source field, filters and the destination rules.
 #include <functional>
 
+#include "executive/operator.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace kv::test {
@@ -168,6 +169,23 @@ TEST_F(ReceiveTest, IdBeaconsAreOnlyTagged) {
 TEST_F(ReceiveTest, MessagesGoToTheMessageCode) {
   EXPECT_EQ(Decode("W1AW>KIVO:K1ABC    :hello{1"), "Msg:");
   EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), "NEW");
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, TheViewPageShowsEachLineAndMarksGatewayDrops) {
+  k().exec.PageName = "VIEW";
+  k().cfg.GatewayFilter = -1;
+  const int rows = k().exec.Rows;
+  EXPECT_EQ(Decode("W1AW>BEACON,GATE:>from the gateway"), "GFL*");
+  EXPECT_EQ(RTrim(tp().screen.TextRow(rows - 1)), " W1AW>BEACON,GATE:>from the gateway");
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), rows - 1)), 12);
+  EXPECT_EQ(Decode("W1AW>BEACON:?KIVO?"), "KIV");
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), rows - 1)), 4);
 }
 
 }  // namespace

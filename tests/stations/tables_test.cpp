@@ -123,19 +123,18 @@ TEST_P(DeleteIndexTest, DeleteKeepsTheHeldIndexesValid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteIndexTest,
-                         ::testing::Values(IndexCase{2, 3, 2, 4, 2, -1, 3}, IndexCase{3, 3, 1, 2, -1, 1, 2},
-                                           IndexCase{1, 5, 5, 1, 4, 4, 1}, IndexCase{1, -1, -1, 2, -1, -1, 1},
-                                           IndexCase{5, 4, -1, 5, 4, -1, 5}));
+                         ::testing::Values(IndexCase{2, 3, 2, 4, 2, -1, 3}, IndexCase{3, 3, 1, 3, -1, 1, -1},
+                                           IndexCase{1, 5, 5, 1, 4, 4, -1}, IndexCase{1, -1, -1, 2, -1, -1, 1},
+                                           IndexCase{5, 4, -1, 5, 4, -1, -1}));
 
-TEST_F(TablesTest, SecondGpsStationMovingToZeroBecomesNone) {
+TEST_F(TablesTest, DeletingTheSecondGpsStationItselfClearsIt) {
   FillP(3);
-  t().SecondGpsIndex = 1;
-  ASSERT_TRUE(DeleteP(k(), 1));
-  EXPECT_EQ(t().SecondGpsIndex, 1);  // it was not above the deleted entry
-  t().SecondGpsIndex = 1;
-  // Entry 0 is never deleted, so the only way down to 0 is from 1 above 0.
-  EXPECT_FALSE(DeleteP(k(), 0));
+  t().SecondGpsIndex = 2;
+  ASSERT_TRUE(DeleteP(k(), 2));
+  EXPECT_EQ(t().SecondGpsIndex, -1);
+  EXPECT_FALSE(DeleteP(k(), 0));  // entry 0 is never a station entry
   EXPECT_FALSE(DeleteP(k(), 9));
+  EXPECT_EQ(t().PCount, 2);
 }
 
 TEST_F(TablesTest, AFullLListDropsEntryOneWithItsPathAndCounts) {
