@@ -9,6 +9,7 @@
 #include "executive/operator.h"
 #include "executive/startup.h"
 #include "fixture.h"
+#include "map/format/maplist.h"
 
 namespace kv::test {
 namespace {
@@ -18,17 +19,22 @@ const char* const kSuspended =
 
 class StartupTest : public ExecTest {
  protected:
-  // The bundled map list and maps, so the first map can be drawn.
-  void AddBundledMaps() {
-    const std::filesystem::path data = std::filesystem::path(KIVO_SOURCE_DIR) / "data";
-    // Not the distributed list: its hint would cover the mode line.
-    std::ifstream in(data / "MAPLIST.USA", std::ios::binary);
-    std::string first, rest;
-    std::getline(in, first);
-    std::ostringstream all;
-    all << in.rdbuf();
-    WriteFile("MAPLIST.USA", " 39 ,Centre latitude\r\n" + all.str());
-    std::filesystem::create_directory_symlink(data / "MAPS", dir() / "MAPS");
+  // A map list of one small map, so the first map can be drawn.
+  void AddMaps() {
+    MapList list;
+    list.defaultLat = 42;
+    list.defaultLon = 71;
+    list.defaultRange = 1024;
+    list.comments[0] = "Centre latitude";
+    list.comments[1] = "Centre longitude";
+    list.comments[2] = "Range";
+    list.comments[3] = "Reserved";
+    list.beginFound = true;
+    list.entries.push_back(MapListEntry{"TEST.MAP", 42, 71, 4096, "Test area", 0});
+    ASSERT_TRUE(WriteMapList(dir() / "MAPLIST.USA", list));
+    std::filesystem::create_directories(dir() / "MAPS");
+    MapFile map = NewMapFile(60, 90, 20, 42, 71, 4096);
+    ASSERT_TRUE(WriteMapFile(dir() / "MAPS" / "TEST.MAP", map, false).ok);
   }
   // A configuration file without a TNC, so start-up opens no port.
   void WriteStationConfig() {
@@ -42,7 +48,7 @@ class StartupTest : public ExecTest {
     kk.map.ViewLon = 71;
     kk.map.ViewRange = 64;
     kk.exec.MaxRows = 43;
-    AddBundledMaps();
+    AddMaps();
     ASSERT_TRUE(WriteConfigFile(kk, "\\CFIG73c.KIV"));
     kk.cfg = Settings{};
     kk.map = MapState{};
@@ -155,7 +161,7 @@ TEST_F(StartupTest, WithAGpsTheOwnPositionWaitsForAFix) {
 }
 
 TEST_F(StartupTest, NoConfigurationRunsTheQuestionnaire) {
-  AddBundledMaps();
+  AddMaps();
   std::string error;
   ASSERT_TRUE(BeginStartUp(k(), "", &error));
   Keys("k9xyz\rn\r\r\r\r");
@@ -307,6 +313,36 @@ TEST_F(LoopTest, TrafficRingTimeMarks) {
   t.TrafficRing[23] = Pad("K1XYZ>APK001:traffic", 80);
   PutTrafficTimeMark(k());
   EXPECT_EQ(t.TrafficPos, 1);
+}
+
+TEST_F(LoopTest, TncPortIsReadOnlyWhenMoreThanNineBytesWait) {
+  auto port = std::make_unique<ScriptedPort>("tnc");
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  k().cfg.TncPortInUse = -1;
+  tnc.Feed("W1ABC>AP:");  // 9 bytes
+  MainLoopPass(k());
+  EXPECT_EQ(tnc.Waiting(), 9);
+  tnc.Feed("!\r");
+  MainLoopPass(k());
+  EXPECT_EQ(tnc.Waiting(), 0);
+  // Not while the port-1 device is something else.
+  k().cfg.Port1Device = "GPS";
+  tnc.Feed("W1ABC>APK001:>status\r");
+  MainLoopPass(k());
+  EXPECT_EQ(tnc.Waiting(), 21);
+}
+
+TEST_F(LoopTest, HousekeepingFiresOnceAfterMidnight) {
+  // The stored start time lies "in the future" once the clock wrapped.
+  k().exec.HousekeepingTime = 86399;
+  tp().clock.SetEpoch(tp().clock.EpochSeconds() - tp().clock.Timer() + 86400 + 2);  // 00:00:02
+  MainLoopPass(k());
+  EXPECT_LT(k().exec.HousekeepingTime, 4);
+  const double after = k().exec.HousekeepingTime;
+  tp().clock.Advance(1);
+  MainLoopPass(k());
+  EXPECT_EQ(k().exec.HousekeepingTime, after);
 }
 
 }  // namespace
