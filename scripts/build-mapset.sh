@@ -14,9 +14,8 @@
 #   <region>.MAP   continents and large regions
 #   USA.MAP        the United States with state lines
 #   US-<row><col>  twelve overlapping regions of the 48 states, for views of 256-512 miles
-#   <ST>.MAP       each state with its counties and towns, and those of its
-#                  neighbours as far as the map reaches: where state maps
-#                  overlap, whichever KIVO picks shows the counties
+#   <ST>.MAP       each state with its counties and towns, and as many of its
+#                  neighbours' counties as the point budget leaves room for
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,16 +43,24 @@ world50="$nm/world-atlas/countries-50m.json"
 world10="$nm/world-atlas/countries-10m.json"
 us="$nm/us-atlas/counties-10m.json"
 cities="$cache/cities.geojson"
-usa="United States of America"
 
 # World and regions: the coast (land outline) in Water, then the borders
 # between countries (their shared edges only, the coast being drawn already).
 world50_layers=(--layer "$world50:land=Water,Coast" --layer "$world50:countries=Border,Countries")
 world10_layers=(--layer "$world10:land=Water,Coast" --layer "$world10:countries=Border,Countries")
-# US maps: the Census nation outline as the coast, state lines, and the
-# countries next door from Natural Earth.
-us_layers=(--layer "$us:nation=Water,Coast" --layer "$us:states=Border,States")
-neighbours=(--layer "$world10:countries=Border,Countries" --where "name <> '$usa'")
+# US maps: Natural Earth's coasts and borders first, then the Census lines
+# where they add to them (lake shores, state and county lines). --near
+# leaves out the Census copy of a coast or border that Natural Earth
+# already draws, so it is not drawn twice.
+us_layers=("${world10_layers[@]}" --layer "$us:nation=Water,Coast" --layer "$us:states=Border,States" --near 3)
+# State maps: the Census coast and lines first, so the state's own lines get
+# the point budget; other countries (outline and coast) from Natural Earth
+# where they add to them.
+# The counties of the state come whole; the neighbours' counties (after
+# --background) get what is left of the budget.
+state_layers=(--layer "$us:nation=Water,Coast" --layer "$us:states=Border,States"
+              --layer "$world10:countries=Border,Countries" --where "name <> 'United States of America'"
+              --near 3)
 
 build() {  # NAME TITLE AREA-ARGS... -- LAYER-ARGS...
   local name="$1" title="$2"
@@ -85,7 +92,7 @@ for r in "${regions[@]}"; do
 done
 
 # --- the United States -----------------------------------------------------------
-build USA.MAP "United States" --centre 39,-96 --range 1800 "${us_layers[@]}" "${neighbours[@]}" \
+build USA.MAP "United States" --centre 39,-96 --range 1800 "${us_layers[@]}" \
   --labels "$cities" --label-where "population >= 20000"
 
 # Twelve regions of the 48 states: rows S, C, N at 30, 38.5, 46 N; columns
@@ -97,7 +104,7 @@ for row in "${rows[@]}"; do
   IFS='|' read -r rname lat <<<"$row"
   for i in 0 1 2 3; do
       build "US-$rname$((i + 1)).MAP" "United States region $rname$((i + 1))" --centre "$lat,${cols[$i]}" --range 700 \
-      "${us_layers[@]}" "${neighbours[@]}" --labels "$cities" --label-where "population >= 5000"
+      "${us_layers[@]}" --labels "$cities" --label-where "population >= 5000"
   done
 done
 
@@ -124,8 +131,9 @@ for s in "${states[@]}"; do
   else
     area=(--area "$us:states" --area-where "id = '$fips'" --margin 100)
   fi
-  build "$code.MAP" "$title" "${area[@]}" "${us_layers[@]}" \
-    --layer "$us:counties=1,Counties" "${neighbours[@]}" \
+  build "$code.MAP" "$title" "${area[@]}" "${state_layers[@]}" \
+    --layer "$us:counties=1,Counties" --where "id LIKE '$fips%'" \
+    --layer "$us:counties=1,Counties" --background \
     --labels "$cities"
 done
 

@@ -20,10 +20,12 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   const MapGrid grid = GridFor(box);
 
   std::vector<GridLine> gridLines;
+  int layerNumber = 0;
   for (const LineLayer& layer : layers) {
+    ++layerNumber;
     for (const GeoLine& line : layer.lines) {
       for (const GeoLine& part : ClipToBox(line, box)) {
-        GridLine g{layer.colour, layer.name, {}};
+        GridLine g{layer.colour, layer.name, {}, layerNumber, layer.background};
         g.points.reserve(part.size());
         for (const GeoPoint& p : part) {
           GridPoint q{static_cast<int>(std::lround(grid.X(p.lon))), static_cast<int>(std::lround(grid.Y(p.lat)))};
@@ -38,7 +40,27 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   BuiltMap built;
   // A screen pixel at half the map's range is range / 2 / 10000 degrees.
   double minRing = options.ringPixels * (area.range / 2 / 10000) * grid.ppd;
-  built.fit = FitToBudget(BuildArcs(gridLines), std::min(options.pointBudget, kKivoMaxPoints), minRing);
+  double near = options.nearMiles / 60 * grid.ppd;
+  const size_t budget = std::min(options.pointBudget, kKivoMaxPoints);
+  std::vector<Arc> arcs = BuildArcs(gridLines, near), background;
+  auto split = std::stable_partition(arcs.begin(), arcs.end(), [](const Arc& a) { return !a.background; });
+  background.assign(std::make_move_iterator(split), std::make_move_iterator(arcs.end()));
+  arcs.erase(split, arcs.end());
+  built.fit = FitToBudget(arcs, budget, minRing);
+  if (!background.empty() && built.fit.records < budget) {
+    // The background shares the end record with the rest.
+    // Background lines nearest the centre first, simplified at most to two
+    // screen pixels at a quarter of the map's range.
+    double cap = std::max(built.fit.tolerance, 2 * (area.range / 4 / 10000) * grid.ppd);
+    GridPoint centre{static_cast<int>(std::lround(grid.X(area.centreLon))),
+                     static_cast<int>(std::lround(grid.Y(area.centreLat)))};
+    FitResult rest = FitAround(background, budget - built.fit.records + 1, minRing, cap, centre,
+                               std::cos(area.centreLat * M_PI / 180));
+    built.fit.features.insert(built.fit.features.end(), rest.features.begin(), rest.features.end());
+    built.fit.records = RecordCount(built.fit.features);
+    built.fit.inputPoints += rest.inputPoints;
+    built.fit.droppedArcs += rest.droppedArcs;
+  }
 
   MapFile& map = built.file;
   map = NewMapFile(static_cast<float>(grid.originLat), static_cast<float>(-grid.originLon),

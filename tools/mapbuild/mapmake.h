@@ -17,6 +17,7 @@ namespace kv::mapbuild {
 struct LineLayer {
   int colour = 0;
   std::string name;  // the features' reference name
+  bool background = false;  // gets only the point budget the other layers leave
   std::vector<GeoLine> lines;
 };
 
@@ -29,7 +30,10 @@ struct MapBuildOptions {
   // shows about 1.05 times the range up and down and 1.4 times it across.
   double latOverdraw = 1.1;
   double lonOverdraw = 1.45;
-  double ringPixels = 2;       // closed rings smaller than this many screen pixels
+  double ringPixels = 2;
+  // Edges of a later layer within this many miles of an earlier layer's
+  // lines all along are left out (0: only exact shared edges).
+  double nearMiles = 0;       // closed rings smaller than this many screen pixels
                                // at half the map's range are dropped
 };
 

@@ -23,6 +23,8 @@ struct GridLine {
   int colour = 0;
   std::string name;
   std::vector<GridPoint> points;
+  int layer = 0;  // lines of one source layer share a number
+  bool background = false;  // fitted after the other lines, into what they leave
 };
 
 // A piece of line between two junctions (or a closed ring without any).
@@ -31,10 +33,14 @@ struct Arc {
   int colour = 0;
   std::string name;
   std::vector<GridPoint> points;  // a closed arc repeats its first point last
+  bool background = false;
   bool Closed() const { return points.size() > 2 && points.front() == points.back(); }
 };
 
-std::vector<Arc> BuildArcs(const std::vector<GridLine>& lines);
+// near > 0 also leaves out an edge of a later layer that runs within near
+// grid units of an earlier layer's lines all along (its ends and middle):
+// the same coast or border from another source, drawn once.
+std::vector<Arc> BuildArcs(const std::vector<GridLine>& lines, double near = 0);
 
 // A key for a grid point, for hashing.
 inline uint64_t PointKey(const GridPoint& p) {

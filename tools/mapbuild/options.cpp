@@ -33,11 +33,16 @@ map: one map file of at most 3000 point records and 199 labels.
                            colour: 1-15 or Border, Water, Interstate, "Major Road",
                            "Minor road", Railroad, Stream, City, Spcl
     --where SQL            an OGR attribute filter for the layer just given
+    --background           the layer just given gets only the point budget that
+                           the other layers leave (context around the map's own lines)
  labels:
   --labels SOURCE[:LAYER]  a point layer of named places
     --label-where SQL      an attribute filter for it
     --label-name FIELD     the field with the name (default "name")
     --label-rank FIELD     the field with the importance (default "population")
+  --near MILES             also leave out a later layer's edges that run within this
+                           distance of an earlier layer's lines (the same coast or
+                           border from two sources); default 0, exact shared edges only
   --points N               point budget, at most 3000 (default 3000)
   --max-labels N           at most 199 (default 199)
 
@@ -226,6 +231,12 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
         return false;
       }
       m.layers.back().ref.where = v;
+    } else if (command.kind == Command::Map && a == "--background") {
+      if (m.layers.empty()) {
+        error = "--background comes after the --layer it applies to";
+        return false;
+      }
+      m.layers.back().background = true;
     } else if (command.kind == Command::Map && a == "--labels") {
       if (!value(v)) return false;
       m.labels = ParseLayerRef(v);
@@ -240,6 +251,12 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
       if (!value(m.labelName)) return false;
     } else if (command.kind == Command::Map && a == "--label-rank") {
       if (!value(m.labelRank)) return false;
+    } else if (command.kind == Command::Map && a == "--near") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, m.nearMiles) || m.nearMiles < 0 || m.nearMiles > 100) {
+        error = "--near wants miles from 0 to 100: " + v;
+        return false;
+      }
     } else if (command.kind == Command::Map && a == "--points") {
       if (!value(v)) return false;
       if (!ParseCount(v, 3000, m.points) || m.points < 2) {

@@ -14,6 +14,7 @@ struct LayerOption {
   LayerRef ref;
   int colour = 0;
   std::string name;
+  bool background = false;
 };
 
 struct MapCommand {
@@ -30,6 +31,7 @@ struct MapCommand {
   std::string labelRank = "population";
   size_t points = 3000;
   size_t maxLabels = 199;
+  double nearMiles = 0;
 };
 
 struct ListCommand {

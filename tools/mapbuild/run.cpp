@@ -39,7 +39,7 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
 
   std::vector<LineLayer> layers;
   for (const LayerOption& l : c.layers) {
-    LineLayer layer{l.colour, l.name, {}};
+    LineLayer layer{l.colour, l.name, l.background, {}};
     if (!ReadLines(l.ref, &box, layer.lines, error)) {
       log << "kivo-mapbuild: " << error << "\n";
       return 1;
@@ -61,6 +61,7 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
   options.title = c.title;
   options.pointBudget = c.points;
   options.maxLabels = c.maxLabels;
+  options.nearMiles = c.nearMiles;
   BuiltMap built = BuildMap(area, layers, places, options);
   MapWriteResult w = WriteMapFile(c.output, built.file, false);
   if (!w.ok) {

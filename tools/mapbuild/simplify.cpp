@@ -167,15 +167,19 @@ struct Prepared {
   bool closed;
 };
 
-std::vector<Arc> ArcsAt(const std::vector<Prepared>& prepared, double t, double minRing, size_t* dropped) {
+std::vector<Arc> ArcsAt(const std::vector<Prepared>& prepared, double t, double minRing, double cap,
+                        size_t* dropped) {
   std::vector<Arc> kept;
   size_t drops = 0;
   for (const Prepared& p : prepared) {
-    if (p.closed ? p.extent < std::max(minRing, 2 * t) : p.extent < t) {
+    // A short piece between junctions is kept as a straight line rather
+    // than leave a gap, unless it is far below the tolerance.
+    const double ta = t;
+    if (p.closed ? p.extent < std::max(minRing, 2 * ta) : p.extent < ta / 4) {
       ++drops;
       continue;
     }
-    Arc a{p.arc->colour, p.arc->name, SimplifyArc(p.arc->points, p.sig, t)};
+    Arc a{p.arc->colour, p.arc->name, SimplifyArc(p.arc->points, p.sig, std::min(ta, cap)), p.arc->background};
     if (p.closed && a.points.size() < 4) {  // collapsed to a line
       ++drops;
       continue;
@@ -188,7 +192,7 @@ std::vector<Arc> ArcsAt(const std::vector<Prepared>& prepared, double t, double 
 
 }  // namespace
 
-FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing) {
+FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing, double simplifyCap) {
   std::vector<Prepared> prepared;
   FitResult r;
   double maxExtent = 1;
@@ -199,14 +203,15 @@ FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRin
     r.inputPoints += a.points.size();
   }
   auto evaluate = [&](double t, size_t* dropped) {
-    std::vector<Feature> f = JoinArcs(ArcsAt(prepared, t, minRing, dropped));
+    std::vector<Feature> f = JoinArcs(ArcsAt(prepared, t, minRing, simplifyCap, dropped));
     return f;
   };
   double lo = 0, hi = 0;
   std::vector<Feature> best = evaluate(0, &r.droppedArcs);
   if (RecordCount(best) > budget) {
-    // Everything goes at a tolerance above the largest arc; search below it.
-    hi = maxExtent * 2 + 1;
+    // Every arc is dropped at a tolerance of four times the largest arc
+    // (lines go below a quarter of the tolerance), so hi always fits.
+    hi = maxExtent * 4 + 4;
     best = evaluate(hi, &r.droppedArcs);
     for (int i = 0; i < 48 && hi - lo > 1e-3; ++i) {
       double mid = (lo + hi) / 2;
@@ -224,6 +229,48 @@ FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRin
   r.tolerance = hi;
   r.records = RecordCount(best);
   r.features = std::move(best);
+  return r;
+}
+
+FitResult FitAround(const std::vector<Arc>& arcs, size_t budget, double minRing, double tolerance,
+                    GridPoint centre, double xScale) {
+  struct Near {
+    Arc arc;
+    double distance;
+  };
+  std::vector<Near> near;
+  FitResult r;
+  for (const Arc& a : arcs) {
+    if (a.points.size() < 2) continue;
+    r.inputPoints += a.points.size();
+    bool closed = a.Closed();
+    if (closed && Extent(a.points) < std::max(minRing, 2 * tolerance)) continue;
+    Arc s{a.colour, a.name, SimplifyArc(a.points, Significance(a.points), tolerance), a.background};
+    if (closed && s.points.size() < 4) continue;
+    double d = std::numeric_limits<double>::infinity();
+    for (const GridPoint& p : s.points) d = std::min(d, std::hypot((p.x - centre.x) * xScale, p.y - centre.y));
+    near.push_back({std::move(s), d});
+  }
+  std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+  // The number of nearest arcs that fits, by bisection (the count grows with it).
+  auto featuresOf = [&](size_t n) {
+    std::vector<Arc> kept;
+    for (size_t i = 0; i < n; ++i) kept.push_back(near[i].arc);
+    return JoinArcs(kept);
+  };
+  size_t lo = 0, hi = near.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi + 1) / 2;
+    if (RecordCount(featuresOf(mid)) <= budget) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  r.features = featuresOf(lo);
+  r.records = RecordCount(r.features);
+  r.tolerance = tolerance;
+  r.droppedArcs = arcs.size() - lo;
   return r;
 }
 

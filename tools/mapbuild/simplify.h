@@ -2,13 +2,14 @@
 //
 // Each arc is simplified by Douglas-Peucker with its end points fixed. The
 // tolerance is searched (bisection) for the smallest one whose result fits
-// the budget; at a tolerance t, arcs smaller than t (and closed rings
+// the budget; at a tolerance t, lines shorter than t / 4 (and closed rings
 // smaller than the ring minimum or 2t) are dropped as too small to see.
 // Surviving arcs of one colour are then joined end to end into as few
 // features as the network allows, since every feature costs a start record.
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,18 @@ struct FitResult {
 
 // The features of the arcs at the smallest tolerance whose record count is
 // at most budget. minRing is the smallest closed ring kept, in grid units.
-FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing);
+// With a cap, lines are never simplified beyond it: past it the budget is
+// met by leaving out the shorter lines whole (for background detail, where
+// a few lines drawn well beat many drawn as straight strokes).
+FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing,
+                      double simplifyCap = std::numeric_limits<double>::infinity());
+
+// Background detail around a centre: the lines nearest to it (x distances
+// counted xScale times, for the shrinking degrees of longitude) are kept,
+// simplified at the tolerance given, out to the largest distance that fits
+// the budget, so they form an even ring of context rather than scattered
+// pieces.
+FitResult FitAround(const std::vector<Arc>& arcs, size_t budget, double minRing, double tolerance,
+                    GridPoint centre, double xScale);
 
 }  // namespace kv::mapbuild

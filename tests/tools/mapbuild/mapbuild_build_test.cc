@@ -103,6 +103,32 @@ TEST_F(MapbuildRun, BigSourceIsFittedToKivoLimits) {
   EXPECT_EQ(map.kind.substr(0, 14), "Map generated ");
 }
 
+TEST_F(MapbuildRun, BackgroundLayerGetsWhatIsLeft) {
+  std::string src = WriteBigSource(20000, 0);
+  const std::string tiny = kFixtures + "tiny.geojson";
+  ASSERT_EQ(Run({"map", "-o", Path("BG.MAP"), "--bbox", "-86.5,31.5,-81.5,35", "--layer", tiny + "=Border",
+                 "--layer", src + "=Water", "--background"}),
+            0)
+      << log_.str();
+  MapFile map;
+  MapReadResult r = ReadMapFile(Path("BG.MAP"), map);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.skippedPoints, 0u);
+  EXPECT_LE(map.points.size(), 3000u);
+  // The main layer comes first and whole: its squares and the river keep every corner.
+  size_t borderPoints = 0;
+  int colour = 0;
+  for (const MapPoint& p : map.points) {
+    if (p.x == 0) {
+      colour = p.y;
+    } else if (colour == 6) {
+      ++borderPoints;
+    }
+  }
+  EXPECT_GE(borderPoints, 11u);  // 6 corners and 3 river points need at least this many, with joins
+  EXPECT_EQ(map.points[0].y, 6);
+}
+
 TEST_F(MapbuildRun, SimplifiedLineKeepsItsEnds) {
   std::string src = WriteBigSource(20000, 0);
   ASSERT_EQ(Run({"map", "-o", Path("ENDS.MAP"), "--bbox", "-87,31,-81,35", "--layer", src + "=Stream", "--points",

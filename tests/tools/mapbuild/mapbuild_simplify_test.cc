@@ -88,6 +88,26 @@ TEST(MapbuildNetwork, SharedEdgesAreDrawnOnceAndJunctionsStay) {
   EXPECT_TRUE(ends.count(PointKey({10, 10})));
 }
 
+TEST(MapbuildNetwork, NearCopiesFromAnotherLayerAreLeftOut) {
+  // The same coast from two sources, 2 units apart, and a line of the
+  // second source that leaves it: only the part that leaves is kept.
+  std::vector<GridLine> lines = {
+      {11, "coast", {{1, 100}, {50, 100}, {100, 100}}, 1},
+      {11, "census", {{1, 102}, {50, 102}, {100, 102}, {100, 150}}, 2},
+  };
+  auto edges = [](const std::vector<Arc>& arcs) {
+    size_t n = 0;
+    for (const Arc& a : arcs) n += a.points.size() - 1;
+    return n;
+  };
+  EXPECT_EQ(edges(BuildArcs(lines)), 5u);      // exact sharing only: both copies
+  EXPECT_EQ(edges(BuildArcs(lines, 3)), 3u);   // the copy goes, the branch stays
+  EXPECT_EQ(edges(BuildArcs(lines, 1)), 5u);   // farther apart than near
+  // Within one layer nothing is near-matched: parallel lines of one source stay.
+  lines[1].layer = 1;
+  EXPECT_EQ(edges(BuildArcs(lines, 3)), 5u);
+}
+
 TEST(MapbuildJoin, ChainsArcsIntoFewFeatures) {
   // A path cut into five arcs joins back into one feature.
   std::vector<Arc> arcs;
@@ -124,6 +144,8 @@ TEST(MapbuildFit, MeetsTheBudgetAndKeepsArcEnds) {
         EXPECT_TRUE(points.count(PointKey(a.points.back())));
       }
   }
+  // A budget too small for even one line leaves only the end record.
+  EXPECT_EQ(FitToBudget(arcs, 2, 0).records, 1u);
   // Within the budget nothing is simplified.
   FitResult whole = FitToBudget({arcs[0]}, 3000, 0);
   EXPECT_EQ(whole.tolerance, 0);
@@ -131,6 +153,17 @@ TEST(MapbuildFit, MeetsTheBudgetAndKeepsArcEnds) {
   for (double s : Significance(arcs[0].points)) needed += s > 0;
   EXPECT_EQ(whole.records, needed + 2);
   EXPECT_GT(needed, 500u);
+}
+
+TEST(MapbuildFit, BackgroundKeepsTheLinesNearestTheCentre) {
+  // Ten short lines at growing distances from (0, 0); room for four.
+  std::vector<Arc> arcs;
+  for (int k = 10; k >= 1; --k) arcs.push_back({1, "ring", {{k * 100, 0}, {k * 100, 50}, {k * 100 + 10, 80}}, true});
+  FitResult r = FitAround(arcs, 4 * 4 + 1, 0, 0, {0, 0}, 1);
+  EXPECT_LE(r.records, 17u);
+  ASSERT_EQ(r.features.size(), 4u);
+  for (const Feature& f : r.features) EXPECT_LE(f.points.front().x, 410) << "a far line was kept";
+  EXPECT_EQ(FitAround(arcs, 1, 0, 0, {0, 0}, 1).records, 1u);
 }
 
 TEST(MapbuildFit, DropsRingsTooSmallToSee) {
