@@ -132,9 +132,10 @@ void KeyDispatch(Kivo& k) {
   e.KeyCode = e.LineBuffer;
   const std::string key = e.LineBuffer;
   if (e.ScreenSaved) {
-    // The first key after the screen saver only brings the picture back.
+    // The first key after the screen saver brings the picture back.
     e.ScreenSaved = false;
     e.MapStale = true;
+    if (e.PageName == "MAP") RedrawMap(k);
   }
   if (KeyCommand command = FindKeyCommand(key)) command(k);
   if (key.size() == 1) {

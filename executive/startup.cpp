@@ -119,6 +119,8 @@ void FinishStartUp(Kivo& k) {
   TncDelay(k, 0.02);
   if (k.radio.Tnc) k.radio.Tnc->Read(k.radio.Tnc->Waiting());
   e.FileName = "COMM";
+  // The screen saver counts from the start, not from midnight.
+  e.LastKeyTime = k.io.clock.Timer();
 }
 
 bool StartUp(Kivo& k, const std::string& commandLine, std::string* error) {

@@ -53,7 +53,6 @@ struct ExecState {
   int HelpIndex = 0;               // on-screen help line while Up/Down/F1 follow each other
   bool ScreenSaved = false;        // the screen saver blanked the screen
   double EndEpoch = 0;             // --run-for: stop at this clock epoch (0 = never)
-  bool QuitAsked = false;          // Q pressed once; a second Q ends the program
 
   // Keyboard commands.
   double LastXmtTime = -1e9;       // when the XMT menu last sent something

@@ -293,6 +293,19 @@ TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
   Housekeeping(k());
   EXPECT_TRUE(k().exec.ScreenSaved);
   EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
+  // The next key brings the map back.
+  k().exec.PageName = "MAP";
+  Keys("z");
+  MainLoopPass(k());
+  EXPECT_FALSE(k().exec.ScreenSaved);
+  EXPECT_NE(RTrim(Row(1)), "ScrnSaved...");
+}
+
+TEST_F(LoopTest, ScreenSaverCountsFromTheStart) {
+  k().cfg.ScreenSaver = -1;
+  tp().clock.Advance(200);
+  Housekeeping(k());
+  EXPECT_FALSE(k().exec.ScreenSaved);
 }
 
 TEST_F(LoopTest, TrafficRingTimeMarks) {
