@@ -16,7 +16,11 @@ constexpr std::array<const char*, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", 
                                                         "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
 // The number text of a whole number (sign position, then the digits).
-std::string NumberText(int v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v); }
+std::string NumberText(int v) {
+  std::string s(1, v < 0 ? '-' : ' ');
+  s += std::to_string(v < 0 ? -v : v);
+  return s;
+}
 
 bool KnownPrefix(const std::string& p) {
   for (const char* known : kKnownPrefixes) {
@@ -88,7 +92,11 @@ void MyCall(Kivo& k, const std::string& line) {
   if (comma > 0 && comma < j + 12) tl = comma - j;
   const int slash = Instr(line, "/", j);
   if (slash > 0 && slash < j + 12) tl = slash - j;
-  k.exec.ErrorSite = "In MyCall:j=" + NumberText(j) + " and TL=" + NumberText(tl);
+  std::string& site = k.exec.ErrorSite;
+  site.assign("In MyCall:j=");
+  site += NumberText(j);
+  site += " and TL=";
+  site += NumberText(tl);
 
   const std::string info = Mid(line, c + 1);
   const std::string ownCall = Trim(Left(k.st.PList[0], 10));
@@ -121,7 +129,9 @@ void MyCall(Kivo& k, const std::string& line) {
       p.GamePeer = static_cast<float>(Val(Mid(info, 34, 4)));
       if (!k.exec.Dozing) {
         k.io.screen.Locate(2, 35);
-        k.io.screen.Print("His #" + NumText(p.GamePeer));
+        std::string his = "His #";
+        his += NumText(p.GamePeer);
+        k.io.screen.Print(his);
         const int top = RowTop(k, 2);
         k.io.screen.Box(272, top, 360, RowTop(k, 3) - 1, 14);
       }

@@ -20,7 +20,10 @@ bool RewriteObject(Kivo& k, std::string& line) {
   const int colon = 10 + static_cast<int>(header.size());
   if (static_cast<int>(rebuilt.size()) > colon + 64) {
     // The sender's tag lands in record columns 76-80.
-    SetMid(rebuilt, colon + 59, "<" + Right(Trim(p.SourceCall), 3) + ">");
+    std::string tag = "<";
+    tag += Right(Trim(p.SourceCall), 3);
+    tag += '>';
+    SetMid(rebuilt, colon + 59, tag);
   }
   line = rebuilt;
   p.HeaderColon = colon;
