@@ -246,7 +246,7 @@ TEST(DemoTraffic, HoldsEveryReportForm) {
                {"weather", "W_"},        {"raw weather *", ":*"},   {"data logger", ":!!"}, {"logger with rain", ":$ULTW"},
                {"NMEA RMC", ":$GPRMC"},  {"NMEA GGA", ":$GPGGA"},   {"NMEA VTG", ":$GPVTG"}, {"message", "   :"},
                {"ack", ":ack"},          {"bulletin", ":BLN"},      {"telemetry", ":T#"},   {"telemetry names", ":PARM."},
-               {"grid square", ":[EM73]"}, {"six-character grid", ":[EM73ts]"}, {"DF", "\\DFS"}, {"PHG", "PHG"},
+               {"grid square", ":[EM74]"}, {"six-character grid", ":[EM73ts]"}, {"DF", "\\DFS"}, {"PHG", "PHG"},
                {"query", ":?KIVO?"},     {"weather query", ":?WX?"}, {"status", ">BEACON:"}, {"ID", ">ID:"},
                {"plain-text DE", "KIVO DE "}, {"compressed", ":\x1c"}, {"message to the demo", ":N0DEMO   :"},
                {"digipeated", "*,WIDE:"}};

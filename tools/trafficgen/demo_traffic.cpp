@@ -173,20 +173,22 @@ struct Route {
 };
 
 // Roads around the city (approximate, for the demo only).
-const Route kI75 = {{{34.03, 84.60}, {33.99, 84.55}, {33.93, 84.50}, {33.88, 84.46}, {33.80, 84.40},
+const Route kI75 = {{{34.30, 84.86}, {34.17, 84.80}, {34.10, 84.70}, {34.03, 84.60}, {33.99, 84.55}, {33.93, 84.50}, {33.88, 84.46}, {33.80, 84.40},
                      {33.75, 84.39}, {33.70, 84.40}, {33.64, 84.39}, {33.57, 84.33}, {33.50, 84.24},
-                     {33.44, 84.17}}};
+                     {33.44, 84.17}, {33.30, 84.05}, {33.16, 83.99}, {33.03, 83.94}}};
 const Route kI85 = {{{33.77, 84.39}, {33.81, 84.36}, {33.85, 84.30}, {33.90, 84.22}, {33.94, 84.16},
-                     {33.98, 84.10}, {34.03, 84.02}, {34.08, 83.90}, {34.11, 83.80}}};
+                     {33.98, 84.10}, {34.03, 84.02}, {34.08, 83.90}, {34.11, 83.80}, {34.20, 83.60},
+                     {34.24, 83.46}}};
 const Route kI85South = {{{33.75, 84.40}, {33.70, 84.41}, {33.64, 84.44}, {33.59, 84.53}, {33.56, 84.60},
-                          {33.49, 84.68}, {33.41, 84.75}, {33.38, 84.80}}};
-const Route kI20 = {{{33.73, 84.92}, {33.73, 84.75}, {33.75, 84.58}, {33.75, 84.45}, {33.75, 84.39},
-                     {33.74, 84.30}, {33.72, 84.20}, {33.69, 84.08}, {33.66, 84.00}, {33.61, 83.86}}};
+                          {33.49, 84.68}, {33.41, 84.75}, {33.38, 84.80}, {33.20, 84.92}, {33.04, 85.03}}};
+const Route kI20 = {{{33.70, 85.15}, {33.73, 84.92}, {33.73, 84.75}, {33.75, 84.58}, {33.75, 84.45}, {33.75, 84.39},
+                     {33.74, 84.30}, {33.72, 84.20}, {33.69, 84.08}, {33.66, 84.00}, {33.61, 83.86},
+                     {33.60, 83.60}, {33.59, 83.47}}};
 const Route kI285 = {{{33.92, 84.36}, {33.91, 84.26}, {33.86, 84.23}, {33.79, 84.24}, {33.72, 84.27},
                       {33.66, 84.31}, {33.64, 84.40}, {33.66, 84.49}, {33.73, 84.53}, {33.80, 84.51},
                       {33.88, 84.47}, {33.92, 84.41}, {33.92, 84.36}}};
 const Route kGa400 = {{{33.85, 84.37}, {33.89, 84.36}, {33.93, 84.35}, {33.98, 84.34}, {34.02, 84.32},
-                       {34.07, 84.28}, {34.13, 84.21}, {34.21, 84.14}}};
+                       {34.07, 84.28}, {34.13, 84.21}, {34.21, 84.14}, {34.30, 84.12}, {34.40, 84.10}}};
 
 class Traffic {
  public:
@@ -258,10 +260,15 @@ const Fixed kFixed[] = {
     {"N0ROSW", {34.0232, 84.3616}, 'y', "PHG4460", "/Roswell - beam toward Chattanooga", "QRV 6m and 2m SSB", '@'},
     {"N0PTCY", {33.3968, 84.5958}, '-', "PHG2240", "/Peachtree City", "Peachtree City station", '/'},
     {"N0LAWR", {33.9562, 83.9880}, '-', "", "Lawrenceville, hamfest this weekend!", "Gwinnett ARES member", '!'},
-    {"N0DOUG", {33.7515, 84.7477}, '-', "PHG3330", "/Douglasville", "", '@'},
-    {"N0MCDN", {33.4473, 84.1469}, '-', "", "McDonough, Henry Co ARES", "Henry County skywarn spotter", '!'},
-    {"N0ALPH", {34.0754, 84.2941}, '-', "PHG2160", "/Alpharetta", "Alpharetta - mostly HF", 'z'},
-    {"N0CONY", {33.6676, 84.0177}, '-', "PHG3360", "/Conyers", "", '@'},
+    {"N0CARL", {33.5801, 85.0766}, '-', "PHG3330", "/Carrollton", "", '@'},
+    {"N0JCKS", {33.2946, 83.9660}, '-', "", "Jackson, Butts Co ARES", "Butts County skywarn spotter", '!'},
+    {"N0JASP", {34.4679, 84.4291}, '-', "PHG2160", "/Jasper, Pickens County", "Jasper - mostly HF", 'z'},
+    {"N0MADI", {33.5957, 83.4680}, '-', "PHG3360", "/Madison", "", '@'},
+    {"N0CART", {34.1651, 84.8000}, '-', "PHG4360", "/Cartersville", "Bartow ARC", '@'},
+    {"N0GAIN", {34.2979, 83.8241}, 'y', "PHG5350", "/Gainesville, Lake Lanier", "Hall County ARES", '/'},
+    {"N0ROME", {34.2570, 85.1647}, '-', "PHG3260", "/Rome", "", '@'},
+    {"N0LAGR", {33.0393, 85.0313}, '-', "", "LaGrange, Troup County", "Troup ARC net Thu 8pm", '!'},
+    {"N0BARN", {33.0546, 84.1555}, '-', "PHG2230", "/Barnesville", "", 'z'},
     {"N0NEWN", {33.3807, 84.7997}, '-', "", "Newnan, Coweta County", "Coweta ARC: VE session 1st Sat", '!'},
     {"N0CUMG", {34.2073, 84.1402}, '-', "PHG4350", "/Cumming, Lake Lanier side", "", '@'},
     {"N0CNTN", {34.2368, 84.4908}, '-', "PHG2230", "/Canton", "Cherokee ARC", '/'},
@@ -542,8 +549,8 @@ void Messages(Traffic& tr) {
       {760, "N0ROSW", "N0MARI", "Yes, leaving at 7. Need a ride?"},
       {830, "N0MARI", "N0ROSW", "That would be great, thanks"},
       {900, "N0ROSW", "N0MARI", "See you at 7 then. 73"},
-      {5200, "N0CONY", "N0DECA", "Did the shower reach Decatur?"},
-      {5270, "N0DECA", "N0CONY", "About a tenth of an inch here"},
+      {5200, "N0MADI", "N0DECA", "Did the shower reach Decatur?"},
+      {5270, "N0DECA", "N0MADI", "About a tenth of an inch here"},
       {2450, "N0HNTB-2", "N0HNTA-2", "Strong signal south of I-20, heading there"},
       {2520, "N0HNTA-2", "N0HNTB-2", "Copy, I have it east of me"},
   };
@@ -594,7 +601,7 @@ void Telemetry(Traffic& tr) {
 // traffic a TNC hears on the channel.
 void Others(Traffic& tr) {
   for (double t = 200; t < kLength; t += 1500) {
-    tr.Packet(t, "N0GRID", "KIVO", "[EM73]Portable, grid square only", false);
+    tr.Packet(t, "N0GRID", "KIVO", "[EM74]Portable, grid square only", false);
     tr.Packet(t + 40, "N0GRDB-7", "KIVO", "[EM73ts]Field day site", tr.Coin(0.5));
   }
   for (double t = 900; t < kLength; t += 1800) {
