@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "common/platform/files.h"
 #include "common/text.h"
@@ -20,11 +22,16 @@ namespace {
 class ListLine {
  public:
   explicit ListLine(const std::string& line) : items_(SplitListLine(line)) {}
+  // A number beyond what the setting can hold leaves the setting alone.
   void Number(size_t i, float& value) const {
-    if (i < items_.size()) value = static_cast<float>(Val(items_[i]));
+    if (i >= items_.size()) return;
+    const double v = Val(items_[i]);
+    if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) value = static_cast<float>(v);
   }
   void Flag(size_t i, int& value) const {
-    if (i < items_.size()) value = static_cast<int>(Val(items_[i]));
+    if (i >= items_.size()) return;
+    const double v = Val(items_[i]);
+    if (std::isfinite(v) && std::fabs(v) < 2e9) value = static_cast<int>(v);
   }
   void Text(size_t i, std::string& value) const {
     if (i < items_.size()) value = items_[i];
@@ -39,7 +46,11 @@ std::vector<float> PrintLineNumbers(const std::string& line) {
   std::vector<float> out;
   std::string word;
   auto flush = [&] {
-    if (!word.empty()) out.push_back(static_cast<float>(Val(word)));
+    if (!word.empty()) {
+      const double v = Val(word);
+      const bool fits = std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+      out.push_back(fits ? static_cast<float>(v) : 0.0f);
+    }
     word.clear();
   };
   for (char c : line) {

@@ -380,5 +380,41 @@ TEST_F(ConfigTest, BundledDemoConfigurationReads) {
   EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
 }
 
+TEST_F(ConfigTest, DamagedFilesAreReadWithoutHarm) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  const std::vector<std::string> files = {
+      "",
+      "\r\n",
+      binary,
+      std::string(100000, 'x') + "\r\n" + std::string(100000, ','),
+      FileWith(4, "\"COM1:"),                  // an unterminated quote
+      FileWith(7, "1e40,-1e40,nan"),           // numbers out of range
+      FileWith(19, ",,,,,,,,,,,,,,,,,,,,,,,"),  // empty items
+      FileWith(1, std::string(500, 'W')),      // an over-long own record
+      FileWith(2, std::string(1, '\0') + "x"),
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    k().cfg = Settings{};
+    WriteFile("CFIG73c.KIV", files[i]);
+    k().exec.ConfigFile = "\\CFIG73c.KIV";
+    LoadConfigFile(k());
+    EXPECT_EQ(k().st.PList[0].size(), 80u) << i;
+    EXPECT_EQ(k().st.LList[0].size(), 120u) << i;
+    EXPECT_EQ(k().cfg.Callsign.size(), 9u) << i;
+  }
+  // Out-of-range numbers leave their settings alone.
+  k().map = MapState{};
+  WriteFile("CFIG73c.KIV", FileWith(7, "1e40,-1e40,12"));
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().map.ViewLat, 0);
+  EXPECT_EQ(k().map.ViewLon, 0);
+  EXPECT_EQ(k().map.ViewRange, 12);
+  WriteFile("CFIG73c.KIV", FileWith(5, "1e12,-1"));
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.AeaTnc, 0);
+  EXPECT_EQ(k().cfg.KamTnc, -1);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -171,6 +171,19 @@ TEST_F(StartupTest, NoConfigurationRunsTheQuestionnaire) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "CFIG73c.KIV"));  // nothing saved
 }
 
+TEST_F(StartupTest, BackupSwitchWithoutABackupDrawsNoMapUntilSpace) {
+  WriteStationConfig();
+  std::string error;
+  ASSERT_TRUE(StartUp(k(), "/B", &error)) << error;
+  EXPECT_TRUE(k().exec.ReloadBackupAtStart);
+  EXPECT_TRUE(k().exec.MapStale);
+  EXPECT_EQ(k().st.PCount, 0);
+  Keys(" ");
+  MainLoopPass(k());
+  EXPECT_FALSE(k().exec.MapStale);
+  EXPECT_EQ(k().exec.PageName, "MAP");
+}
+
 class LoopTest : public StartupTest {
  protected:
   void SetUp() override {
