@@ -242,7 +242,7 @@ void LogHistory(Kivo& k, int index) {
       const std::string name = "HSTS\\TK" + t.ReceiveStamp + ".HST";
       TextWriter out(k.io.files.Resolve(name));
       if (out.IsOpen()) {
-        for (int i = 1; i <= t.HistCount; ++i) out.WriteLine(t.HistBuf[i]);
+        for (int i = 1; i <= t.HistCount; ++i) out.WriteLine(RTrim(t.HistBuf[i]));
       }
     }
     for (int i = 1; i <= t.PCount; ++i) t.HistBuf[i] = t.PList[i];

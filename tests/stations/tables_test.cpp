@@ -235,8 +235,13 @@ TEST_F(TablesTest, AFullHistoryBufferIsFlushedAndReseeded) {
   std::ifstream in(dir() / "HSTS" / "TK011200.HST");
   ASSERT_TRUE(in.good());
   int lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
+  std::string first;
+  for (std::string line; std::getline(in, line);) {
+    if (lines++ == 0) first = line;
+  }
   EXPECT_EQ(lines, 198);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  EXPECT_EQ(first, RTrim(t().PList[1]));  // one record a line, trailing spaces removed
 }
 
 TEST_F(TablesTest, OrderListsSortsByTimeHeardAndCarriesParallelData) {
