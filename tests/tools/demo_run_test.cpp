@@ -34,7 +34,7 @@ class DemoRun : public ::testing::Test {
   fs::path home_ = fs::temp_directory_path() / ("kivo-demo-run-" + std::to_string(getpid()));
 };
 
-TEST_F(DemoRun, StationsArriveFromTheSimulator) {
+TEST_F(DemoRun, StationsFromTheSimulatorShowOnTheMap) {
   TestPlatform tp(home_);
   RegisterSimulatorDevice(tp.serial, tp.clock, tp.files);
   tp.serial.MapPort("COM1:", "sim:SYSTEM\\DEMOTRAF.TXT");
@@ -45,7 +45,11 @@ TEST_F(DemoRun, StationsArriveFromTheSimulator) {
   TncSimulator* sim = SimulatorOf(*k.radio.Tnc);
   ASSERT_NE(sim, nullptr);
 
+  // Two minutes of traffic; the space bar at one minute redraws the map
+  // with every station heard so far.
   const double end = tp.clock.EpochSeconds() + 120;
+  tp.keyboard.PushWait(60);
+  tp.keyboard.Push(" ");
   while (tp.clock.EpochSeconds() < end && !k.exec.QuitRequested) {
     MainLoopPass(k);
     WaitStep(k, 0.01);
@@ -54,6 +58,7 @@ TEST_F(DemoRun, StationsArriveFromTheSimulator) {
   std::string screen;
   for (int row = 1; row <= k.exec.Rows; ++row) screen += tp.screen.TextRow(tp.screen.ShownPage(), row) + "\n";
   ASSERT_FALSE(k.exec.QuitRequested) << screen;
+  EXPECT_EQ(k.exec.PageName, "MAP");
   // Many of the demo's stations are in the position table by now.
   EXPECT_GT(sim->Played(), 50);
   int found = 0;
@@ -67,6 +72,13 @@ TEST_F(DemoRun, StationsArriveFromTheSimulator) {
   }
   EXPECT_EQ(found, 8);
   EXPECT_GT(k.st.PCount, 20);
+
+  // The map shows them: their callsign labels are on the screen.
+  int labels = 0;
+  for (const char* call : {"N0JASP", "N0ROME", "N0CART", "N0CARL", "N0LAGR", "N0BARN", "N0MADI", "N0GAIN"}) {
+    if (screen.find(call) != std::string::npos) ++labels;
+  }
+  EXPECT_GE(labels, 6) << screen;
 }
 
 }  // namespace
