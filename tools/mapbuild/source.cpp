@@ -57,9 +57,15 @@ bool Open(const LayerRef& ref, const GeoBox* box, OpenLayer& out, std::string& e
     }
     return false;
   }
-  if (!ref.where.empty() && out.layer->SetAttributeFilter(ref.where.c_str()) != OGRERR_NONE) {
-    error = "bad attribute filter for " + ref.source + ": " + ref.where;
-    return false;
+  if (!ref.where.empty()) {
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    OGRErr err = out.layer->SetAttributeFilter(ref.where.c_str());
+    std::string why = CPLGetLastErrorMsg();
+    CPLPopErrorHandler();
+    if (err != OGRERR_NONE) {
+      error = "bad attribute filter for " + ref.source + ": " + ref.where + (why.empty() ? "" : " (" + why + ")");
+      return false;
+    }
   }
   const OGRSpatialReference* srs = out.layer->GetSpatialRef();
   bool lonLat = !srs || srs->IsGeographic();

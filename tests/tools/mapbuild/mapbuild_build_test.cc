@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <gdal/ogrsf_frmts.h>
+
 #include "common/text.h"
 #include "map/format/mapfile.h"
 #include "map/format/maplist.h"
@@ -256,6 +258,43 @@ TEST_F(MapbuildRun, PreviewDrawsTheMap) {
   EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
   EXPECT_GT(fs::file_size(Path("one.png")), 200u);
   EXPECT_EQ(Run({"preview", Path("NONE.MAP"), "--view", "33.5,-84,64", "-o", Path("none.png")}), 1);
+}
+
+// A shapefile in web-mercator metres: read through GDAL and turned into
+// longitude and latitude.
+TEST_F(MapbuildRun, ProjectedShapefileComesBackInDegrees) {
+  GDALAllRegister();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  ASSERT_NE(driver, nullptr);
+  GDALDataset* ds = driver->Create(Path("roads.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  ASSERT_NE(ds, nullptr);
+  OGRSpatialReference mercator;
+  mercator.importFromEPSG(3857);
+  OGRLayer* layer = ds->CreateLayer("roads", &mercator, wkbLineString, nullptr);
+  ASSERT_NE(layer, nullptr);
+  OGRFeature* f = OGRFeature::CreateFeature(layer->GetLayerDefn());
+  OGRLineString line;
+  // 84.5 W to 84.3 W along 33.75 N, in metres.
+  line.addPoint(-9406497.0, 3995282.3);
+  line.addPoint(-9384233.1, 3995282.3);
+  f->SetGeometry(&line);
+  ASSERT_EQ(layer->CreateFeature(f), OGRERR_NONE);
+  OGRFeature::DestroyFeature(f);
+  GDALClose(ds);
+
+  ASSERT_EQ(Run({"map", "-o", Path("ROADS.MAP"), "--centre", "33.75,-84.4", "--range", "30", "--layer",
+                 Path("roads.shp") + "=Interstate"}),
+            0)
+      << log_.str();
+  MapFile map;
+  ASSERT_TRUE(ReadMapFile(Path("ROADS.MAP"), map).Ok());
+  ASSERT_EQ(map.points.size(), 4u);  // start, two points, end
+  EXPECT_EQ(map.points[0].y, 10);
+  auto lon = [&](const MapPoint& p) { return map.OriginLon() - p.x / map.PixPerDeg(); };  // west positive
+  auto lat = [&](const MapPoint& p) { return map.OriginLat() - p.y / map.PixPerDeg(); };
+  EXPECT_NEAR(lon(map.points[1]), 84.5, 0.001);
+  EXPECT_NEAR(lon(map.points[2]), 84.3, 0.001);
+  EXPECT_NEAR(lat(map.points[1]), 33.75, 0.001);
 }
 
 TEST(MapbuildOptions, ColoursByNameOrNumber) {
