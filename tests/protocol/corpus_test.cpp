@@ -56,3 +56,21 @@ TEST_F(CorpusTest, EveryFixtureDecodesAsExpected) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, TheOfflineDecoderPrintsOneResultPerLineThenTheTables) {
+  std::istringstream in("W1AW>KIVO:!4237.50N/07104.20W-Home   \r\nW1>BEACON:bad\n");
+  std::ostringstream out;
+  EXPECT_EQ(RunOfflineDecoder(k(), in, out), 0);
+  EXPECT_EQ(out.str(),
+            "New:\t1\tW1AW      011200 !******/4237.50N/07104.20W-Home\n"
+            "No>:\t-1\t\n"
+            "P\t1\tW1AW      011200 !******/4237.50N/07104.20W-Home\n"
+            "L\t1\tW1AW      011200 Home\n"
+            "A\t1\tW1AW      011200 Home\n");
+}
+
+}  // namespace
+}  // namespace kv::test

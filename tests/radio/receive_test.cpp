@@ -173,3 +173,21 @@ TEST_F(ReceiveTest, AuxLinesLoseOneLeadingControlCharacter) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, AHugeLineOnThePortIsTaggedLongAndChangesNothing) {
+  auto tnc = std::make_unique<ScriptedPort>("test:tnc", 16384);
+  ScriptedPort& port = *tnc;
+  k().radio.Tnc = std::move(tnc);
+  port.Feed("W1AW>BEACON:>" + std::string(10000, 'x') + "\rK1ABC>BEACON:>after it\r");
+  ReceiveTnc(k());
+  EXPECT_EQ(k().radio.PacketTotal, 2);
+  EXPECT_EQ(k().st.LCount, 1);
+  EXPECT_EQ(Left(k().st.LList[1], 5), "K1ABC");
+  ExpectTablesConsistent();
+}
+
+}  // namespace
+}  // namespace kv::test
