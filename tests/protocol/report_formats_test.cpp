@@ -356,3 +356,45 @@ TEST_F(ReceiveTest, ManyStationsKeepTheTablesWithinBounds) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+struct SsidCase {
+  const char* call;
+  const char* ltext;  // the station's LList text from column 18 ("" = no entry)
+  const char* symbol;
+};
+
+class SymbolBySsidTest : public ReceiveTest, public ::testing::WithParamInterface<SsidCase> {};
+
+TEST_P(SymbolBySsidTest, PicksTheSymbol) {
+  const SsidCase& c = GetParam();
+  AddP(k(), c.call);
+  if (*c.ltext) {
+    AddL(k(), c.call);
+    SetMid(k().st.LList[k().st.LM], 18, c.ltext);
+  }
+  EXPECT_EQ(SymbolBySsid(k(), 1), c.symbol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SymbolBySsidTest,
+                         ::testing::Values(SsidCase{"W1AW", "", "/"}, SsidCase{"W1AW-1", "", "a"},
+                                           SsidCase{"W1AW-9", "", ">"}, SsidCase{"W1AW-15", "", "v"},
+                                           SsidCase{"W1AW-0", "", "/"}, SsidCase{"W1AW-42", "", "/"},
+                                           SsidCase{"W1AW-10", "{<} mobile", "<"},
+                                           SsidCase{"W1AW-10", "{<x mobile", "S"}));
+
+TEST_F(ReceiveTest, TheOwnStationUsesItsOwnSymbol) { EXPECT_EQ(SymbolBySsid(k(), 0), "-"); }
+
+TEST_F(ReceiveTest, AStationWithAGpsKeepsItsReportTimeStamp) {
+  SetMid(k().st.PList[0], 45, "090/010");
+  k().cfg.GpsOnAux = -1;
+  tp().clock.Advance(3600);
+  EXPECT_EQ(Left(OwnReport(k()), 8), "@011200/");
+  k().cfg.GpsOnAux = 0;
+  EXPECT_EQ(Left(OwnReport(k()), 8), "@011300/");
+}
+
+}  // namespace
+}  // namespace kv::test
