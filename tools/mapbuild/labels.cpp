@@ -96,6 +96,8 @@ std::string LabelName(const std::string& s, size_t width) {
     }
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
+  // KIVO draws a label that starts with "$" as a symbol; a place name never is one.
+  while (!out.empty() && (out.front() == '$' || out.front() == ' ')) out.erase(out.begin());
   if (out.size() > width) out = Abbreviate(out, width);
   if (out.size() > width) out.resize(width);
   while (!out.empty() && out.back() == ' ') out.pop_back();

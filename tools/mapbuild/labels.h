@@ -18,8 +18,9 @@ struct Place {
 };
 
 // A name as a label holds it: accented Latin letters folded to plain ones,
-// other non-ASCII characters and commas dropped, blanks collapsed, cut to
-// width characters (blanks at the cut removed).
+// other non-ASCII characters and commas dropped, blanks collapsed, no
+// leading "$" (KIVO would draw a symbol), cut to width characters (blanks
+// at the cut removed).
 std::string LabelName(const std::string& utf8, size_t width = 12);
 
 struct PlacedLabel {

@@ -22,6 +22,7 @@ TEST(MapbuildLabels, NamesFitTheMapFileAndTheSlot) {
       {"Stray\xff\xfe bytes", "Stray bytes"},
       {"Cut at a blank x", "Cut at a bla"},
       {"Twelve chars", "Twelve chars"},
+      {"$/AHome", "/AHome"},                     // not a symbol label
   };
   for (const auto& c : cases) {
     std::string got = LabelName(c.in);
