@@ -553,7 +553,7 @@ void FirstTimeSetup(Kivo& k) {
   k.map.ViewLat = 0;
   k.map.ViewLon = 0;
   k.map.ViewRange = 8192;
-  c.MapListDefaultHint = -1;
+  k.map.OwnPositionSet = false;  // the map shows where to place the station
   c.Logging = 0;
 }
 

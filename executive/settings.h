@@ -132,7 +132,7 @@ struct Settings {
   int PositionFilter = 0;
   int FreqFileNaming = 0;      // FREQ backup file naming
   int Qrt = 0;                 // transmission suspended (F6)
-  int MapListDefaultHint = 0;  // the distributed map list is in use
+  int MapListDefaultHint = 0;  // the map list in use is the distributed default (set on reading it)
 
   // Settings added by other subsystems
   int MetricUnits = 0;  // CONTROLS K/m: kilometres in the map's scale text

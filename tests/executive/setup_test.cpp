@@ -41,6 +41,7 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
   EXPECT_EQ(c.OwnReportInterval, 180);
   EXPECT_EQ(c.AuxBaud, "4800");
   EXPECT_EQ(c.Logging, 0);
+  EXPECT_FALSE(k().map.OwnPositionSet);
   EXPECT_EQ(k().exec.PageName, "MAP");
   EXPECT_EQ(k().map.ViewRange, 8192);
   const std::string& stamp = k().st.ReceiveStamp;
