@@ -66,6 +66,13 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
 
   // 5. Mouse.
   e.MousePresent = k.io.mouse.Reset();
+  if (e.MousePresent) {
+    // A driver reset puts the pointer in the middle of the screen; the map
+    // cursor follows the pointer only once it really moves.
+    k.io.mouse.SetPosition(320, static_cast<int>(e.HalfHeight));
+    k.map.MouseX = 320;
+    k.map.MouseY = static_cast<int>(e.HalfHeight);
+  }
 
   // 6. Projection: the figures follow HalfHeight and Aspect; the view
   // scale is derived from them and the range.
@@ -111,6 +118,7 @@ void FinishStartUp(Kivo& k) {
     ShowPositionList(k);
   } else if (!e.ReloadBackupAtStart) {
     RedrawMap(k);
+    e.PageName = "MAP";  // the map is what is shown now, so the map keys apply
   }
 
   // 14. Ports and the TNC; what the TNC said meanwhile is dropped.

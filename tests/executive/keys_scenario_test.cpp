@@ -30,8 +30,6 @@ class KeysScenario : public ::testing::Test {
     k_ = std::make_unique<Kivo>(tp_->platform);
     ASSERT_TRUE(StartUp(*k_, "/DMO", &error)) << error;
     ASSERT_FALSE(k_->exec.QuitRequested) << "the demo map could not be drawn";
-    // The space bar brings up the map page.
-    Type(" ");
   }
   void TearDown() override {
     k_.reset();
@@ -59,6 +57,7 @@ class KeysScenario : public ::testing::Test {
 
 TEST_F(KeysScenario, ZoomAndPanTheDemoMapWithKeys) {
   MapState& m = k().map;
+  // Start-up leaves the map page shown, so the map keys work at once.
   ASSERT_EQ(k().exec.PageName, "MAP");
   ASSERT_FLOAT_EQ(m.ViewRange, 64);
   const float lat0 = m.ViewLat, lon0 = m.ViewLon;
