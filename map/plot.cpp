@@ -342,7 +342,9 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
       }
       label = k.map.ViewRange <= 32;
     }
-    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, 10, 8)), mark, text, colour);
+    // An area object's colour value also holds its shape type.
+    const int textColour = s == "l" ? (colour / 10) & 15 : colour;
+    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, 10, 8)), mark, text, textColour);
   }
 
   if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);

@@ -530,8 +530,9 @@ TEST_F(DrwUnitTest, AnyBytesInARecordAreSurvived) {
     float range = static_cast<float>(i % 2);
     DrwUnit(k(), range, r, static_cast<float>(-(i % 2)), i % 3 ? "" : "DoW", static_cast<float>(i % 12), i % 3);
     // Whatever the record held, only the 16 colours reach the page.
-    if (i % 100 == 0)
+    if (i % 100 == 0) {
       for (uint8_t px : screen().Page(0)) ASSERT_LT(px, 16) << r;
+    }
   }
   // And the plotter still works afterwards.
   k().map.PerspectiveOn = false;
