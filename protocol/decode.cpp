@@ -10,6 +10,7 @@
 #include "protocol/messages.h"
 #include "protocol/queries.h"
 #include "protocol/report_formats.h"
+#include "protocol/views.h"
 #include "radio/connected.h"
 #include "reports/dx_cluster.h"
 #include "reports/telemetry.h"
@@ -71,9 +72,13 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   if (lm <= 0 || lm > t.LCount || !p.ReportText || p.IsObject) return;
   const std::string& text = p.StoreText.empty() ? info : p.StoreText;
   const int n = static_cast<int>(text.size());
-  const bool unchanged = Right(StoredText(k, lm), n) == Right(text, n);
+  std::string& entry = t.LList[lm];
+  const bool unchanged = RightView(RTrimView(MidView(entry, 18)), n) == RightView(text, n);
   p.HeardTag = "BCN:";
-  t.LList[lm] = Pad(p.SourceCall + TimeHeard(k) + text, kLRecordWidth);
+  entry.assign(p.SourceCall);
+  entry += TimeHeard(k);
+  entry += text;
+  entry.resize(kLRecordWidth, ' ');
   const bool gdInTo = k.cfg.GdInToFilter != 0 || k.cfg.GridMode != 0;
   if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
     AppendAll(k, t.LList[lm]);

@@ -5,6 +5,7 @@
 #include "map/plot.h"
 #include "navigation/street_output.h"
 #include "protocol/report_formats.h"
+#include "protocol/views.h"
 #include "stations/list_line.h"
 
 namespace kv {
@@ -13,15 +14,16 @@ void UpdateRecord(Kivo& k) {
   StationTables& t = k.st;
   const int n = t.PM;
   if (n < 0 || n > t.PCount || n >= static_cast<int>(t.PList.size())) return;
-  const std::string r = Pad(t.WorkRec, kPRecordWidth);
-  const std::string key = Mid(r, 18, 26);  // columns 18-43
-  if (key.find('%') != std::string::npos || key.find('&') != std::string::npos) return;
+  std::string r = t.WorkRec;
+  r.resize(kPRecordWidth, ' ');
+  const std::string_view report = MidView(r, 18, 26);  // columns 18-43
+  if (report.find_first_of("%&") != std::string_view::npos) return;
 
   const float moved = MovedTest(k, r, t.PList[n], n);
   float range = 0;
   if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 2);
   const std::string state = Mid(t.PList[n], 18, 1);
-  if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = r;
+  if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = std::move(r);
   if (moved == 2.0f) LogHistory(k, n);
   range = 0;
   if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 1);

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "executive/program.h"
+#include "protocol/views.h"
 #include "reports/grid_squares.h"
 #include "reports/weather.h"
 
@@ -41,11 +42,11 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
-    const std::string stored = RTrim(Mid(t.LList[t.LM], 18));
-    if (EndsWith(stored, "NEW")) {
+    const std::string_view stored = RTrimView(MidView(t.LList[t.LM], 18));
+    if (EndsWithView(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
-    } else if (Right(stored, n) == Right(p.StatusComment, n)) {
+    } else if (RightView(stored, n) == RightView(p.StatusComment, n)) {
       SetMid(t.LList[t.LM], 11, t.ReceiveStamp);
     }
   }
@@ -113,7 +114,12 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
       reportTime = Mid(line, c + 1, 7) + "/";
       commentStart = (Mid(line, c + 31, 1) == "/") ? c + 36 : c + 28;
     }
-    const std::string record = call + TimeHeard(k) + type + Mid(line, c + 2);
+    std::string record;
+    record.reserve(kPRecordWidth + line.size());
+    record += call;
+    record += TimeHeard(k);
+    record += type;
+    record += MidView(line, c + 2);
     const std::string symbol = Mid(record, 44, 1);
     if (symbol == "_" || symbol == "W") {
       if (WeatherAlarmTest(k, Spaces(16) + Mid(line, c)) == 12) p.AlarmFromWeather = true;
@@ -153,7 +159,7 @@ float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) 
     changed = true;
   } else if (std::fabs(FieldValue(r, 35, 8) - FieldValue(s, 35, 8)) > threshold) {
     changed = true;
-  } else if (RTrim(Mid(r, 52)) != RTrim(Mid(s, 52))) {
+  } else if (RTrimView(MidView(r, 52)) != RTrimView(MidView(s, 52))) {
     changed = true;
   }
   if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;
