@@ -44,7 +44,7 @@ void MainLoopPass(Kivo& k) {
 
 void EndProgram(Kivo& k) {
   RestoreTnc(k);
-  RestorePortAddresses(k);
+  ReleasePorts(k);
   SaveBackupAtQuit(k);
 }
 

@@ -13,6 +13,7 @@
 #include "map/cursor.h"
 #include "map/plot.h"
 #include "map/render.h"
+#include "radio/receive.h"
 
 namespace kv {
 

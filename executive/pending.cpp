@@ -23,7 +23,6 @@ void SpaceModeStep(Kivo&) {}
 void MeteorScatterStep(Kivo&) {}
 void RefreshViewPage(Kivo&) {}
 void RestoreTnc(Kivo&) {}
-void RestorePortAddresses(Kivo&) {}
 void SaveBackupAtQuit(Kivo&) {}
 void PositionRateQuestions(Kivo&) {}
 void ShowAllList(Kivo&) {}
@@ -63,7 +62,6 @@ void EnterDigiPath(Kivo&) {}
 void SelectDigiPath(Kivo&) {}
 void TncTerminal(Kivo&) {}
 void HspTerminal(Kivo&) {}
-void AuxTerminal(Kivo&) {}
 void SendQuery(Kivo&) {}
 void SendCw(Kivo&, const std::string&) {}
 void ForceGpsRead(Kivo&) {}

@@ -39,7 +39,6 @@ void RefreshViewPage(Kivo& k);         // the raw-packet view after a key
 
 // End of program.
 void RestoreTnc(Kivo& k);              // SYSTEM\RESTORE.TNC to the TNC
-void RestorePortAddresses(Kivo& k);    // COM3/COM4 base addresses put back
 void SaveBackupAtQuit(Kivo& k);        // BACKUP.BK
 
 // Set-up questions of the GPS subsystem asked by the questionnaire.
@@ -87,7 +86,6 @@ void EnterDigiPath(Kivo& k);           // U, OPERATIONS UnprotoVIA
 void SelectDigiPath(Kivo& k);          // OPERATIONS Digipath
 void TncTerminal(Kivo& k);             // OPERATIONS COMM: the TNC
 void HspTerminal(Kivo& k);             // OPERATIONS COMM: the TNC with the GPS switch
-void AuxTerminal(Kivo& k);             // OPERATIONS COMM: the second port
 void SendQuery(Kivo& k);               // OPERATIONS Query
 void SendCw(Kivo& k, const std::string& text);  // CW COMMANDS Test
 // GPS, tracks and replay.

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "executive/program.h"
 #include "map/plot.h"
+#include "map/render.h"
 #include "navigation/street_output.h"
 #include "protocol/report_formats.h"
 #include "protocol/views.h"
@@ -20,13 +21,20 @@ void UpdateRecord(Kivo& k) {
   if (report.find_first_of("%&") != std::string_view::npos) return;
 
   const float moved = MovedTest(k, r, t.PList[n], n);
+  const bool onMap = k.exec.PageName == "MAP";
+  const std::string& filter = k.map.plot.ShowJust;
   float range = 0;
-  if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 2);
+  if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 2);
   const std::string state = Mid(t.PList[n], 18, 1);
   if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = std::move(r);
   if (moved == 2.0f) LogHistory(k, n);
+  // The tracked station keeps the map following it.
+  if (onMap && n == t.TrackedIndex) {
+    const RecordPos pos = RecordPosition(t.PList[n]);
+    if (AutoTrack(k, pos.lat, pos.lon, false)) RedrawMap(k);
+  }
   range = 0;
-  if (k.exec.PageName == "MAP") DrwUnit(k, range, t.PList[n], t.MarkFlag[n], std::string(), 0, 1);
+  if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 1);
   ListLineUpdate(k, t.PList[n], " Pos");
   if (k.cfg.StreetOutput != 0) WriteStreetFile(k);
 }

@@ -156,7 +156,7 @@ TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
 
 // Disabled while executive/pending.cpp still carries a placeholder
 // AuxTerminal that the linker picks before radio/aux_terminal.cpp.
-TEST_F(ReceiveTest, DISABLED_TheAuxTerminalNeedsAUnitOnTheSecondPort) {
+TEST_F(ReceiveTest, TheAuxTerminalNeedsAUnitOnTheSecondPort) {
   AuxTerminal(k());
   EXPECT_NE(tp().screen.TextRow(1).find("COMM port not activated for that device..."), std::string::npos);
 }
