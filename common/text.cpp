@@ -8,30 +8,14 @@
 
 namespace kv {
 
-std::string Mid(std::string_view s, int col, int n) {
-  if (col < 1) {
-    if (n >= 0) {
-      n += col - 1;  // columns before 1 hold nothing
-      if (n <= 0) return {};
-    }
-    col = 1;
-  }
-  if (n == 0 || static_cast<size_t>(col) > s.size()) return {};
-  size_t start = static_cast<size_t>(col - 1);
-  size_t len = n < 0 ? s.size() - start : std::min<size_t>(static_cast<size_t>(n), s.size() - start);
-  return std::string(s.substr(start, len));
-}
+std::string Mid(std::string_view s, int col, int n) { return std::string(MidView(s, col, n)); }
 
 std::string Left(std::string_view s, int n) {
   if (n <= 0) return {};
   return std::string(s.substr(0, std::min<size_t>(static_cast<size_t>(n), s.size())));
 }
 
-std::string Right(std::string_view s, int n) {
-  if (n <= 0) return {};
-  size_t len = std::min<size_t>(static_cast<size_t>(n), s.size());
-  return std::string(s.substr(s.size() - len));
-}
+std::string Right(std::string_view s, int n) { return std::string(RightView(s, n)); }
 
 int Instr(std::string_view s, std::string_view find, int from) {
   if (from < 1) from = 1;
@@ -66,10 +50,7 @@ std::string Spaces(int n) { return Repeat(' ', n); }
 
 std::string Repeat(char c, int n) { return n > 0 ? std::string(static_cast<size_t>(n), c) : std::string(); }
 
-std::string RTrim(std::string_view s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
+std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
 
 std::string LTrim(std::string_view s) {
   size_t start = s.find_first_not_of(' ');

@@ -12,6 +12,32 @@
 
 namespace kv {
 
+// Read-only views with the column rules of Mid, RTrim and Right, for hot
+// paths that only compare columns and need no copy. A view lives only as
+// long as the text it looks into.
+inline std::string_view MidView(std::string_view s, int col, int n = -1) {
+  if (col < 1) {
+    if (n >= 0) {
+      n += col - 1;  // columns before 1 hold nothing
+      if (n <= 0) return {};
+    }
+    col = 1;
+  }
+  if (n == 0 || static_cast<size_t>(col) > s.size()) return {};
+  return s.substr(static_cast<size_t>(col - 1), n < 0 ? std::string_view::npos : static_cast<size_t>(n));
+}
+inline std::string_view RTrimView(std::string_view s) {
+  const size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+inline std::string_view RightView(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return static_cast<size_t>(n) >= s.size() ? s : s.substr(s.size() - static_cast<size_t>(n));
+}
+inline bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
 // n characters from 1-based column col (all to the end when n < 0).
 std::string Mid(std::string_view s, int col, int n = -1);
 std::string Left(std::string_view s, int n);

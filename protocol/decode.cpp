@@ -10,7 +10,6 @@
 #include "protocol/messages.h"
 #include "protocol/queries.h"
 #include "protocol/report_formats.h"
-#include "protocol/views.h"
 #include "radio/connected.h"
 #include "reports/dx_cluster.h"
 #include "reports/telemetry.h"
@@ -20,10 +19,6 @@
 namespace kv {
 
 namespace {
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // The LList text of entry i from column 18, trailing spaces removed.
 std::string StoredText(const Kivo& k, int i) { return RTrim(Mid(k.st.LList[i], 18)); }

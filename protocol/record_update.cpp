@@ -6,7 +6,6 @@
 #include "map/render.h"
 #include "navigation/street_output.h"
 #include "protocol/report_formats.h"
-#include "protocol/views.h"
 #include "stations/list_line.h"
 
 namespace kv {

@@ -6,7 +6,6 @@
 
 #include "common/text.h"
 #include "executive/program.h"
-#include "protocol/views.h"
 #include "reports/grid_squares.h"
 #include "reports/weather.h"
 
@@ -16,10 +15,6 @@ namespace {
 
 bool OneOf(const std::string& ch, const char* set) {
   return ch.size() == 1 && std::string_view(set).find(ch[0]) != std::string_view::npos;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The position update after a record was built for call.
@@ -43,7 +38,7 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
     const std::string_view stored = RTrimView(MidView(t.LList[t.LM], 18));
-    if (EndsWithView(stored, "NEW")) {
+    if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
     } else if (RightView(stored, n) == RightView(p.StatusComment, n)) {

@@ -17,6 +17,17 @@ TEST(Text, ColumnSlicesAreClamped) {
   EXPECT_EQ(Right("ABC", -1), "");
 }
 
+TEST(Text, ViewsFollowTheCopyingHelpers) {
+  const std::string rec = "N0CALL    221530 !3345.00N/08423.00W>   ";
+  for (int col : {-2, 0, 1, 11, 40, 41, 60})
+    for (int n : {-1, 0, 1, 6, 100}) EXPECT_EQ(std::string(MidView(rec, col, n)), Mid(rec, col, n)) << col << "," << n;
+  EXPECT_EQ(RTrimView(rec), RTrim(rec));
+  EXPECT_EQ(RTrimView("    "), "");
+  EXPECT_EQ(RightView("ABC", 5), "ABC");
+  EXPECT_TRUE(EndsWith("xxNEW", "NEW"));
+  EXPECT_FALSE(EndsWith("EW", "NEW"));
+}
+
 TEST(Text, SetMidKeepsTheRecordWidth) {
   std::string rec = "1234567890";
   SetMid(rec, 9, "ABCD");
