@@ -12,6 +12,7 @@
 
 #include "common/platform/platform.h"
 #include "executive/program.h"
+#include "tests/support/test_dir.h"
 
 namespace kv::test {
 
@@ -21,19 +22,13 @@ class ExecTest : public ::testing::Test {
   void TearDown() override {
     k_.reset();
     tp_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    RemoveTestDir(dir_);
   }
   // Rebuilds the platform with other display capabilities.
   void Build(ScreenCaps caps) {
     k_.reset();
     tp_.reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("kivo_exec_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestDir("kivo_exec");
     tp_ = std::make_unique<TestPlatform>(dir_, caps);
     k_ = std::make_unique<Kivo>(tp_->platform);
   }

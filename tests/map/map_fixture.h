@@ -16,6 +16,7 @@
 #include "executive/program.h"
 #include "map/format/mapfile.h"
 #include "map/projection.h"
+#include "tests/support/test_dir.h"
 
 namespace kv::test {
 
@@ -25,19 +26,13 @@ class MapTest : public ::testing::Test {
   void TearDown() override {
     k_.reset();
     tp_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    RemoveTestDir(dir_);
   }
   // A fresh program on a 350- or 200-line display.
   void Build(int lines) {
     k_.reset();
     tp_.reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("kivo_map_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::remove_all(dir_);
+    dir_ = FreshTestDir("kivo_map");
     std::filesystem::create_directories(dir_ / "MAPS");
     tp_ = std::make_unique<TestPlatform>(dir_);
     k_ = std::make_unique<Kivo>(tp_->platform);

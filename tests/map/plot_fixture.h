@@ -14,18 +14,14 @@
 #include "executive/program.h"
 #include "map/projection.h"
 #include "stations/tables.h"
+#include "tests/support/test_dir.h"
 
 namespace kv::test {
 
 class PlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("kivo_plot_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestDir("kivo_plot");
     tp_ = std::make_unique<TestPlatform>(dir_);
     k_ = std::make_unique<Kivo>(tp_->platform);
     CreateTables(*k_);
@@ -36,8 +32,7 @@ class PlotTest : public ::testing::Test {
   void TearDown() override {
     k_.reset();
     tp_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    RemoveTestDir(dir_);
   }
   Kivo& k() { return *k_; }
   TestPlatform& tp() { return *tp_; }

@@ -14,6 +14,7 @@
 #include "executive/program.h"
 #include "protocol/decode.h"
 #include "radio/receive.h"
+#include "tests/support/test_dir.h"
 
 namespace kv::test {
 
@@ -31,12 +32,7 @@ class ReceiveTest : public ::testing::Test {
  protected:
   explicit ReceiveTest(TableSizes sizes = {}) : sizes_(sizes) {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("kivo_rx_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestDir("kivo_rx");
     tp_ = std::make_unique<TestPlatform>(dir_);
     k_ = std::make_unique<Kivo>(tp_->platform, sizes_);
     CreateTables(*k_);
@@ -45,8 +41,7 @@ class ReceiveTest : public ::testing::Test {
   void TearDown() override {
     k_.reset();
     tp_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    RemoveTestDir(dir_);
   }
   Kivo& k() { return *k_; }
   TestPlatform& tp() { return *tp_; }
