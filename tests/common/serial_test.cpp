@@ -42,9 +42,9 @@ TEST(ScriptedPort, OverflowDropsTheNewestBytesAndReportsOnce) {
 TEST(ReadPortLine, EndsAtCarriageReturnAndDropsLineFeeds) {
   FakeClock clock;
   ScriptedPort port;
-  port.Feed("\nN0CALL>APRS:hi\r\nnext\r");
+  port.Feed("\nN0CALL>KIVO:hi\r\nnext\r");
   bool complete = false;
-  EXPECT_EQ(ReadPortLine(port, clock, 1, &complete), "N0CALL>APRS:hi");
+  EXPECT_EQ(ReadPortLine(port, clock, 1, &complete), "N0CALL>KIVO:hi");
   EXPECT_TRUE(complete);
   EXPECT_EQ(ReadPortLine(port, clock, 1, &complete), "next");
   EXPECT_TRUE(complete);
@@ -189,7 +189,7 @@ TEST_F(PtyPort, BytesBothWays) {
   ASSERT_TRUE(port) << error;
   port->Write("MYCALL N0CALL\r");
   EXPECT_EQ(MasterRead(14), "MYCALL N0CALL\r");
-  MasterWrite("cmd:\r\nW1AW>APRS:!4200.00N/07100.00W-\r");
+  MasterWrite("cmd:\r\nN0TEST>KIVO:!4200.00N/07100.00W-\r");
   EXPECT_EQ(WaitFor(*port, 37), 37);
   EXPECT_EQ(port->Read(4), "cmd:");
   EXPECT_EQ(port->Waiting(), 33);
@@ -197,7 +197,7 @@ TEST_F(PtyPort, BytesBothWays) {
   bool complete = false;
   EXPECT_EQ(ReadPortLine(*port, clock, 1, &complete), "");  // the CR after "cmd:"
   EXPECT_TRUE(complete);
-  EXPECT_EQ(ReadPortLine(*port, clock, 1, &complete), "W1AW>APRS:!4200.00N/07100.00W-");
+  EXPECT_EQ(ReadPortLine(*port, clock, 1, &complete), "N0TEST>KIVO:!4200.00N/07100.00W-");
   EXPECT_TRUE(complete);
   EXPECT_FALSE(port->TakeOverflow());
 }
