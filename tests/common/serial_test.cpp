@@ -190,9 +190,9 @@ TEST_F(PtyPort, BytesBothWays) {
   port->Write("MYCALL N0CALL\r");
   EXPECT_EQ(MasterRead(14), "MYCALL N0CALL\r");
   MasterWrite("cmd:\r\nN0TEST>KIVO:!4200.00N/07100.00W-\r");
-  EXPECT_EQ(WaitFor(*port, 37), 37);
+  EXPECT_EQ(WaitFor(*port, 39), 39);
   EXPECT_EQ(port->Read(4), "cmd:");
-  EXPECT_EQ(port->Waiting(), 33);
+  EXPECT_EQ(port->Waiting(), 35);
   FakeClock clock;
   bool complete = false;
   EXPECT_EQ(ReadPortLine(*port, clock, 1, &complete), "");  // the CR after "cmd:"
