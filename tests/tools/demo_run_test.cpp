@@ -45,11 +45,9 @@ TEST_F(DemoRun, StationsFromTheSimulatorShowOnTheMap) {
   TncSimulator* sim = SimulatorOf(*k.radio.Tnc);
   ASSERT_NE(sim, nullptr);
 
-  // Two minutes of traffic; the space bar at one minute redraws the map
-  // with every station heard so far.
+  // Two minutes of traffic, no key pressed: each station is drawn on the
+  // map as its report arrives.
   const double end = tp.clock.EpochSeconds() + 120;
-  tp.keyboard.PushWait(60);
-  tp.keyboard.Push(" ");
   while (tp.clock.EpochSeconds() < end && !k.exec.QuitRequested) {
     MainLoopPass(k);
     WaitStep(k, 0.01);
