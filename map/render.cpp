@@ -262,8 +262,8 @@ bool PltLines(Kivo& k) {
   MapListMarks(k);
 
   int rows = k.exec.Rows;
-  int hist = std::max(k.st.HistTop + 1, 1);
-  int full = static_cast<int>(std::lround(100.0 * std::clamp(k.st.HistCount, 0, hist) / hist));
+  // Half the count, rounded down: the buffer is flushed before it reaches 200.
+  int full = std::max(k.st.HistCount, 0) / 2;
   s.Color(MapForeground(k), MapBackground(k));
   PrintAt(k, rows, 54, "Track Memory is" + NumText(full) + "% full.");
   s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);

@@ -212,6 +212,19 @@ TEST_F(RenderTest, StatusTextsUnderTheMap) {
   EXPECT_EQ(At(1, 25 * 14 - 1), 15);  // the lock box
 }
 
+TEST_F(RenderTest, TrackMemoryIsHalfTheHistoryCountRoundedDown) {
+  View(39, 77, 64);
+  const struct {
+    int count;
+    const char* text;
+  } cases[] = {{3, "Track Memory is 1% full. "}, {1, "Track Memory is 0% full. "}, {197, "Track Memory is 98% full."}};
+  for (const auto& c : cases) {
+    k().st.HistCount = c.count;
+    PltLines(k());
+    EXPECT_EQ(Mid(screen().TextRow(25), 54, 25), c.text) << c.count;
+  }
+}
+
 TEST_F(RenderTest, FeatureToggles) {
   MapFeatures& f = k().map.Features;
   FeaturesAnswer a = ToggleFeature(k(), "A");
