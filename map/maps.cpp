@@ -158,7 +158,12 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
   MapFile file;
   MapReadResult res = ReadMapFile(k.io.files.Resolve(fileName), file, opt);
   if (res.status == MapReadStatus::NotFound) {
-    NoticeField(k, fileName + "-NotFound", 12);
+    // As the error handler reports a missing file: the note at row 1, column 52.
+    k.exec.ErrorCode = 53;
+    k.exec.FileName = fileName;
+    k.io.screen.Locate(1, 52);
+    k.io.screen.Print(fileName + "-NotFound");
+    Beep(k, 3);
     Delay(k, 1);
     return -1;
   }

@@ -172,7 +172,8 @@ TEST_F(MapsTest, MissingMapFiles) {
   EXPECT_TRUE(MakeMapCurrent(k()));
   EXPECT_FALSE(k().exec.QuitRequested);
   EXPECT_EQ(k().map.SlotInUse, 0);
-  EXPECT_NE(screen().TextRow(1).find("MAPS\\GONE.MAP-NotFound"), std::string::npos);
+  EXPECT_EQ(Mid(screen().TextRow(1), 52, 22), "MAPS\\GONE.MAP-NotFound");
+  EXPECT_EQ(k().exec.ErrorCode, 53);
 }
 
 TEST_F(MapsTest, MapFileNames) {
