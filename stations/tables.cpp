@@ -283,7 +283,7 @@ void OrderLists(Kivo& k) {
         std::swap(t.MarkFlag[i], t.MarkFlag[j]);
         std::swap(t.XmitTime[i], t.XmitTime[j]);
         std::swap(t.XmitRate[i], t.XmitRate[j]);
-        for (int* idx : {&t.TrackedIndex, &t.AlarmIndex}) {
+        for (int* idx : {&t.TrackedIndex, &t.AlarmIndex, &t.SecondGpsIndex}) {
           if (*idx == i) *idx = j;
           else if (*idx == j) *idx = i;
         }

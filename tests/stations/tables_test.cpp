@@ -271,6 +271,24 @@ TEST_F(TablesTest, OrderListsSortsByTimeHeardAndCarriesParallelData) {
   EXPECT_EQ(Left(t().PList[0], 6), kOwnCall);
 }
 
+TEST_F(TablesTest, OrderListsKeepsTheHeldIndexesOnTheirStations) {
+  AddP(k(), "LATE");
+  AddP(k(), "MIDDLE");
+  AddP(k(), "EARLY");
+  SetMid(t().PList[1], 11, "312359");
+  SetMid(t().PList[2], 11, "150000");
+  SetMid(t().PList[3], 11, "010100");
+  t().TrackedIndex = 1;
+  t().AlarmIndex = 3;
+  t().SecondGpsIndex = 1;
+  OrderLists(k());
+  ASSERT_EQ(Left(t().PList[3], 4), "LATE");
+  EXPECT_EQ(t().TrackedIndex, 3);
+  EXPECT_EQ(t().AlarmIndex, 1);
+  EXPECT_EQ(t().SecondGpsIndex, 3);  // the second GPS stream still feeds its own station
+  EXPECT_EQ(Left(t().PList[2], 6), "MIDDLE");
+}
+
 TEST_F(TablesTest, ZeroMemEmptiesEverythingButIndexZero) {
   FillP(5);
   FillL(5);
