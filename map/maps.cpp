@@ -40,7 +40,7 @@ void ShowAndHold(Kivo& k, const std::string& a, const std::string& b, double sec
 bool OwnPositionKnown(Kivo& k) {
   if (k.st.PList.empty()) return false;
   RecordPos p = RecordPosition(k.st.PList[0]);
-  return p.lat != 0 && p.lon != 0;
+  return p.lat != 0 || p.lon != 0;  // not yet set only while both are 0
 }
 
 bool ReadMapList(Kivo& k) {

@@ -32,7 +32,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name);
 // The file a list name stands for: MAPS\ + name, unless the name starts
 // with a drive, a backslash or "..".
 std::string MapFileName(const std::string& listName);
-// Whether the station's own position is known (both coordinates non-zero).
+// Whether the station's own position is known (not both coordinates 0).
 bool OwnPositionKnown(Kivo& k);
 
 }  // namespace kv

@@ -46,6 +46,21 @@ TEST_F(MapsTest, ReadingTheListWithAKnownPositionKeepsTheView) {
   EXPECT_FLOAT_EQ(k().map.CursorLat, 39);
 }
 
+TEST_F(MapsTest, AnOwnPositionOnTheEquatorOrTheMeridianIsKnown) {
+  const struct {
+    float lat, lon;
+  } cases[] = {{0, 90}, {30, 0}};
+  for (const auto& c : cases) {
+    Station(0, "ME", c.lat, c.lon);
+    View(c.lat, c.lon, 16);
+    WriteList("MAPLIST.TST", " 39 ,lat", {"USA.MAP,39,96,3000,x"});
+    ASSERT_TRUE(ReadMapList(k()));
+    EXPECT_FLOAT_EQ(k().map.ViewLat, c.lat) << c.lat << "," << c.lon;
+    EXPECT_FLOAT_EQ(k().map.ViewRange, 16) << c.lat << "," << c.lon;
+    EXPECT_NE(screen().TextRow(25).find(" Hit HOME to redraw map at new MAPLIST default  or ESC"), std::string::npos);
+  }
+}
+
 TEST_F(MapsTest, ListSymbolTableReplacesTheSsidSymbols) {
   WriteFile("MAPLIST.TST", " 39 ,a\r\n 77 ,b\r\n 64 ,c\r\n 0 ,!KIVO1<abcdefghijklmnopq\r\n* BEGIN *\r\nA.MAP,1,2,3,\r\n");
   k().cfg.MapListName = "MAPLIST.TST";
