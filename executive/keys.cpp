@@ -1,6 +1,8 @@
 // Keyboard dispatch and the commands of the executive's own keys.
 #include "executive/keys.h"
 
+#include <cmath>
+
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/map_keys.h"
@@ -161,19 +163,35 @@ void KeyDispatch(Kivo& k) {
 void QuitCommand(Kivo& k) {
   ExecState& e = k.exec;
   Screen& s = k.io.screen;
+  TextPage(k);
+  e.PageName = "OTHR";
+  static const char* const kQuitLines[] = {
+      " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
+      " command.  To also save a Track History and Beacon log, you must give a name",
+      " other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG",
+      " and HST files are saved.   Default filenames include  date/time as follows:",
+      "",
+      "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
+  };
+  int row = 1;
+  for (const char* line : kQuitLines) {
+    s.Locate(row++, 1);
+    s.Print(line);
+  }
+  // The warning goes on the cleared screen, where it stays readable.
   const std::string restore = "SYSTEM\\RESTORE.TNC";
   if (!k.io.files.Exists(restore)) {
     s.Locate(e.Rows - 4, 1);
     s.Print("File " + restore + " not found!...");
   }
-  StatusRow(k, " QUIT KIVO?  Hit  Q  again to quit, any other key to resume...", 14);
+  s.Locate(static_cast<int>(std::lround(0.4 * e.Rows)), 1);
+  s.Print(" Hit RETURN to go back to program.  Hit Q to quit..");
   std::string answer;
   while (!StopRequested(k)) {
     answer = k.io.keyboard.ReadKey();
     if (!answer.empty()) break;
     WaitStep(k);
   }
-  StatusRow(k, "", 0);
   if (Upper(answer) == "Q") {
     e.QuitRequested = true;
     return;

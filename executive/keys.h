@@ -23,7 +23,8 @@ KeyCommand FindKeyCommand(const std::string& key);
 // key or one key from the keyboard.
 void KeyDispatch(Kivo& k);
 
-// Q: the end-of-program sequence; a second Q ends the program.
+// Q: the quit screen; Q pressed there ends the program, any other key
+// resumes.
 void QuitCommand(Kivo& k);
 // Space bar: wake the screen and redraw the map.
 void SpaceCommand(Kivo& k);

@@ -417,5 +417,20 @@ TEST_F(KeysTest, EndReturnsToTheStartView) {
   EXPECT_FLOAT_EQ(k().map.ViewRange, 128);
 }
 
+TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
+  Press("qx");
+  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_EQ(k().exec.PageName, "OTHR");
+  EXPECT_EQ(RTrim(Row(1)), " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
+  EXPECT_EQ(RTrim(Row(4)), " and HST files are saved.   Default filenames include  date/time as follows:");
+  EXPECT_EQ(Trim(Row(5)), "");
+  EXPECT_EQ(RTrim(Row(6)), "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST");
+  EXPECT_EQ(RTrim(Row(10)), " Hit RETURN to go back to program.  Hit Q to quit..");
+  EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
+  EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
+  Press("qq");
+  EXPECT_TRUE(k().exec.QuitRequested);
+}
+
 }  // namespace
 }  // namespace kv::test
