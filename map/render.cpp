@@ -316,9 +316,11 @@ FeaturesAnswer ToggleFeature(Kivo& k, const std::string& key) {
     case 'A':
       f.all = !f.all;
       if (f.all) {
+        // Only what was off is "just turned on".
+        a.stations = !f.calls || !f.headings;
+        a.labels = !f.labels;
         f.borders = f.calls = f.headings = f.labels = f.roads = f.water = true;
         f.dim = false;
-        a.stations = a.labels = true;
       } else {
         f.labels = f.roads = f.water = false;
       }

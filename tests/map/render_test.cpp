@@ -225,6 +225,25 @@ TEST_F(RenderTest, TrackMemoryIsHalfTheHistoryCountRoundedDown) {
   }
 }
 
+TEST_F(RenderTest, AllOnAsksOnlyForWhatItTurnsOn) {
+  MapFeatures& f = k().map.Features;
+  ToggleFeature(k(), "A");  // off: labels, roads and water go off; calls and headings stay on
+  FeaturesAnswer a = ToggleFeature(k(), "A");
+  EXPECT_TRUE(a.map);
+  EXPECT_TRUE(a.labels);
+  EXPECT_FALSE(a.stations);
+  ToggleFeature(k(), "A");
+  f.headings = false;
+  a = ToggleFeature(k(), "A");
+  EXPECT_TRUE(a.stations);
+  ToggleFeature(k(), "A");
+  f.labels = false;
+  f.calls = true;
+  f.headings = true;
+  a = ToggleFeature(k(), "A");
+  EXPECT_FALSE(a.stations);
+}
+
 TEST_F(RenderTest, FeatureToggles) {
   MapFeatures& f = k().map.Features;
   FeaturesAnswer a = ToggleFeature(k(), "A");
