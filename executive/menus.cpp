@@ -119,6 +119,12 @@ void InputsMenu(Kivo& k) {
     EnterHeading(k);
   } else if (answer == "M") {
     EnterOwnPosition(k);
+    // The own latitude and longitude kept with the settings follow the record.
+    if (!k.st.PList.empty()) {
+      const RecordPos own = RecordPosition(k.st.PList[0]);
+      k.cfg.OwnLat = own.lat;
+      k.cfg.OwnLon = own.lon;
+    }
   } else if (answer == "S") {
     CopyOwnSite(k, '*');
   } else if (answer == "U") {

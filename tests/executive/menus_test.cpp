@@ -207,6 +207,15 @@ TEST_F(MenusTest, InputsSaveMyAndUpMyCopyTheOwnPosition) {
   EXPECT_EQ(Mid(k().st.PList[2], 18, 1), "+");
 }
 
+TEST_F(MenusTest, InputsMyPosRecomputesTheOwnLatitudeAndLongitude) {
+  k().cfg.OwnLat = 0;
+  k().cfg.OwnLon = 0;
+  SetMid(k().st.PList[0], 26, "3930.00N/07645.00W");
+  Press("im");
+  EXPECT_NEAR(k().cfg.OwnLat, 39.5f, 1e-4);
+  EXPECT_NEAR(k().cfg.OwnLon, 76.75f, 1e-4);
+}
+
 TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
   k().exec.MapStale = true;
   Press("jm");
