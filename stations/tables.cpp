@@ -347,20 +347,24 @@ void TimeStamp(Kivo& k) {
   const std::string time = k.io.clock.Time();  // HH:MM:SS
   int day = static_cast<int>(Val(Mid(date, 4, 2)));
   int hour = static_cast<int>(Val(Left(time, 2)));
-  const int minute = static_cast<int>(Val(Mid(time, 4, 2)));
+  int minute = static_cast<int>(Val(Mid(time, 4, 2)));
   const bool utcClock = k.cfg.ClockOnUtc != 0;
   const bool utcStamps = k.cfg.HfBand != 0;
   bool converted = false;
   const float zone = k.cfg.TimeZone;
   if (!utcClock && utcStamps && zone > -12 && zone < 12) {
-    hour -= static_cast<int>(zone);
-    if (hour < 0) {
-      hour += 24;
+    // The shift is taken in minutes so that half-hour zones keep a
+    // well-formed stamp.
+    int total = hour * 60 + minute - static_cast<int>(std::lround(zone * 60));
+    if (total < 0) {
+      total += 24 * 60;
       day -= 1;
-    } else if (hour >= 24) {
-      hour -= 24;
+    } else if (total >= 24 * 60) {
+      total -= 24 * 60;
       day += 1;
     }
+    hour = total / 60;
+    minute = total % 60;
     converted = true;
   }
   k.st.ReceiveStamp = TwoDigits(day) + TwoDigits(hour) + TwoDigits(minute);

@@ -370,7 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeStampTest,
                                            StampCase{0, 0, -5, 4, 19, 30, "041930", "@041930/"},
                                            StampCase{-1, -1, -5, 4, 19, 30, "041930", "@041930z"},
                                            StampCase{0, -1, 3, 1, 1, 5, "002205", "@002205z"},
-                                           StampCase{0, -1, 12, 4, 19, 30, "041930", "@041930/"}));
+                                           StampCase{0, -1, 12, 4, 19, 30, "041930", "@041930/"},
+                                           StampCase{0, -1, 5.5f, 4, 4, 10, "032240", "@032240z"},
+                                           StampCase{0, -1, -3.5f, 4, 21, 45, "050115", "@050115z"}));
 
 class BigTablesTest : public ReceiveTest {
  protected:
