@@ -279,6 +279,9 @@ void DrawVehicle(SymbolPen& p, char c) {
 // that are neither glyphs nor weather glyphs).
 void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
   const int col = p.Colour();
+  // The area codes c, q and ? are drawn in the colour fills stop at on
+  // the map's background: dark red on the tinted one.
+  const int areaColour = style.tinted ? kDarkRed : col;
   const double turn = RotationAngle(course);
   const std::string rotation = RotationPrefix(course);
   switch (c) {
@@ -506,21 +509,21 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
     case 'c':
       if (style.viewRange > 256) {
         const double s = 32768 / style.viewRange;
-        p.Ring(0.6 * s, -0.2 * s, s, col);
+        p.Ring(0.6 * s, -0.2 * s, s, areaColour);
       }
       break;
     case 'q':
       if (style.viewRange > 64) {
         const double s = 8192 / style.viewRange;
         p.Frame(static_cast<int>(std::lround(-2 * s)), static_cast<int>(std::lround(-0.6 * s)),
-                static_cast<int>(std::lround(s)), static_cast<int>(std::lround(0.55 * s)), col);
+                static_cast<int>(std::lround(s)), static_cast<int>(std::lround(0.55 * s)), areaColour);
       }
       break;
     case '?':
       if (style.viewRange > 4) {
         const double s = 512 / style.viewRange;
         p.Frame(static_cast<int>(std::lround(-s)), static_cast<int>(std::lround(-0.6 * s)),
-                static_cast<int>(std::lround(s)), static_cast<int>(std::lround(0.55 * s)), col);
+                static_cast<int>(std::lround(s)), static_cast<int>(std::lround(0.55 * s)), areaColour);
       }
       break;
     case '@':
@@ -555,6 +558,7 @@ SymbolStyle SymbolStyleOf(const Kivo& k) {
   style.aspect = k.exec.Aspect;
   style.wxSymbols = k.cfg.WxSymbolOption != 0;
   style.viewRange = k.map.ViewRange;
+  style.tinted = k.map.Features.tint;
   return style;
 }
 

@@ -15,6 +15,7 @@ struct SymbolStyle {
   float aspect = 1;         // the display's pixel aspect (ExecState::Aspect)
   bool wxSymbols = false;   // weather phenomenon symbols in place of letters
   float viewRange = 64;     // sizes the milepost and the area codes c, q, ?
+  bool tinted = false;      // the tinted map background (the codes c, q, ? in 4)
 };
 
 // Draws symbol code (its first character) at (x, y) in colour. course

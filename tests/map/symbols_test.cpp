@@ -173,6 +173,26 @@ TEST_F(SymbolTest, AreaObjects) {
   EXPECT_GT(Count(kX, kY + 9, kX + 100, kY + 11, 14), 20);
 }
 
+// The area codes c, q and ? scale with the view range and turn dark red
+// on the tinted background.
+TEST_F(SymbolTest, AreaCodesTakeDarkRedOnTheTintedBackground) {
+  const struct {
+    const char* code;
+    float range;
+  } cases[] = {{"c", 512}, {"q", 128}, {"?", 16}};
+  for (const auto& c : cases)
+    for (bool tinted : {false, true}) {
+      screen().Cls();
+      SymbolStyle style;
+      style.viewRange = c.range;
+      style.tinted = tinted;
+      DrawSymbolOn(screen(), style, c.code, 0, 0, kX, kY, 12);
+      const int outline = LitAll() - 1;  // less the point itself
+      EXPECT_GT(outline, 20) << c.code;
+      EXPECT_EQ(Count(0, 0, 639, 349, tinted ? 4 : 12) - (tinted ? 0 : 1), outline) << c.code << " " << tinted;
+    }
+}
+
 TEST_F(SymbolTest, ErrorSiteAfterDrawing) {
   DrawSymbol(k(), ">", 0, 0, kX, kY, 12);
   EXPECT_EQ(k().exec.ErrorSite, "Finished Draw Symbol");
