@@ -75,8 +75,9 @@ void Housekeeping(Kivo& k) {
   // 6. Station alarm.
   StationAlarmStep(k);
 
-  // 7. Screen saver.
-  if (c.ScreenSaver && !e.ScreenSaved && Elapsed(now, e.LastKeyTime, 300)) {
+  // 7. Screen saver: blanked again on every run, so nothing drawn since
+  // (a decoded packet, a station) stays on the screen.
+  if (c.ScreenSaver && Elapsed(now, e.LastKeyTime, 300)) {
     k.io.screen.Cls();
     k.io.screen.Print("ScrnSaved...");
     e.ScreenSaved = true;

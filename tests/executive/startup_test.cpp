@@ -314,6 +314,21 @@ TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
   EXPECT_NE(RTrim(Row(1)), "ScrnSaved...");
 }
 
+TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
+  k().cfg.ScreenSaver = -1;
+  k().exec.LastKeyTime = tp().clock.Timer();
+  tp().clock.Advance(301);
+  Housekeeping(k());
+  ASSERT_TRUE(k().exec.ScreenSaved);
+  // A packet decoded meanwhile shows on the status row ...
+  StatusRow(k(), "W1ABC>APK001:>status", 12);
+  tp().clock.Advance(5);
+  Housekeeping(k());
+  // ... until the next run blanks the screen again.
+  EXPECT_EQ(Row(k().exec.Rows), Spaces(80));
+  EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
+}
+
 TEST_F(LoopTest, ScreenSaverCountsFromTheStart) {
   k().cfg.ScreenSaver = -1;
   tp().clock.Advance(200);
