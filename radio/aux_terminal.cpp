@@ -7,6 +7,18 @@
 
 namespace kv {
 
+void ShowPortBytes(Screen& scr, const std::string& bytes, bool& afterCr) {
+  for (char c : bytes) {
+    if (c == '\r' || (c == '\n' && !afterCr)) {
+      scr.NewLine();
+    } else if (c != '\n') {
+      if (scr.CursorCol() > 80) scr.NewLine();
+      scr.Print(std::string(1, c));
+    }
+    afterCr = c == '\r';
+  }
+}
+
 void AuxTerminal(Kivo& k) {
   Screen& scr = k.io.screen;
   const Settings& cfg = k.cfg;
@@ -19,7 +31,9 @@ void AuxTerminal(Kivo& k) {
   scr.Cls();
   scr.Locate(rows, 41);
   scr.Print("[ ***  Hit ESC to return to KIVO *** ]");
+  scr.Locate(1, 1);  // the unit's output fills the cleared screen from the top
   bool typing = false;
+  bool afterCr = false;
   int col = 1;
   for (;;) {
     if (StopRequested(k)) break;
@@ -49,7 +63,7 @@ void AuxTerminal(Kivo& k) {
       continue;
     }
     if (!typing && aux.Waiting() > 0) {
-      scr.Print(aux.Read(aux.Waiting()));
+      ShowPortBytes(scr, aux.Read(aux.Waiting()), afterCr);
       CheckOverflow(k, aux);
       continue;
     }

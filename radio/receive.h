@@ -6,6 +6,7 @@
 namespace kv {
 
 struct Kivo;
+class Screen;
 class SerialPort;
 
 // Opens the TNC port and the second port with their settings.
@@ -27,6 +28,11 @@ std::string ReadTncLine(Kivo& k);
 std::string ReadAuxLine(Kivo& k);
 // The terminal on the second port (COMM menu).
 void AuxTerminal(Kivo& k);
+// Shows a unit's bytes at the cursor as a terminal does: a carriage return
+// or a line feed (the pair counting once) starts a new line, and a long
+// line wraps instead of running off the right edge. afterCr carries a
+// carriage return at the end of one batch over to the next.
+void ShowPortBytes(Screen& scr, const std::string& bytes, bool& afterCr);
 // Adds a line to ViewRing at ViewPos (slots 0..12).
 void AddToViewRing(Kivo& k, const std::string& line);
 // Drops leading control characters except code 2 (STX).

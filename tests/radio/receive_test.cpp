@@ -154,11 +154,24 @@ TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
   ReceiveTnc(k());  // no port: nothing to do, no crash
 }
 
-// Disabled while executive/pending.cpp still carries a placeholder
-// AuxTerminal that the linker picks before radio/aux_terminal.cpp.
 TEST_F(ReceiveTest, TheAuxTerminalNeedsAUnitOnTheSecondPort) {
   AuxTerminal(k());
   EXPECT_NE(tp().screen.TextRow(1).find("COMM port not activated for that device..."), std::string::npos);
+}
+
+TEST_F(ReceiveTest, TheAuxTerminalShowsTheUnitsLinesOneARowAndWrapsLongOnes) {
+  Screen& scr = tp().screen;
+  scr.Cls();
+  scr.Locate(1, 1);
+  bool afterCr = false;
+  ShowPortBytes(scr, std::string(85, 'a') + "\r", afterCr);
+  ShowPortBytes(scr, "\nSECOND\nTHIRD\r\n", afterCr);  // the pair split over two reads
+  EXPECT_EQ(scr.TextRow(1), std::string(80, 'a'));
+  EXPECT_EQ(RTrim(scr.TextRow(2)), "aaaaa");
+  EXPECT_EQ(RTrim(scr.TextRow(3)), "SECOND");
+  EXPECT_EQ(RTrim(scr.TextRow(4)), "THIRD");
+  EXPECT_EQ(RTrim(scr.TextRow(5)), "");
+  EXPECT_EQ(scr.CursorRow(), 5);
 }
 
 TEST_F(ReceiveTest, AuxLinesLoseOneLeadingControlCharacter) {
