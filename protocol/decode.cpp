@@ -52,6 +52,8 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     line = Left(k.st.PList[0], 9) + ">KIVO:" + Mid(line, s);
     ReadArnav(k, line, 15);
     p.HeardTag = "ARN:";
+    // The record is the station's own: the receive loop writes entry 0.
+    k.st.PM = 0;
     k.st.WorkRec = Left(k.st.PList[0], 17) + Mid(line, 16);
     p.PositionUpdated = true;
     return true;

@@ -190,3 +190,22 @@ TEST_F(ReceiveTest, TheViewPageShowsEachLineAndMarksGatewayDrops) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, AnArnavRecordUpdatesTheOwnStation) {
+  k().cfg.SinglePortGps = -1;
+  k().cfg.Arnav = -1;
+  std::string line = "\x02" "AN 42 37 50";
+  ResetLineResults(k());
+  DoRcvPkt(k(), line);
+  EXPECT_EQ(k().proto.HeardTag, "ARN:");
+  EXPECT_EQ(line, "N0CALL   >KIVO:\x02" "AN 42 37 50");
+  EXPECT_TRUE(k().proto.PositionUpdated);
+  EXPECT_EQ(k().st.PM, 0);
+  EXPECT_EQ(k().st.WorkRec, Left(k().st.PList[0], 17) + "\x02" "AN 42 37 50");
+}
+
+}  // namespace
+}  // namespace kv::test
