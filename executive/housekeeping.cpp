@@ -33,8 +33,9 @@ void PutTrafficTimeMark(Kivo& k) {
   auto mark = [&](int i) { return Mid(t.TrafficRing[i], 6, 1) == "*"; };
   if (t.TrafficPos <= 0) {
     t.TrafficPos = 1;
-  } else if (!(t.TrafficPos > 1 && mark(t.TrafficPos) && mark(t.TrafficPos - 1))) {
-    // Two marks in a row are enough on a quiet channel.
+  } else if (t.TrafficPos > 23 || !(t.TrafficPos > 1 && mark(t.TrafficPos) && mark(t.TrafficPos - 1))) {
+    // Two marks in a row are enough on a quiet channel; a position beyond
+    // the ring (from a damaged backup) starts the ring again.
     ++t.TrafficPos;
   }
   if (t.TrafficPos > 23) t.TrafficPos = 1;

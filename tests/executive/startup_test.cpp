@@ -356,6 +356,16 @@ TEST_F(LoopTest, TrafficRingTimeMarks) {
   EXPECT_EQ(t.TrafficPos, 1);
 }
 
+TEST_F(LoopTest, TrafficTimeMarkAfterAPositionBeyondTheRing) {
+  StationTables& t = k().st;
+  for (int pos : {24, 40, 100000}) {
+    t.TrafficPos = pos;
+    PutTrafficTimeMark(k());
+    EXPECT_EQ(t.TrafficPos, 1) << pos;
+    EXPECT_TRUE(StartsWith(t.TrafficRing[1], "TIME * TICK:")) << pos;
+  }
+}
+
 TEST_F(LoopTest, TncPortIsReadOnlyWhenMoreThanNineBytesWait) {
   auto port = std::make_unique<ScriptedPort>("tnc");
   ScriptedPort& tnc = *port;
