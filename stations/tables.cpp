@@ -239,8 +239,12 @@ void LogHistory(Kivo& k, int index) {
   if (index < 0 || index > t.PCount) return;
   if (t.HistCount >= t.HistTop - 1) {
     if (k.cfg.Logging != 0) {
-      const std::string name = "HSTS\\TK" + t.ReceiveStamp + ".HST";
-      TextWriter out(k.io.files.Resolve(name));
+      const std::string name = "TK" + t.ReceiveStamp + ".HST";
+      if (!k.exec.Dozing) {
+        k.io.screen.Locate(k.exec.Rows - 2, 25);
+        k.io.screen.Print(" Saving " + name);
+      }
+      TextWriter out(k.io.files.Resolve("HSTS\\" + name));
       if (out.IsOpen()) {
         for (int i = 1; i <= t.HistCount; ++i) out.WriteLine(RTrim(t.HistBuf[i]));
       }

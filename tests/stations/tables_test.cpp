@@ -232,6 +232,7 @@ TEST_F(TablesTest, AFullHistoryBufferIsFlushedAndReseeded) {
   EXPECT_EQ(t().HistBuf[10], t().PList[10]);
   EXPECT_EQ(t().HistBuf[11], t().PList[3]);
   EXPECT_EQ(TrackMemoryPercent(k()), 5);
+  EXPECT_EQ(Mid(tp().screen.TextRow(k().exec.Rows - 2), 25, 20), " Saving TK011200.HST");
   std::ifstream in(dir() / "HSTS" / "TK011200.HST");
   ASSERT_TRUE(in.good());
   int lines = 0;
