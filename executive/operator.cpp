@@ -249,6 +249,8 @@ void ModeLine(Kivo& k) {
 }
 
 void FlagLine(Kivo& k) {
+  // Without a TNC port nothing can be sent: XMT goes off, not only its text.
+  if (!k.cfg.TncPortInUse) k.cfg.Transmit = 0;
   const int row = k.exec.Rows - 1;
   PrintAt(k, row, 1, Spaces(80));
   PrintAt(k, row, 1, Left(FlagLineText(k), 80));

@@ -217,6 +217,18 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));
 }
 
+TEST_F(OperatorTest, FlagLineSwitchesXmtOffWithoutATncPort) {
+  Settings& c = k().cfg;
+  c.Transmit = -1;
+  FlagLine(k());
+  EXPECT_EQ(c.Transmit, -1);
+  EXPECT_EQ(Left(Row(24), 5), " XMT ");
+  c.TncPortInUse = 0;
+  FlagLine(k());
+  EXPECT_EQ(c.Transmit, 0);
+  EXPECT_EQ(Left(Row(24), 5), " xmt ");
+}
+
 TEST_F(OperatorTest, TextPageWakesAndClears) {
   k().exec.Dozing = true;
   k().exec.ScreenMode = 9;
