@@ -194,7 +194,10 @@ void AppendAll(Kivo& k, std::string_view record) {
   t.AllCount += 1;
   if (t.AllCount >= t.AllTop) {
     t.AllCount = t.AllTop - 1;
-    if (t.AllSaveMark.empty() || t.AllSaveMark == t.AllLog[1] || t.AllSaveMark == t.AllLog[2]) {
+    // The mark may hold the line as written to the log (trailing spaces
+    // removed) or as stored; either compares with the stored records.
+    const std::string_view mark = RTrimView(t.AllSaveMark);
+    if (mark.empty() || mark == RTrimView(t.AllLog[1]) || mark == RTrimView(t.AllLog[2])) {
       t.BeaconLogSaveDue = true;
     }
     std::rotate(t.AllLog.begin() + 1, t.AllLog.begin() + 2, t.AllLog.begin() + t.AllCount + 1);

@@ -185,6 +185,14 @@ TEST_F(TablesTest, AllLogAsksForASaveOnlyBeforeUnsavedLinesScrollOut) {
   t().AllSaveMark = t().AllLog[2];
   AppendAll(k(), "LINE81");
   EXPECT_TRUE(t().BeaconLogSaveDue);
+  // The mark as the log line was written, without the trailing spaces.
+  t().BeaconLogSaveDue = false;
+  t().AllSaveMark = RTrim(t().AllLog[40]);
+  AppendAll(k(), "LINE82");
+  EXPECT_FALSE(t().BeaconLogSaveDue);
+  t().AllSaveMark = RTrim(t().AllLog[1]);
+  AppendAll(k(), "LINE83");
+  EXPECT_TRUE(t().BeaconLogSaveDue);
 }
 
 TEST_F(TablesTest, HeardCountsStopAt99AndSkipTheOwnStation) {
