@@ -20,10 +20,26 @@ std::string DegMin(float value) {
   // Work on the magnitude: a negative whole number of degrees must read as
   // that many degrees and zero minutes, not one degree less and 60 minutes.
   const float a = std::fabs(value);
-  const float d = std::floor(a);
-  const float m = (a - d) * 60.0f;
+  float d = std::floor(a);
+  float m = (a - d) * 60.0f;
+  // A float stands for any value within half a step of it. When that range
+  // reaches the next hundredth of a minute, the float cannot tell the two
+  // apart: take the upper one, so that a position given in whole hundredths
+  // (34 deg 12.34 min) reads back as given rather than one hundredth less.
+  // The same when the 7-digit text of the minutes rounds up to it (59.999996
+  // would otherwise read as 60 minutes).
+  const double halfStep = (static_cast<double>(std::nextafter(a, HUGE_VALF)) - a) * 30.0;
+  const double cents = std::floor(static_cast<double>(m) * 100.0);
+  std::string s = NumTextTrim(m);
+  if (std::floor((static_cast<double>(m) + halfStep) * 100.0) > cents || std::floor(Val(s) * 100.0 + 1e-6) > cents) {
+    m = static_cast<float>((cents + 1) / 100.0);
+    if (m >= 60.0f) {
+      d += 1;
+      m = 0;
+    }
+    s = NumTextTrim(m);
+  }
   std::string minutes;
-  const std::string s = NumTextTrim(m);
   if (m >= 10) {
     minutes = Pad(s, 5);
   } else if (m >= 1) {

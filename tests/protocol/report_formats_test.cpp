@@ -275,7 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosTextTest,
                                            PosTextCase{-33.5f, -151.5f, "3330   S/15130   E"},
                                            PosTextCase{-33.0f, 0.0f, "3300.00S/00000.00W"},
                                            PosTextCase{10.0f + 1.0f / 1024, 5.25f, "1000.05N/00515   W"},
-                                           PosTextCase{45.5f, 0.75f, "4530   N/00045   W"}));
+                                           PosTextCase{45.5f, 0.75f, "4530   N/00045   W"},
+                                           // Whole hundredths read back as given, not one less.
+                                           PosTextCase{34 + 12.34f / 60, 148 + 23.0f / 60, "3412.34N/14823   W"},
+                                           PosTextCase{-(34 + 12.34f / 60), -(7 + 59.99f / 60), "3412.34S/00759.99E"},
+                                           PosTextCase{0.99999994f, 9.9999999f / 60, "0100.00N/00010   W"},
+                                           // Below the next hundredth the minutes are still cut.
+                                           PosTextCase{34 + 12.339f / 60, 148 + 22.998f / 60, "3412.33N/14822.99W"}));
 
 TEST(DegMinTest, DegreesAndShortMinutes) {
   EXPECT_EQ(DegMin(-151.2f).substr(0, 3), "151");
