@@ -67,8 +67,10 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   ProtocolState& p = k.proto;
   const int lm = t.LM;
   if (lm <= 0 || lm > t.LCount || !p.ReportText || p.IsObject) return;
-  const std::string& text = p.StoreText.empty() ? info : p.StoreText;
-  const int n = static_cast<int>(text.size());
+  const std::string& text = p.StoreText ? *p.StoreText : info;
+  // The comparison runs over the length of the information, also when a
+  // position report stores only its time stamp and comment.
+  const int n = static_cast<int>(info.size());
   std::string& entry = t.LList[lm];
   const bool unchanged = RightView(RTrimView(MidView(entry, 18)), n) == RightView(text, n);
   p.HeardTag = "BCN:";
@@ -207,7 +209,7 @@ void ResetLineResults(Kivo& k) {
   p.IsObject = false;
   p.AlarmFromWeather = false;
   p.StatusComment.clear();
-  p.StoreText.clear();
+  p.StoreText.reset();
   p.SourceCall.assign(10, ' ');
   p.DestPrefix.clear();
   p.SourceEnd = 0;

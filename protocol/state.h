@@ -1,6 +1,7 @@
 // Decoder, own-report schedule, messages and queries state.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -26,7 +27,7 @@ struct ProtocolState {
   bool IsObject = false;         // the packet carried an object
   bool AlarmFromWeather = false; // the weather alarm test named this station
   std::string StatusComment;     // report time text + comment of a position
-  std::string StoreText;         // the LList text to store (empty = the information)
+  std::optional<std::string> StoreText;  // the LList text to store (none = the information)
 
   // Deferred record updates of the receive loop, filled by the GPS
   // decoder: a displaced pending fix of another station, and the fix

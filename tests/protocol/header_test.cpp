@@ -209,3 +209,22 @@ TEST_F(ReceiveTest, AnArnavRecordUpdatesTheOwnStation) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, AFirstPositionWithoutCommentStoresAnEmptyText) {
+  EXPECT_EQ(Decode("W1AW>KIVO:!4237.50N/07104.20W-"), "New:");
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), "");
+  EXPECT_EQ(k().st.AllCount, 1);
+}
+
+TEST_F(ReceiveTest, TheFirstCommentIsComparedOverTheInformationLength) {
+  // "EW" is the end of the stored "NEW" but not the whole of it.
+  EXPECT_EQ(Decode("W1AW>KIVO:!4237.50N/07104.20W-EW"), "New:");
+  EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), "EW");
+  EXPECT_EQ(k().st.AllCount, 1);
+}
+
+}  // namespace
+}  // namespace kv::test
