@@ -356,6 +356,39 @@ TEST_F(LoopTest, TrafficRingTimeMarks) {
   EXPECT_EQ(t.TrafficPos, 1);
 }
 
+TEST_F(LoopTest, HourlyTickOpensASlotAndMarksTheTrafficRing) {
+  StationTables& t = k().st;
+  t.HourSlot = 3;
+  t.HeardCounts[3][0] = -1;  // an hour that never comes
+  t.TrafficPos = 0;
+  Housekeeping(k());
+  const int hour = static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2)));
+  EXPECT_EQ(t.HourSlot, 4);
+  EXPECT_EQ(t.HeardCounts[4][0], hour);
+  EXPECT_EQ(t.TrafficPos, 1);
+  EXPECT_TRUE(StartsWith(t.TrafficRing[1], "TIME * TICK:" + tp().clock.Date() + " "));
+  // Within the same hour nothing more happens.
+  tp().clock.Advance(5);
+  Housekeeping(k());
+  EXPECT_EQ(t.HourSlot, 4);
+  EXPECT_EQ(t.TrafficPos, 1);
+}
+
+TEST_F(LoopTest, NetworkCopyTimeFollowsItsPeriod) {
+  Settings& c = k().cfg;
+  c.CopyDir = "NET";
+  c.CopyPeriod = 60;
+  Housekeeping(k());
+  const double first = k().exec.LastCopyTime;
+  EXPECT_EQ(first, tp().clock.Timer());
+  tp().clock.Advance(50);
+  Housekeeping(k());
+  EXPECT_EQ(k().exec.LastCopyTime, first);
+  tp().clock.Advance(11);
+  Housekeeping(k());
+  EXPECT_EQ(k().exec.LastCopyTime, tp().clock.Timer());
+}
+
 TEST_F(LoopTest, TrafficTimeMarkAfterAPositionBeyondTheRing) {
   StationTables& t = k().st;
   for (int pos : {24, 40, 100000}) {
