@@ -49,6 +49,7 @@ class WindowDisplay : public Display {
   void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) keyEvents_.Other();
       switch (e.type) {
         case SDL_QUIT:
           close_ = true;
@@ -59,13 +60,12 @@ class WindowDisplay : public Display {
             dirty_ = true;
           break;
         case SDL_KEYDOWN: {
-          std::string k = sdlkeys::FromKeyDown(e.key.keysym.sym, e.key.keysym.mod);
+          std::string k = keyEvents_.Down(e.key.keysym.sym, e.key.keysym.mod);
           if (!k.empty()) keys.Push(std::move(k));
           break;
         }
         case SDL_TEXTINPUT:
-          for (char c : sdlkeys::TextKeys(e.text.text, Uint16(SDL_GetModState())))
-            keys.Push(std::string(1, c));
+          for (char c : keyEvents_.Text(e.text.text)) keys.Push(std::string(1, c));
           break;
         case SDL_MOUSEMOTION:
           FeedMouse(screen, mouse, e.motion.x, e.motion.y);
@@ -152,6 +152,7 @@ class WindowDisplay : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  sdlkeys::KeyEvents keyEvents_;
   int textureHeight_ = 0;
   int scale_ = 1;
   uint64_t shownGeneration_ = 0;

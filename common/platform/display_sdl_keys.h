@@ -81,4 +81,33 @@ inline std::string TextKeys(const char* utf8, Uint16 mod) {
   return out;
 }
 
+// The window's key events in the order they come: a key press is followed
+// at once by the text it types, if any. A press that gave a key of its own
+// (an Alt or Ctrl letter, a cursor key) drops that text, so one press never
+// gives two keys. The text is judged by the modifiers of its own press,
+// which may have been let go by the time the events are read.
+class KeyEvents {
+ public:
+  std::string Down(SDL_Keycode sym, Uint16 mod) {
+    std::string k = FromKeyDown(sym, mod);
+    mod_ = mod;
+    pressGaveKey_ = !k.empty();
+    return k;
+  }
+  std::string Text(const char* utf8) {
+    std::string out = pressGaveKey_ ? std::string() : TextKeys(utf8, mod_);
+    pressGaveKey_ = false;
+    return out;
+  }
+  // Any other event: text after it is not the last press's.
+  void Other() {
+    mod_ = 0;
+    pressGaveKey_ = false;
+  }
+
+ private:
+  Uint16 mod_ = 0;
+  bool pressGaveKey_ = false;
+};
+
 }  // namespace kv::sdlkeys
