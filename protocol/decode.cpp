@@ -40,7 +40,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
   if (StartsWith(line, "$") && Mid(line, 7, 1) == "," && !p.GpsFixPending) {
     k.st.PM = 0;
     p.GpsFixPending = false;
-    p.Ln2Flag = false;
+    p.VtgSeen = false;
     DecodeNmea(k, line, Left(k.st.PList[0], 10));
     ViewMark(k, 3);
     return true;

@@ -38,6 +38,7 @@ struct ProtocolState {
   int Ln2Index = -1;
   std::string Ln2Rec;
   bool GpsFixPending = false;  // a GGA waits for its VTG sentence
+  bool VtgSeen = false;        // a VTG or RMC sentence completed a fix
 
   // A second line left by the decoder (ARNAV input holding two records).
   std::string FollowUpLine;

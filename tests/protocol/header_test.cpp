@@ -228,3 +228,23 @@ TEST_F(ReceiveTest, TheFirstCommentIsComparedOverTheInformationLength) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, AnOwnGpsSentenceStartsAFreshFix) {
+  k().cfg.SinglePortGps = -1;
+  k().proto.VtgSeen = true;
+  k().proto.Ln2Flag = true;
+  k().proto.Ln2Index = 0;
+  std::string line = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  ResetLineResults(k());
+  DoRcvPkt(k(), line);
+  EXPECT_EQ(k().st.PM, 0);
+  EXPECT_FALSE(k().proto.VtgSeen);
+  EXPECT_FALSE(k().proto.GpsFixPending);
+  EXPECT_TRUE(k().proto.Ln2Flag);  // a completed fix still waits for the receive loop
+}
+
+}  // namespace
+}  // namespace kv::test
