@@ -356,10 +356,10 @@ std::vector<std::string> MapSizeCaution(const MapFile& map) {
   lines.push_back("CAUTION!");
   if (pts)
     lines.push_back("            The number of points," + NumText(static_cast<double>(map.points.size())) +
-                    " is greater than" + NumText(static_cast<double>(kKivoMaxPoints)) + " ");
+                    "is greater than" + NumText(static_cast<double>(kKivoMaxPoints)));
   if (labs)
     lines.push_back("            The number of LABELS," + NumText(static_cast<double>(map.labels.size())) +
-                    " is greater than" + NumText(static_cast<double>(kKivoMaxLabels)) + " ");
+                    "is greater than" + NumText(static_cast<double>(kKivoMaxLabels)));
   lines.push_back(" Therefore this map will not work with KIVO (yet) ");
   lines.push_back("HIT Enter to continue...");
   return lines;

@@ -327,8 +327,8 @@ TEST(MapFileWrite, CautionForMapsKivoCannotHold) {
   std::vector<std::string> c = MapSizeCaution(m);
   ASSERT_EQ(c.size(), 5u);
   EXPECT_EQ(c[0], "CAUTION!");
-  EXPECT_EQ(c[1], "            The number of points, 3001 is greater than 3000 ");
-  EXPECT_EQ(c[2], "            The number of LABELS, 200 is greater than 199 ");
+  EXPECT_EQ(c[1], "            The number of points, 3001is greater than 3000");
+  EXPECT_EQ(c[2], "            The number of LABELS, 200is greater than 199");
   EXPECT_EQ(c[3], " Therefore this map will not work with KIVO (yet) ");
   EXPECT_EQ(c[4], "HIT Enter to continue...");
 }
