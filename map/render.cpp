@@ -158,7 +158,7 @@ void MapListMarks(Kivo& k) {
   k.io.screen.Color(MapForeground(k), MapBackground(k));
   PrintAt(k, rows - 1, 1,
           " Showing BORDERS of all MAPS in  MAPLIST." + ext + "  file with ranges of about" +
-              NumText(std::floor(m.BorderMin)) + " mi.");
+              NumText(std::floor(m.BorderMin)) + "mi.");
   PrintAt(k, rows, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
   k.io.screen.Box(0, RowPx(k, rows - 2.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 14);
 }

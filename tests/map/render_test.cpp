@@ -184,6 +184,20 @@ TEST_F(RenderTest, BordersDrawnErasedAndFilled) {
   EXPECT_EQ(Lit(0, 0, 639, 349), 0);
 }
 
+TEST_F(RenderTest, BordersNoteUnderTheMap) {
+  k().cfg.MapListName = "MAPLIST.TST";
+  k().map.List[1] = MapEntry{Pad("BIG.MAP", 12), 39, 77, 64};
+  k().map.ListCount = 1;
+  k().map.BordersShown = true;
+  k().map.BorderMin = 100;
+  View(39, 77, 64);
+  MapListMarks(k());
+  EXPECT_EQ(RTrim(screen().TextRow(24)),
+            " Showing BORDERS of all MAPS in  MAPLIST.TST  file with ranges of about 32mi.");
+  EXPECT_EQ(RTrim(screen().TextRow(25)),
+            " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
+}
+
 TEST_F(RenderTest, AKeyStopsTheRedrawAndWaits) {
   tp().keyboard.Push("X");
   EXPECT_FALSE(PltLines(k()));
