@@ -31,7 +31,9 @@ std::string DegMin(float value) {
   const double halfStep = (static_cast<double>(std::nextafter(a, HUGE_VALF)) - a) * 30.0;
   const double cents = std::floor(static_cast<double>(m) * 100.0);
   std::string s = NumTextTrim(m);
-  if (std::floor((static_cast<double>(m) + halfStep) * 100.0) > cents || std::floor(Val(s) * 100.0 + 1e-6) > cents) {
+  // (Beyond a few thousand degrees a float has no hundredths to speak of.)
+  const bool straddles = halfStep < 0.005 && std::floor((static_cast<double>(m) + halfStep) * 100.0) > cents;
+  if (straddles || std::floor(Val(s) * 100.0 + 1e-6) > cents) {
     m = static_cast<float>((cents + 1) / 100.0);
     if (m >= 60.0f) {
       d += 1;

@@ -286,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosTextTest,
 TEST(DegMinTest, DegreesAndShortMinutes) {
   EXPECT_EQ(DegMin(-151.2f).substr(0, 3), "151");
   EXPECT_EQ(DegMin(1.125f), "00107.5 ");
+  EXPECT_EQ(DegMin(1.0e7f), "00000.00");  // no fraction to round up
   EXPECT_EQ(Deg3(7.6), "008");
   EXPECT_EQ(Deg3(-45), "045");
   EXPECT_EQ(Deg3(1234), "234");
