@@ -270,6 +270,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
     // the station's own GPS or ARNAV receiver
   } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
     p.HeardTag = "LN2:";
+    ViewMark(k, 3);
     DecodeNmea(k, line, std::string());
   } else {
     if (StartsWith(line, "KIVO DE")) RewritePlainDe(line);

@@ -248,3 +248,16 @@ TEST_F(ReceiveTest, AnOwnGpsSentenceStartsAFreshFix) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, TheVtgOfAPendingFixIsMarkedOnTheViewPage) {
+  k().exec.PageName = "VIEW";
+  k().proto.GpsFixPending = true;
+  EXPECT_EQ(Decode("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), "LN2:");
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), k().exec.Rows - 1)), 3);
+}
+
+}  // namespace
+}  // namespace kv::test
