@@ -226,7 +226,7 @@ std::string FlagLineText(const Kivo& k) {
   line += OnOff(c.UpMode, "| UP ", "| up ");
   line += OnOff(c.DeadReckoning, "| DR ", "| dr ");
   line += OnOff(c.CwIdent, "| CW ", "| cw ");
-  if (c.WxOnAux) line += "| WX ";
+  if (c.WxSymbolOption) line += "| WX ";  // weather stations drawn with weather symbols
   if (c.FreqFileNaming) line += "|FREQ";
   line += OnOff(c.PositionFilter, "|pfl", "|PFL");
   line += OnOff(c.SpecialMode, "|*SPCL*", "| BCNS ");

@@ -204,7 +204,7 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   c.TncPortInUse = 0;  // no TNC: never XMT
   c.Logging = 0;
   c.Qrt = -1;
-  c.WxOnAux = -1;
+  c.WxSymbolOption = -1;
   c.SpecialMode = -1;
   c.OtherBcnsFilter = 0;
   c.GdInToFilter = -1;
@@ -215,6 +215,14 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   c.DigiPath = "";
   EXPECT_EQ(FlagLineText(k()),
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));
+}
+
+TEST_F(OperatorTest, FlagLineWxFollowsTheWeatherSymbolOption) {
+  Settings& c = k().cfg;
+  c.WxOnAux = -1;  // a weather station on the second port is the mode line's
+  EXPECT_EQ(FlagLineText(k()).find("| WX "), std::string::npos);
+  c.WxSymbolOption = -1;
+  EXPECT_NE(FlagLineText(k()).find("| WX "), std::string::npos);
 }
 
 TEST_F(OperatorTest, FlagLineSwitchesXmtOffWithoutATncPort) {
