@@ -48,6 +48,8 @@ class WindowDisplay : public Display {
 
   void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override {
     SDL_Event e;
+    buttons_.Tick(SDL_GetTicks());
+    bool mouseEvent = false;
     while (SDL_PollEvent(&e)) {
       if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) keyEvents_.Other();
       switch (e.type) {
@@ -68,15 +70,32 @@ class WindowDisplay : public Display {
           for (char c : keyEvents_.Text(e.text.text)) keys.Push(std::string(1, c));
           break;
         case SDL_MOUSEMOTION:
-          FeedMouse(screen, mouse, e.motion.x, e.motion.y);
+          PointerAt(screen, e.motion.x, e.motion.y);
+          mouseEvent = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          FeedMouse(screen, mouse, e.button.x, e.button.y);
+        case SDL_MOUSEBUTTONUP: {
+          PointerAt(screen, e.button.x, e.button.y);
+          mouseEvent = true;
+          const int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+          if (bit && e.type == SDL_MOUSEBUTTONDOWN) buttons_.Press(bit, e.button.timestamp);
+          if (bit && e.type == SDL_MOUSEBUTTONUP) buttons_.Release(bit, e.button.timestamp);
           break;
+        }
         default:
           break;
       }
+    }
+    const int buttons = buttons_.Shown();
+    if (mouseEvent || buttons != fedButtons_) {
+      MouseState m = mouse.Read();  // keeps a position the program set
+      if (mouseEvent) {
+        m.x = pointerX_;
+        m.y = pointerY_;
+      }
+      m.buttons = buttons;
+      mouse.Feed(m);
+      fedButtons_ = buttons;
     }
     Present(screen);
   }
@@ -104,19 +123,16 @@ class WindowDisplay : public Display {
     return SDL_Rect{(ow - kScreenWidth * s) / 2, (oh - ph * s) / 2, kScreenWidth * s, ph * s};
   }
 
-  void FeedMouse(const Screen& screen, FedMouse& mouse, int wx, int wy) {
+  // The pointer in screen pixels of the current mode.
+  void PointerAt(const Screen& screen, int wx, int wy) {
     // Window coordinates are in points; the renderer may use more pixels.
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const double px = double(wx) * ow / std::max(ww, 1), py = double(wy) * oh / std::max(wh, 1);
     const SDL_Rect t = Target(screen.Height());
-    MouseState m;
-    m.x = std::clamp(int((px - t.x) * kScreenWidth / t.w), 0, kScreenWidth - 1);
-    m.y = std::clamp(int((py - t.y) * screen.Height() / t.h), 0, screen.Height() - 1);
-    const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-    m.buttons = ((b & SDL_BUTTON_LMASK) ? 1 : 0) | ((b & SDL_BUTTON_RMASK) ? 2 : 0);
-    mouse.Feed(m);
+    pointerX_ = std::clamp(int((px - t.x) * kScreenWidth / t.w), 0, kScreenWidth - 1);
+    pointerY_ = std::clamp(int((py - t.y) * screen.Height() / t.h), 0, screen.Height() - 1);
   }
 
   void Present(const Screen& screen) {
@@ -153,6 +169,10 @@ class WindowDisplay : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   sdlkeys::KeyEvents keyEvents_;
+  sdlkeys::ButtonHold buttons_;
+  int fedButtons_ = 0;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
   int textureHeight_ = 0;
   int scale_ = 1;
   uint64_t shownGeneration_ = 0;

@@ -1,5 +1,6 @@
-// How the window's keys become the program's keys (display_sdl.cpp).
-// Kept apart from the window so it can be tested without one.
+// How the window's keys and mouse buttons become the program's
+// (display_sdl.cpp). Kept apart from the window so it can be tested
+// without one.
 #pragma once
 
 #include <SDL.h>
@@ -108,6 +109,51 @@ class KeyEvents {
  private:
   Uint16 mod_ = 0;
   bool pressGaveKey_ = false;
+};
+
+// The mouse buttons the program sees (bit 0 left, bit 1 right). The
+// program looks at the buttons once a pass, so a click whose press and
+// release arrive together, or within a few milliseconds, would never be
+// seen down: a released button stays down until it has been shown down
+// for at least one batch of events and kMinDownMs have passed since its
+// press, as a short click by hand.
+class ButtonHold {
+ public:
+  static constexpr Uint32 kMinDownMs = 100;
+
+  // Call before each batch of events, with the time now.
+  void Tick(Uint32 now) {
+    for (int i = 0; i < 2; ++i) {
+      const int bit = 1 << i;
+      if ((late_ & bit) && (shown_ & bit) && now - since_[i] >= kMinDownMs) {
+        down_ &= ~bit;
+        late_ &= ~bit;
+      }
+    }
+  }
+  void Press(int bit, Uint32 when) {
+    down_ |= bit;
+    late_ &= ~bit;
+    since_[bit == 2 ? 1 : 0] = when;
+  }
+  void Release(int bit, Uint32 when) {
+    if (!(down_ & bit)) return;
+    if ((shown_ & bit) && when - since_[bit == 2 ? 1 : 0] >= kMinDownMs)
+      down_ &= ~bit;
+    else
+      late_ |= bit;
+  }
+  // The buttons to show after a batch.
+  int Shown() {
+    shown_ = down_;
+    return shown_;
+  }
+
+ private:
+  int down_ = 0;   // down as the program is to see them
+  int shown_ = 0;  // as last shown
+  int late_ = 0;   // released, still held down
+  Uint32 since_[2] = {0, 0};
 };
 
 }  // namespace kv::sdlkeys

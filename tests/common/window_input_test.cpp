@@ -39,5 +39,51 @@ TEST(WindowKeyEvents, PlainTypingStillArrives) {
   EXPECT_EQ(ev.Text("1"), "");
 }
 
+TEST(WindowButtons, AClickWhosePressAndReleaseComeTogetherIsSeen) {
+  sdlkeys::ButtonHold b;
+  b.Tick(1000);
+  b.Press(2, 1000);
+  b.Release(2, 1001);
+  EXPECT_EQ(b.Shown(), 2);  // the right button is seen down
+  b.Tick(1010);
+  EXPECT_EQ(b.Shown(), 2);  // still, as a short click by hand
+  b.Tick(1000 + sdlkeys::ButtonHold::kMinDownMs);
+  EXPECT_EQ(b.Shown(), 0);
+}
+
+TEST(WindowButtons, ALongPressReleasesAtOnceAndButtonsAreApart) {
+  sdlkeys::ButtonHold b;
+  b.Tick(0);
+  b.Press(1, 0);
+  EXPECT_EQ(b.Shown(), 1);
+  b.Tick(50);
+  b.Press(2, 50);
+  EXPECT_EQ(b.Shown(), 3);
+  b.Tick(500);
+  b.Release(1, 500);
+  EXPECT_EQ(b.Shown(), 2);  // left let go; right held
+  b.Tick(600);
+  b.Release(2, 600);
+  EXPECT_EQ(b.Shown(), 0);
+  // A release without its press changes nothing.
+  b.Tick(700);
+  b.Release(1, 700);
+  EXPECT_EQ(b.Shown(), 0);
+}
+
+TEST(WindowButtons, AReleaseSoonAfterAShownPressWaitsItsTime) {
+  sdlkeys::ButtonHold b;
+  b.Tick(0);
+  b.Press(1, 0);
+  EXPECT_EQ(b.Shown(), 1);
+  b.Tick(5);
+  b.Release(1, 5);
+  EXPECT_EQ(b.Shown(), 1);
+  b.Tick(99);
+  EXPECT_EQ(b.Shown(), 1);
+  b.Tick(100);
+  EXPECT_EQ(b.Shown(), 0);
+}
+
 }  // namespace
 }  // namespace kv
