@@ -147,12 +147,15 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
 float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) {
   const bool filter = k.cfg.PositionFilter != 0;
   const float threshold = filter ? 0.005f : 0.04f;
+  // The fields hold hundredths: a difference of exactly the threshold must
+  // not count as more because 0.04 has no exact binary form.
+  const double limit = (filter ? 0.005 : 0.04) + 1e-6;
   bool changed = false;
   if (filter && OneOf(Mid(r, 44, 1), "_W\\")) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, 26, 7) - FieldValue(s, 26, 7)) > threshold) {
+  } else if (std::fabs(FieldValue(r, 26, 7) - FieldValue(s, 26, 7)) > limit) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, 35, 8) - FieldValue(s, 35, 8)) > threshold) {
+  } else if (std::fabs(FieldValue(r, 35, 8) - FieldValue(s, 35, 8)) > limit) {
     changed = true;
   } else if (RTrimView(MidView(r, 52)) != RTrimView(MidView(s, 52))) {
     changed = true;
