@@ -16,6 +16,18 @@ namespace kv::sdlkeys {
 inline std::string FromKeyDown(SDL_Keycode sym, Uint16 mod) {
   const bool ctrl = mod & KMOD_CTRL;
   const bool alt = mod & KMOD_ALT;
+  const bool shift = mod & KMOD_SHIFT;
+  // Shifted arrows are the keypad's digits 8, 2, 4 and 6 (the program's
+  // fast cursor steps), also on keyboards without a keypad.
+  if (shift && !ctrl && !alt) {
+    switch (sym) {
+      case SDLK_UP: return "8";
+      case SDLK_DOWN: return "2";
+      case SDLK_LEFT: return "4";
+      case SDLK_RIGHT: return "6";
+      default: break;
+    }
+  }
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return key::Enter;
@@ -45,8 +57,8 @@ inline std::string FromKeyDown(SDL_Keycode sym, Uint16 mod) {
     default: break;
   }
   // The keypad without Num Lock is the cursor block, as on the PC; with it
-  // the digits arrive as text.
-  if (!(mod & KMOD_NUM)) {
+  // the digits arrive as text. Shift turns either way round.
+  if (!(mod & KMOD_NUM) == !shift) {
     switch (sym) {
       case SDLK_KP_8: return key::Up;
       case SDLK_KP_2: return key::Down;

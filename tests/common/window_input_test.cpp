@@ -39,6 +39,21 @@ TEST(WindowKeyEvents, PlainTypingStillArrives) {
   EXPECT_EQ(ev.Text("1"), "");
 }
 
+TEST(WindowKeyEvents, ShiftedArrowsAreTheKeypadDigits) {
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_UP, KMOD_LSHIFT), "8");
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_DOWN, KMOD_RSHIFT), "2");
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_LEFT, KMOD_LSHIFT), "4");
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_RIGHT, KMOD_LSHIFT), "6");
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_UP, KMOD_LSHIFT | KMOD_LCTRL), key::Up);
+  // The keypad: Shift with Num Lock gives the cursor key (no text comes);
+  // Shift without it types the digit as text.
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT), key::Up);
+  EXPECT_EQ(sdlkeys::FromKeyDown(SDLK_KP_9, KMOD_NUM | KMOD_LSHIFT), key::PgUp);
+  sdlkeys::KeyEvents ev;
+  EXPECT_EQ(ev.Down(SDLK_KP_8, KMOD_LSHIFT), "");
+  EXPECT_EQ(ev.Text("8"), "8");
+}
+
 TEST(WindowButtons, AClickWhosePressAndReleaseComeTogetherIsSeen) {
   sdlkeys::ButtonHold b;
   b.Tick(1000);
