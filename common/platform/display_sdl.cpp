@@ -19,19 +19,38 @@ namespace {
 // modes are shown at double height so the picture keeps its 4:3 shape.
 int PictureHeight(int screenHeight) { return screenHeight == 200 ? 400 : screenHeight; }
 
+// Why no window could be opened on the desktop the environment names.
+std::string DesktopUnreachable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string named;
+  if (x11 && *x11) named = std::string("DISPLAY=") + x11;
+  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  return "cannot reach the display (" + named + "); run with --headless";
+}
+
 class WindowDisplay : public Display {
  public:
   ~WindowDisplay() override {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool Open(int scale, const std::string& title, std::string* error) {
+  // desktopOnly: refuse the back-ends that show nothing on a desktop (SDL
+  // falls back to them when the desktop named by DISPLAY cannot be reached).
+  bool Open(int scale, const std::string& title, bool desktopOnly, std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+      if (error) *error = SDL_GetError();
+      return false;
+    }
+    initialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (desktopOnly && name != "x11" && name != "wayland") {
+      if (error) *error = DesktopUnreachable();
       return false;
     }
     scale_ = scale > 0 ? scale : FittingScale();
@@ -39,7 +58,7 @@ class WindowDisplay : public Display {
                                kScreenWidth * scale_, PictureHeight(350) * scale_, SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
-      if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+      if (error) *error = SDL_GetError();
       return false;
     }
     SDL_StartTextInput();
@@ -165,6 +184,7 @@ class WindowDisplay : public Display {
     dirty_ = false;
   }
 
+  bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -195,7 +215,7 @@ std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, 
     return nullptr;
   }
   auto display = std::make_unique<WindowDisplay>();
-  if (!display->Open(scale, title, error)) return nullptr;
+  if (!display->Open(scale, title, unset(driver), error)) return nullptr;
   return display;
 }
 
