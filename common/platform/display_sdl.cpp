@@ -68,6 +68,7 @@ class WindowDisplay : public Display {
   void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override {
     SDL_Event e;
     buttons_.Tick(SDL_GetTicks());
+    FollowProgramPointer(screen, mouse);
     bool mouseEvent = false;
     while (SDL_PollEvent(&e)) {
       if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) keyEvents_.Other();
@@ -115,6 +116,8 @@ class WindowDisplay : public Display {
       m.buttons = buttons;
       mouse.Feed(m);
       fedButtons_ = buttons;
+      fedX_ = m.x;
+      fedY_ = m.y;
     }
     Present(screen);
   }
@@ -140,6 +143,23 @@ class WindowDisplay : public Display {
     const int ph = PictureHeight(screenHeight);
     const int s = std::max(1, std::min(ow / kScreenWidth, oh / ph));
     return SDL_Rect{(ow - kScreenWidth * s) / 2, (oh - ph * s) / 2, kScreenWidth * s, ph * s};
+  }
+
+  // The program moved the mouse (as after a zoom click, back to the
+  // centre): the pointer on the desktop goes there too, so the next motion
+  // starts from where the program put it.
+  void FollowProgramPointer(const Screen& screen, FedMouse& mouse) {
+    const MouseState m = mouse.Read();
+    if (m.x == fedX_ && m.y == fedY_) return;
+    fedX_ = pointerX_ = m.x;
+    fedY_ = pointerY_ = m.y;
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) return;
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const SDL_Rect t = Target(screen.Height());
+    const double px = t.x + (m.x + 0.5) * t.w / kScreenWidth, py = t.y + (m.y + 0.5) * t.h / screen.Height();
+    SDL_WarpMouseInWindow(window_, int(px * ww / std::max(ow, 1)), int(py * wh / std::max(oh, 1)));
   }
 
   // The pointer in screen pixels of the current mode.
@@ -191,6 +211,8 @@ class WindowDisplay : public Display {
   sdlkeys::KeyEvents keyEvents_;
   sdlkeys::ButtonHold buttons_;
   int fedButtons_ = 0;
+  int fedX_ = 0;  // the position last fed to the program's mouse
+  int fedY_ = 0;
   int pointerX_ = 0;
   int pointerY_ = 0;
   int textureHeight_ = 0;
