@@ -100,7 +100,9 @@ void MyCall(Kivo& k, const std::string& line) {
 
   const std::string info = Mid(line, c + 1);
   const std::string ownCall = Trim(Left(k.st.PList[0], 10));
-  if (!ownCall.empty() && Mid(line, j + 2, tl - 2) == ownCall) {
+  // A colon inside the source field leaves no destination at all; only a
+  // real destination can name the own call.
+  if (!ownCall.empty() && tl > 2 && Mid(line, j + 2, tl - 2) == ownCall) {
     StoreIncomingMessage(k, Left(p.SourceCall, 9) + Left(info, 67));
   }
 
