@@ -28,6 +28,6 @@ function(kivo_test name dir)
   target_compile_definitions(${name} PRIVATE KIVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              KIVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES TIMEOUT 300)
 endfunction()
