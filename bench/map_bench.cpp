@@ -6,7 +6,8 @@
 
 #include "common/platform/platform.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "map/projection.h"
 #include "map/render.h"
 

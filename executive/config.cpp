@@ -9,9 +9,11 @@
 
 #include "common/platform/files.h"
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "navigation/gps.h"
+#include "stations/tables.h"
+#include "common/program.h"
 
 namespace kv {
 
@@ -246,7 +248,9 @@ bool LoadConfigFile(Kivo& k) {
   if (!next()) return false;
   {
     ListLine l(line);
-    l.Flag(0, c.BeepsOff);
+    int beepsOff = 0;
+    l.Flag(0, beepsOff);
+    k.con.BeepsOff = beepsOff != 0;
     l.Flag(1, c.ScreenSaver);
   }
   if (!next()) return false;
@@ -280,9 +284,9 @@ bool LoadConfigFile(Kivo& k) {
   {
     ListLine l(line);
     l.Text(0, c.RelayAlias);
-    int rows = k.exec.MaxRows;
+    int rows = k.con.MaxRows;
     l.Flag(1, rows);
-    if (rows == 25 || rows == 43) k.exec.MaxRows = std::min(rows, k.exec.MaxRows);
+    if (rows == 25 || rows == 43) k.con.MaxRows = std::min(rows, k.con.MaxRows);
   }
   // 27: a zero, not used.
   if (!next()) return false;
@@ -357,12 +361,12 @@ bool WriteConfigFile(Kivo& k, const std::string& dosName) {
   out.WriteItems(Items{c.Dgps, c.Arnav});
   out.WriteItems(Items(c.CarriedNumbers.begin(), c.CarriedNumbers.end()));
   out.WriteItems(Items{c.TimeZone, c.ClockOnUtc, c.OtherBcnsFilter});
-  out.WriteItems(Items{c.BeepsOff, c.ScreenSaver});
+  out.WriteItems(Items{k.con.BeepsOff ? -1 : 0, c.ScreenSaver});
   out.WriteItems(Items{c.DxMode, c.CwSpeed, c.Logging});
   out.WriteItems(Items{c.DxFreqDisplay, c.DxSpotFilter});
   out.WriteItems(Items{c.AmtorMode, c.MagVariation, c.GroundLevel});
   out.WriteItems(Items(c.WxSettings.begin(), c.WxSettings.end()));
-  out.WriteItems(Items{c.RelayAlias, k.exec.MaxRows});
+  out.WriteItems(Items{c.RelayAlias, k.con.MaxRows});
   out.PrintItems(Items{0});
   out.WriteItems(Items{c.MasterSlave, c.CopyPeriod, c.CopyDir});
   out.WriteItems(Items{c.OwnLat, c.OwnLon});
@@ -380,36 +384,36 @@ void SaveConfig(Kivo& k) {
   ExecState& e = k.exec;
   if (e.ErrorCode != 0) return;
   Screen& s = k.io.screen;
-  s.Locate(e.Rows - 1, 1);
+  s.Locate(k.con.Rows - 1, 1);
   s.Print(Pad(" You may specify a 3 char extension to your CFIG filename so that when you", 80));
-  FrameRow(k, e.Rows - 1, 14);
-  s.Locate(e.Rows, 1);
+  FrameRow(k.con, k.con.Rows - 1, 14);
+  s.Locate(k.con.Rows, 1);
   s.Print(Pad(" invoke KIVO from DOS, you can use a /XXX switch to choose your CFIG file.", 80));
-  FrameRow(k, e.Rows, 14);
+  FrameRow(k.con, k.con.Rows, 14);
   std::string answer;
-  AskLine(k, answer, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (KIV)");
+  AskLine(k.con, answer, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (KIV)");
   if (StartsWith(answer, "/")) answer = Mid(answer, 2);
   if (answer.empty()) answer = "KIV";
   const int dot = Instr(e.ConfigFile, ".");
   e.ConfigFile = (dot > 0 ? Left(e.ConfigFile, dot) : e.ConfigFile + ".") + Pad(answer, 3);
-  InputRow(k);
-  s.Locate(e.Rows - 2, 1);
+  InputRow(k.con);
+  s.Locate(k.con.Rows - 2, 1);
   s.Print(Spaces(80));
-  FrameRow(k, e.Rows - 2, 0);
+  FrameRow(k.con, k.con.Rows - 2, 0);
 
-  s.Locate(e.Rows - 2, 1);
+  s.Locate(k.con.Rows - 2, 1);
   s.Print(" Saving Config to " + e.ConfigFile + "...");
   e.FileName = e.ConfigFile;
   if (!WriteConfigFile(k, e.ConfigFile)) {
     // Disk or directory trouble: reported like any file error; the
     // settings in memory stay as they are.
     e.ErrorCode = 75;
-    StatusField(k, " ERR 75 " + RTrim(e.ConfigFile), 12);
-    Beep(k, 1);
+    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), 12);
+    Beep(k.con, 1);
     return;
   }
   k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};
-  ModeLine(k);
+  ModeLine(k.con, k.cfg);
 }
 
 namespace {
@@ -429,20 +433,20 @@ bool PortsConflict(int a, int b) {
 
 std::string Ask(Kivo& k, const std::string& question) {
   std::string answer;
-  AskLine(k, answer, question);
+  AskLine(k.con, answer, question);
   return answer;
 }
 
 void ShowOnInputRow(Kivo& k, const std::string& text) {
   std::string show = "X";
-  AskLine(k, show, text);
+  AskLine(k.con, show, text);
 }
 
 void ConflictAlarm(Kivo& k) {
-  Beep(k, 1);
-  Delay(k, 1);
-  Beep(k, 1);
-  Delay(k, 3);
+  Beep(k.con, 1);
+  Delay(k.con, 1);
+  Beep(k.con, 1);
+  Delay(k.con, 3);
 }
 
 }  // namespace

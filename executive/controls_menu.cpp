@@ -3,10 +3,12 @@
 
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
-#include "radio/tnc_setup.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "radio/pacing.h"
+#include "stations/lists.h"
+#include "common/program.h"
+#include "radio/tnc.h"
 
 namespace kv {
 
@@ -69,7 +71,7 @@ void CwAnswer(Kivo& k, const std::string& answer) {
     if (c.DxMode) Toggle(c.DxFreqDisplay);
   } else if (answer == "S") {
     std::string speed;
-    AskLine(k, speed, "Speed in WPM");
+    AskLine(k.con, speed, "Speed in WPM");
     const double wpm = Val(speed);
     // No answer, or no usable speed, keeps the speed there was.
     if (wpm >= 1 && wpm <= 99) c.CwSpeed = static_cast<float>(wpm);
@@ -80,20 +82,20 @@ void CwAnswer(Kivo& k, const std::string& answer) {
 
 void ControlsMenu(Kivo& k) {
   Settings& c = k.cfg;
-  const std::string answer = MenuPrompt(k, kControlsPrompt);
+  const std::string answer = MenuPrompt(k.con, kControlsPrompt);
   bool junkNotice = false;
   if (answer == "D") Toggle(c.DeadReckoning);
   else if (answer == "K") Toggle(c.MetricUnits);
   else if (answer == "L") Toggle(c.Logging);
   else if (answer == "U") Toggle(c.UpMode);
   else if (answer == "X") Toggle(c.Transmit);
-  else if (answer == "B") BandsAnswer(k, MenuPrompt(k, kBandsPrompt));
-  else if (answer == "F") junkNotice = FiltersAnswer(k, MenuPrompt(k, kFiltersPrompt));
-  else if (answer == "W") CwAnswer(k, MenuPrompt(k, kCwPrompt));
-  ModeLine(k);
+  else if (answer == "B") BandsAnswer(k, MenuPrompt(k.con, kBandsPrompt));
+  else if (answer == "F") junkNotice = FiltersAnswer(k, MenuPrompt(k.con, kFiltersPrompt));
+  else if (answer == "W") CwAnswer(k, MenuPrompt(k.con, kCwPrompt));
+  ModeLine(k.con, k.cfg);
   // The notice goes on the input row, which the mode line shares: after it.
   if (junkNotice) {
-    InputRow(k);
+    InputRow(k.con);
     k.io.screen.Print(kJunkNotice);
   }
 }
@@ -101,7 +103,7 @@ void ControlsMenu(Kivo& k) {
 void ControlsKey(Kivo& k) {
   ControlsMenu(k);
   // KeyCode holds the last answer given, of the menu or its sub-menu.
-  const std::string& last = k.exec.KeyCode;
+  const std::string& last = k.con.KeyCode;
   if (last == "R" || last == "F") ShowMapPage(k);
   else if (last == "P") ShowPositionList(k);
 }

@@ -5,9 +5,13 @@
 #include <cstdint>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "executive/station_files.h"
+#include "protocol/schedule.h"
+#include "reports/direction_finding.h"
+#include "radio/pacing.h"
+#include "stations/tables.h"
+#include "common/program.h"
 
 namespace kv {
 
@@ -108,5 +112,9 @@ void Housekeeping(Kivo& k) {
   SpaceModeStep(k);
   MeteorScatterStep(k);
 }
+
+void QuietChannelStep(Kivo&) {}
+void NetControlStep(Kivo&) {}
+void StationAlarmStep(Kivo&) {}
 
 }  // namespace kv

@@ -6,6 +6,12 @@ namespace kv {
 struct Kivo;
 
 void Housekeeping(Kivo& k);
+// Quiet channel: the tracked-station waiting flag, the DX mail-directory sort.
+void QuietChannelStep(Kivo& k);
+// The net-control cycle.
+void NetControlStep(Kivo& k);
+// Station alarm beeps and the G display.
+void StationAlarmStep(Kivo& k);
 // The time mark of the hourly tick in TrafficRing.
 void PutTrafficTimeMark(Kivo& k);
 

@@ -8,9 +8,16 @@
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "executive/help.h"
+#include "navigation/gps.h"
+#include "protocol/messages.h"
+#include "protocol/schedule.h"
+#include "reports/dx_cluster.h"
+#include "reports/telemetry.h"
+#include "reports/weather.h"
+#include "stations/lists.h"
+#include "common/program.h"
 #include "executive/station_keys.h"
 #include "map/render.h"
 
@@ -131,7 +138,7 @@ void KeyDispatch(Kivo& k) {
   if (e.LineBuffer.empty()) return;
 
   e.LineBuffer = Upper(e.LineBuffer);
-  e.KeyCode = e.LineBuffer;
+  k.con.KeyCode = e.LineBuffer;
   const std::string key = e.LineBuffer;
   if (e.ScreenSaved) {
     // The first key after the screen saver brings the picture back.
@@ -142,12 +149,12 @@ void KeyDispatch(Kivo& k) {
   if (KeyCommand command = FindKeyCommand(key)) command(k);
   if (key.size() == 1) {
     e.LineBuffer.clear();
-    e.KeyCode.clear();
+    k.con.KeyCode.clear();
   }
 
   e.LastKeyTime = k.io.clock.Timer();
   RefreshNotices(k);
-  if (e.Dozing) {
+  if (k.con.Dozing) {
     k.io.screen.Locate(1, 60);
     k.io.screen.Print(" SCREEN is DOZing...");
     e.PageName = "DOZ";
@@ -163,7 +170,7 @@ void KeyDispatch(Kivo& k) {
 void QuitCommand(Kivo& k) {
   ExecState& e = k.exec;
   Screen& s = k.io.screen;
-  TextPage(k);
+  TextPage(k.con);
   e.PageName = "OTHR";
   static const char* const kQuitLines[] = {
       " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
@@ -181,32 +188,32 @@ void QuitCommand(Kivo& k) {
   // The warning goes on the cleared screen, where it stays readable.
   const std::string restore = "SYSTEM\\RESTORE.TNC";
   if (!k.io.files.Exists(restore)) {
-    s.Locate(e.Rows - 4, 1);
+    s.Locate(k.con.Rows - 4, 1);
     s.Print("File " + restore + " not found!...");
   }
-  s.Locate(static_cast<int>(std::lround(0.4 * e.Rows)), 1);
+  s.Locate(static_cast<int>(std::lround(0.4 * k.con.Rows)), 1);
   s.Print(" Hit RETURN to go back to program.  Hit Q to quit..");
   std::string answer;
-  while (!StopRequested(k)) {
+  while (!StopRequested(k.con)) {
     answer = k.io.keyboard.ReadKey();
     if (!answer.empty()) break;
-    WaitStep(k);
+    WaitStep(k.con);
   }
   if (Upper(answer) == "Q") {
-    e.QuitRequested = true;
+    k.con.QuitRequested = true;
     return;
   }
-  if (e.QuitRequested) return;  // the window closed while asking
+  if (k.con.QuitRequested) return;  // the window closed while asking
   std::string show = "X";
-  AskLine(k, show, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
+  AskLine(k.con, show, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
 }
 
 void SpaceCommand(Kivo& k) {
   ExecState& e = k.exec;
   bool stale = e.MapStale;
-  if (e.Dozing) {
-    e.Dozing = false;
-    k.io.screen.SetMode(e.ScreenMode);
+  if (k.con.Dozing) {
+    k.con.Dozing = false;
+    k.io.screen.SetMode(k.con.ScreenMode);
     LayOutRows(k);
     stale = true;
   }
@@ -222,10 +229,10 @@ void SpaceCommand(Kivo& k) {
   ps.PhgMode = 0;
   e.PageName = "MAP";
   Screen& s = k.io.screen;
-  if (e.TwoPages && !stale && s.ShownPage() == 0) {
+  if (k.con.TwoPages && !stale && s.ShownPage() == 0) {
     // The map on the second page is current: show it without drawing.
     s.SetPages(1, 1);
-    e.VisiblePage = 1;
+    k.con.VisiblePage = 1;
     return;
   }
   RedrawMap(k);
@@ -233,18 +240,18 @@ void SpaceCommand(Kivo& k) {
 
 void LayOutRows(Kivo& k) {
   ExecState& e = k.exec;
-  e.RowHeight = (e.Rows == 25 ? 14 : 8) * e.Aspect;
-  if (e.MaxRows != 43) return;
-  k.io.screen.SetTextRows(e.Rows);
+  k.con.RowHeight = (k.con.Rows == 25 ? 14 : 8) * k.con.Aspect;
+  if (k.con.MaxRows != 43) return;
+  k.io.screen.SetTextRows(k.con.Rows);
   k.io.screen.Locate(15, 10);
-  k.io.screen.Print(e.Rows == 25 ? "LOW res 25 line mode.  Hit any KIVO command to continue..."
+  k.io.screen.Print(k.con.Rows == 25 ? "LOW res 25 line mode.  Hit any KIVO command to continue..."
                                  : "HIGH RESOLUTION 43 LINE MODE.  Hit any KIVO command to continue...");
   e.MapStale = true;
 }
 
 void ToggleRows(Kivo& k) {
   ExecState& e = k.exec;
-  e.Rows = e.Rows != e.MaxRows ? e.MaxRows : 25;
+  k.con.Rows = k.con.Rows != k.con.MaxRows ? k.con.MaxRows : 25;
   LayOutRows(k);
 }
 

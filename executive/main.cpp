@@ -12,10 +12,11 @@
 #include "executive/config.h"
 #include "executive/main_loop.h"
 #include "executive/options.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "executive/startup.h"
-#include "protocol/offline_decoder.h"
-#include "tools/tncsim/sim_device.h"
+#include "executive/offline_decoder.h"
+#include "common/platform/tncsim/sim_device.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ int Run(Options o) {
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
-  if (o.runFor >= 0) k.exec.EndEpoch = clock->EpochSeconds() + o.runFor;
+  if (o.runFor >= 0) k.con.EndEpoch = clock->EpochSeconds() + o.runFor;
   if (!BeginStartUp(k, o.switches, &error)) {
     std::cerr << "kivo: " << error << "\n";
     return 1;
@@ -143,7 +144,7 @@ int Run(Options o) {
   }
   if (!o.screenText.empty()) {
     std::ofstream out(o.screenText, std::ios::binary);
-    for (int row = 1; row <= k.exec.Rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
+    for (int row = 1; row <= k.con.Rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
     if (!out) {
       std::cerr << "kivo: cannot write " << o.screenText << "\n";
       status = 1;

@@ -6,9 +6,13 @@
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
 #include "executive/mouse_step.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "executive/port_steps.h"
+#include "executive/station_files.h"
+#include "navigation/street_output.h"
+#include "radio/tnc.h"
+#include "common/program.h"
+#include "executive/receive_loop.h"
 #include "radio/receive.h"
 
 namespace kv {
@@ -21,9 +25,7 @@ void MainLoopPass(Kivo& k) {
 
   DeferredTrackedUpdate(k);
 
-  // A line is usually complete once more than 9 bytes wait.
-  if (k.cfg.TncPortInUse && k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9)
-    ReceiveTnc(k);
+  if (TncInputDue(k)) ReceiveTnc(k);
 
   e.LineBuffer.clear();
   if (e.MousePresent) {
@@ -31,7 +33,7 @@ void MainLoopPass(Kivo& k) {
     if (e.LineBuffer == "c") {
       // A zoom click re-centred the map: the pointer goes back to the centre.
       e.LineBuffer.clear();
-      k.io.mouse.SetPosition(320, static_cast<int>(e.HalfHeight));
+      k.io.mouse.SetPosition(320, static_cast<int>(k.con.HalfHeight));
     }
   }
 
@@ -49,11 +51,11 @@ void EndProgram(Kivo& k) {
 }
 
 void RunMainLoop(Kivo& k) {
-  while (!StopRequested(k)) {
+  while (!StopRequested(k.con)) {
     MainLoopPass(k);
-    if (StopRequested(k)) break;
+    if (StopRequested(k.con)) break;
     // The loop never blocks; a short rest keeps an idle station cool.
-    WaitStep(k, 0.01);
+    WaitStep(k.con, 0.01);
   }
   EndProgram(k);
 }

@@ -2,8 +2,10 @@
 #include "executive/map_keys.h"
 
 #include "common/text.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "executive/help.h"
+#include "stations/lists.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 #include "map/render.h"
@@ -78,7 +80,7 @@ void MoveCursor(Kivo& k, float northPixels, float westPixels) {
 }
 
 void DigitKey(Kivo& k) {
-  const std::string& key = k.exec.KeyCode;
+  const std::string& key = k.con.KeyCode;
   if (key.size() != 1) return;
   switch (key[0]) {
     case '1':

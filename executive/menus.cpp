@@ -6,9 +6,22 @@
 
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "executive/station_files.h"
+#include "map/report_plots.h"
+#include "navigation/replay.h"
+#include "protocol/queries.h"
+#include "protocol/schedule.h"
+#include "radio/single_port.h"
+#include "radio/tnc.h"
+#include "reports/direction_finding.h"
+#include "reports/grid_squares.h"
+#include "stations/commands/hooking.h"
+#include "stations/commands/objects.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "common/program.h"
 #include "executive/station_keys.h"
 #include "map/cursor.h"
 #include "map/plot.h"
@@ -44,10 +57,10 @@ bool XmtSend(Kivo& k, const std::string& answer) {
 }  // namespace
 
 void ClearInputRow(Kivo& k) {
-  const int row = k.exec.Rows - 2;
+  const int row = k.con.Rows - 2;
   k.io.screen.Locate(row, 1);
   k.io.screen.Print(Spaces(80));
-  FrameRow(k, row, 0);
+  FrameRow(k.con, row, 0);
 }
 
 std::string XmtRefusal(int wholeSecondsElapsed) {
@@ -59,21 +72,21 @@ void XmtMenu(Kivo& k) {
   ExecState& e = k.exec;
   const double elapsed = std::fabs(k.io.clock.Timer() - e.LastXmtTime);
   if (elapsed <= kXmtSpacing) {
-    BottomLine(k, XmtRefusal(static_cast<int>(std::floor(elapsed))), 14);
+    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), 14);
     return;
   }
-  const std::string answer = MenuPrompt(k, kXmtPrompt);
-  e.KeyCode = "X";  // forces the transmission past its schedule
+  const std::string answer = MenuPrompt(k.con, kXmtPrompt);
+  k.con.KeyCode = "X";  // forces the transmission past its schedule
   // Only an answer that sends something says so and starts the spacing.
   if (answer.empty() || !XmtSend(k, answer)) return;
-  BottomLine(k, " Transmitting...", 14);
-  Delay(k, 1);
-  BottomLine(k, "", 0);
+  BottomLine(k.con, " Transmitting...", 14);
+  Delay(k.con, 1);
+  BottomLine(k.con, "", 0);
   e.LastXmtTime = k.io.clock.Timer();
 }
 
 void FileMenu(Kivo& k) {
-  const std::string answer = MenuPrompt(k, kFilePrompt);
+  const std::string answer = MenuPrompt(k.con, kFilePrompt);
   if (answer == "A" || answer == "L") {
     ReloadBackup(k);  // KeyCode holds the answer: A appends, L replaces
   } else if (answer == "D") {
@@ -92,9 +105,9 @@ void FileMenu(Kivo& k) {
     ShowLatestList(k);
   } else if (answer == "N") {
     std::string dir;
-    AskLine(k, dir, "Enter path for BACKUP file");
+    AskLine(k.con, dir, "Enter path for BACKUP file");
     std::string period;
-    AskLine(k, period, "Enter update periodicity in Seconds");
+    AskLine(k.con, period, "Enter update periodicity in Seconds");
     const double seconds = std::floor(Val(period));
     k.cfg.CopyDir = Trim(dir);
     k.cfg.CopyPeriod = seconds > 0 && seconds < 1e7 ? static_cast<float>(seconds) : 0;
@@ -102,7 +115,7 @@ void FileMenu(Kivo& k) {
 }
 
 void InputsMenu(Kivo& k) {
-  const std::string answer = MenuPrompt(k, kInputsPrompt);
+  const std::string answer = MenuPrompt(k.con, kInputsPrompt);
   if (answer == "A") {
     if (OnMap(k)) AddObject(k);
   } else if (answer == "P") {
@@ -146,7 +159,7 @@ void MapMenu(Kivo& k) {
 }
 
 void PlotsMenu(Kivo& k) {
-  const std::string answer = MenuPrompt(k, kPlotsPrompt);
+  const std::string answer = MenuPrompt(k.con, kPlotsPrompt);
   if (answer == "C") {
     PlotCapGrid(k);
   } else if (answer == "D") {
@@ -168,15 +181,15 @@ void PlotsMenu(Kivo& k) {
 }
 
 void OperationsMenu(Kivo& k) {
-  const std::string answer = MenuPrompt(k, kOperationsPrompt);
+  const std::string answer = MenuPrompt(k.con, kOperationsPrompt);
   if (answer == "C") {
-    const std::string port = MenuPrompt(k, kCommPrompt);
+    const std::string port = MenuPrompt(k.con, kCommPrompt);
     if (port == "T" || port.empty()) TncTerminal(k);
     else if ((port == "G" && k.cfg.SinglePortGps) || (port == "D" && k.cfg.Dfsp)) HspTerminal(k);
     else AuxTerminal(k);
   } else if (answer == "D") {
     SelectDigiPath(k);
-    FlagLine(k);
+    FlagLine(k.con, k.cfg);
   } else if (answer == "F") {
     FindStation(k);
   } else if (answer == "P") {
@@ -188,7 +201,7 @@ void OperationsMenu(Kivo& k) {
   } else if (answer == "U") {
     EnterDigiPath(k);
   }
-  StatusRow(k, "", 0);
+  StatusRow(k.con, "", 0);
 }
 
 }  // namespace kv

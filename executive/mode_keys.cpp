@@ -5,9 +5,15 @@
 
 #include "common/text.h"
 #include "executive/config.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "executive/help.h"
+#include "executive/setup_menu.h"
+#include "protocol/messages.h"
+#include "radio/tnc.h"
+#include "reports/dx_cluster.h"
+#include "stations/lists.h"
+#include "common/program.h"
 
 namespace kv {
 
@@ -15,40 +21,40 @@ void NetControlKey(Kivo& k) {
   ExecState& e = k.exec;
   if (e.NetPointer != 0) {
     e.NetPointer = 0;
-    BottomLine(k, "", 0);
+    BottomLine(k.con, "", 0);
     return;
   }
   std::string answer;
-  AskLine(k, answer, "Enter cycle period");
+  AskLine(k.con, answer, "Enter cycle period");
   const double period = Val(answer);
   // Without a usable period net control stays off rather than cycling on
   // every housekeeping pass.
   if (!(period > 0 && period < 86400)) {
-    ModeLine(k);
+    ModeLine(k.con, k.cfg);
     return;
   }
   e.NetPeriod = static_cast<float>(period);
   e.NetPointer = 1;
   e.NetCycleTime = k.io.clock.Timer();
-  ModeLine(k);
+  ModeLine(k.con, k.cfg);
 }
 
-void ModeLineKey(Kivo& k) { ModeLine(k); }
+void ModeLineKey(Kivo& k) { ModeLine(k.con, k.cfg); }
 
 void QrtKey(Kivo& k) {
   k.cfg.Qrt = k.cfg.Qrt ? 0 : -1;
-  FlagLine(k);
+  FlagLine(k.con, k.cfg);
 }
 
 void DozeKey(Kivo& k) {
   ExecState& e = k.exec;
-  if (e.Dozing) {
+  if (k.con.Dozing) {
     ShowLatestList(k);
     return;
   }
-  e.Dozing = true;
+  k.con.Dozing = true;
   k.io.screen.SetMode(0);
-  e.VisiblePage = 0;
+  k.con.VisiblePage = 0;
   e.MapStale = true;
   e.PageName = "DOZ";
 }
@@ -59,7 +65,7 @@ void SetupKey(Kivo& k) {
     SaveConfig(k);
   } else if (answer == "DoPos") {
     ShowPositionList(k);
-    FlagLine(k);
+    FlagLine(k.con, k.cfg);
   }
 }
 
@@ -80,7 +86,7 @@ void DxFilterKey(Kivo& k) {
 }
 
 void RefreshNotices(Kivo& k) {
-  if (k.exec.NetPointer != 0) BottomLine(k, kNetControlNotice, 12);
+  if (k.exec.NetPointer != 0) BottomLine(k.con, kNetControlNotice, 12);
   BulletinNotice(k);
 }
 

@@ -1,6 +1,6 @@
 #include "executive/mouse_step.h"
 
-#include "executive/program.h"
+#include "common/program.h"
 #include "map/mouse.h"
 
 namespace kv {

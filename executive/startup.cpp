@@ -4,9 +4,14 @@
 #include "common/text.h"
 #include "executive/config.h"
 #include "executive/keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "executive/station_files.h"
+#include "protocol/queries.h"
+#include "radio/tnc.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "common/program.h"
+#include "map/symbols.h"
 #include "map/maps.h"
 #include "map/projection.h"
 #include "map/render.h"
@@ -21,7 +26,7 @@ bool SelectGraphicsMode(Kivo& k) {
   Screen& s = k.io.screen;
   for (int mode : {9, 8, 2}) {
     if (s.SetMode(mode)) {
-      k.exec.ScreenMode = mode;
+      k.con.ScreenMode = mode;
       return true;
     }
   }
@@ -39,7 +44,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   CreateTables(k);
   s.Cls();
   e.PageName = "OTHR";
-  e.Rows = e.MaxRows = 25;  // the speaker always plays in the background
+  k.con.Rows = k.con.MaxRows = 25;  // the speaker always plays in the background
 
   // 2. Graphics mode, with its fall-backs.
   if (!SelectGraphicsMode(k)) {
@@ -47,31 +52,31 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
     return false;
   }
   if (s.Height() == 350) {
-    e.HalfHeight = 175;
-    e.Aspect = 1;
+    k.con.HalfHeight = 175;
+    k.con.Aspect = 1;
   } else {
-    e.HalfHeight = 100;
-    e.Aspect = 0.5714286f;
+    k.con.HalfHeight = 100;
+    k.con.Aspect = 0.5714286f;
   }
-  e.RowHeight = 14 * e.Aspect;
+  k.con.RowHeight = 14 * k.con.Aspect;
 
   // 3. 43 text rows?
-  e.MaxRows = s.SetTextRows(43) ? 43 : 25;
+  k.con.MaxRows = s.SetTextRows(43) ? 43 : 25;
   s.SetTextRows(25);
 
   // 4. A second page?
-  e.TwoPages = s.SetPages(0, 1);
+  k.con.TwoPages = s.SetPages(0, 1);
   s.SetPages(0, 0);
-  e.VisiblePage = 0;
+  k.con.VisiblePage = 0;
 
   // 5. Mouse.
   e.MousePresent = k.io.mouse.Reset();
   if (e.MousePresent) {
     // A driver reset puts the pointer in the middle of the screen; the map
     // cursor follows the pointer only once it really moves.
-    k.io.mouse.SetPosition(320, static_cast<int>(e.HalfHeight));
+    k.io.mouse.SetPosition(320, static_cast<int>(k.con.HalfHeight));
     k.map.MouseX = 320;
-    k.map.MouseY = static_cast<int>(e.HalfHeight);
+    k.map.MouseY = static_cast<int>(k.con.HalfHeight);
   }
 
   // 6. Projection: the figures follow HalfHeight and Aspect; the view
@@ -92,7 +97,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   for (int i = 0; i < 20; ++i) k.io.keyboard.ReadKey();
   ApplyConfigSwitch(k, commandLine);
   LayOutRows(k);
-  StatusRow(k, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", 12);
+  StatusRow(k.con, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", 12);
   LoadSymbolStrings(k);
   LoadQueryText(k);
   return true;

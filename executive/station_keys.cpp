@@ -5,9 +5,14 @@
 
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "navigation/gps.h"
+#include "protocol/messages.h"
+#include "stations/commands/hooking.h"
+#include "stations/commands/objects.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "common/program.h"
 #include "map/cursor.h"
 #include "map/position_text.h"
 #include "map/projection.h"
@@ -48,7 +53,7 @@ void StepStation(Kivo& k, int step) {
   k.exec.StepIndex = i;
   HookStation(k, i);
   const RecordPos p = RecordPosition(Record(k, i));
-  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k, kOffScreenNote, 14);
+  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k.con, kOffScreenNote, 14);
   SendToDeLorme(k);
 }
 
@@ -143,7 +148,7 @@ std::string FadePointName(const std::string& callsign, char pass, int digit) {
 void FadePointKey(Kivo& k) {
   ExecState& e = k.exec;
   std::string answer;
-  AskLine(k, answer, "New pass configuration (Y/N)?  (N)");
+  AskLine(k.con, answer, "New pass configuration (Y/N)?  (N)");
   if (Left(answer, 1) == "Y") {
     e.FadePass = e.FadePass >= 'A' && e.FadePass < 'Z' ? static_cast<char>(e.FadePass + 1) : 'A';
     e.FadeDigit = -1;

@@ -12,8 +12,9 @@
 
 #include "common/platform/platform.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "protocol/decode.h"
+#include "executive/receive_loop.h"
 #include "radio/receive.h"
 
 namespace {

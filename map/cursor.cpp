@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "map/position_text.h"
 #include "map/projection.h"
 
@@ -21,7 +21,7 @@ constexpr double kKeyBurst = 0.15;
 constexpr double kReadoutPause = 0.1;
 
 bool MarkOnScreen(const Kivo& k, float x, float y) {
-  return x > 4 && y > 3 && y < 343 * k.exec.Aspect && x < 635;
+  return x > 4 && y > 3 && y < 343 * k.con.Aspect && x < 635;
 }
 
 void PutMark(Kivo& k, float x, float y) {
@@ -36,7 +36,7 @@ void PrintRow(Kivo& k, int row, const std::string& text) {
 }
 
 void ReadoutFrame(Kivo& k) {
-  k.io.screen.Box(0, 0, 123, static_cast<int>(std::lround(3 * k.exec.RowHeight)), kLightRed);
+  k.io.screen.Box(0, 0, 123, static_cast<int>(std::lround(3 * k.con.RowHeight)), kLightRed);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void GridRef(Kivo& k) {
     ReadoutFrame(k);
     return;
   }
-  const float rh = k.exec.RowHeight;
+  const float rh = k.con.RowHeight;
   k.io.screen.Box(0, static_cast<int>(std::lround(3 * rh)), 123, static_cast<int>(std::lround(4 * rh)),
                   kLightCyan);
 }
@@ -131,7 +131,7 @@ void MarkAndReadout(Kivo& k, std::string& text, bool keysPaused) {
   auto& ps = m.plot;
   if (MarkOnScreen(k, ps.CursorX, ps.CursorY)) PutMark(k, ps.CursorX, ps.CursorY);
   float x = (m.ViewLon - m.CursorLon) * m.PixPerDeg * m.XFactor + 320;
-  float y = (m.ViewLat - m.CursorLat) * m.PixPerDeg * k.exec.Aspect + k.exec.HalfHeight;
+  float y = (m.ViewLat - m.CursorLat) * m.PixPerDeg * k.con.Aspect + k.con.HalfHeight;
   if (MarkOnScreen(k, x, y)) {
     if (m.PerspectiveOn) Perspective(k, x, y);
     PutMark(k, x, y);
@@ -182,22 +182,22 @@ bool PositionEntry(Kivo& k, std::string& text) {
   text = Pad(text, 18);
   for (;;) {
     std::string lat;
-    AskLine(k, lat, "Latitude (" + Left(text, 8) + ")");
+    AskLine(k.con, lat, "Latitude (" + Left(text, 8) + ")");
     if (!lat.empty()) {
       SetMid(text, 1, "0000.00");
       SetMid(text, 1, lat, 8);  // never over the "/" and the longitude
     }
     std::string lon;
-    AskLine(k, lon, "Longitude (" + Mid(text, 10) + ")");
+    AskLine(k.con, lon, "Longitude (" + Mid(text, 10) + ")");
     if (!lon.empty()) {
       SetMid(text, 10, "00000.00");
       SetMid(text, 10, lon);
     }
     const std::string hundreds = Mid(text, 10, 1);
     if (text.size() == 18 && (hundreds == "0" || hundreds == "1")) return true;
-    InputRow(k);
+    InputRow(k.con);
     k.io.screen.Print("BAD FORMAT! Pse include leading zeros...\a");
-    Delay(k, 2);
+    Delay(k.con, 2);
     if (lat.empty() && lon.empty()) return false;
   }
 }

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "map/format/mapfile.h"
 #include "map/format/maplist.h"
 #include "map/projection.h"
+#include "stations/tables.h"
 
 namespace kv {
 
@@ -32,7 +33,7 @@ void ShowAndHold(Kivo& k, const std::string& a, const std::string& b, double sec
     s.Locate(12, 10);
     s.Print(b);
   }
-  Delay(k, seconds);
+  Delay(k.con, seconds);
 }
 
 }  // namespace
@@ -51,16 +52,16 @@ bool ReadMapList(Kivo& k) {
   if (st == MapReadStatus::NotFound) {
     if (OwnPositionKnown(k)) {
       k.io.screen.Cls();
-      StatusRow(k, "FILE NOT FOUND", 12);
+      StatusRow(k.con, "FILE NOT FOUND", 12);
       k.cfg.MapListName = "MAPLIST.USA";
       return true;
     }
     ShowAndHold(k, "Can't run without " + name + " file!", "", 2);
-    k.exec.QuitRequested = true;
+    k.con.QuitRequested = true;
     return false;
   }
   if (st != MapReadStatus::Ok) {
-    StatusRow(k, "Can't find MAPS or MAPS directory", 12);
+    StatusRow(k.con, "Can't find MAPS or MAPS directory", 12);
     return true;
   }
 
@@ -96,14 +97,14 @@ bool ReadMapList(Kivo& k) {
     m.ViewLon = m.ListDefault.lon;
     m.ViewRange = m.ListDefault.range;
   } else {
-    StatusRow(k, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", 12);
+    StatusRow(k.con, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", 12);
   }
   return true;
 }
 
 void ChangeMapList(Kivo& k) {
   std::string answer;
-  AskLine(k, answer, "Current MAPLIST is " + k.cfg.MapListName + ".  Enter another extension");
+  AskLine(k.con, answer, "Current MAPLIST is " + k.cfg.MapListName + ".  Enter another extension");
   if (answer.empty() || answer.size() > 3) return;
   k.cfg.MapListName = "MAPLIST." + Pad(answer, 3);
   ReadMapList(k);
@@ -147,7 +148,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
   } else {
     slot = std::max(m.NextSlot, 0);
   }
-  StatusRow(k, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", 12);
+  StatusRow(k.con, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", 12);
 
   MapReadOptions opt;
   opt.maxPoints = kKivoMaxPoints;
@@ -163,12 +164,12 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
     k.exec.FileName = fileName;
     k.io.screen.Locate(1, 52);
     k.io.screen.Print(fileName + "-NotFound");
-    Beep(k, 3);
-    Delay(k, 1);
+    Beep(k.con, 3);
+    Delay(k.con, 1);
     return -1;
   }
   if (res.status != MapReadStatus::Ok) {
-    StatusRow(k, "Maps or MAPS directory not found!", 12);
+    StatusRow(k.con, "Maps or MAPS directory not found!", 12);
     return -2;
   }
   if (replacing)
@@ -196,7 +197,7 @@ bool MakeMapCurrent(Kivo& k) {
     // No list entries: keep what is loaded; the first map cannot load.
     if (m.AnyMapLoaded) return true;
     ShowAndHold(k, "Can't find MAPS!  Did you use PKUNZIP -d when you installed KIVO???", "", 2);
-    k.exec.QuitRequested = true;
+    k.con.QuitRequested = true;
     return false;
   }
   int sel = std::clamp(m.Selected, 1, m.ListCount);
@@ -213,7 +214,7 @@ bool MakeMapCurrent(Kivo& k) {
   if (!m.AnyMapLoaded) {
     if (slot == -1)
       ShowAndHold(k, "Can't find MAPS!  Did you use PKUNZIP -d when you installed KIVO???", "", 2);
-    k.exec.QuitRequested = true;
+    k.con.QuitRequested = true;
     return false;
   }
   // Not found: slot 0 stands in. Any other failure leaves the slot in use.

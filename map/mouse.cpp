@@ -2,7 +2,7 @@
 
 #include "common/platform/keyboard.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 
@@ -40,10 +40,10 @@ std::string MapMouse(Kivo& k, bool* moved) {
   if (pressed & 2) {
     if (!onMap) return key::Home;
     Screen& s = k.io.screen;
-    int row = k.exec.Rows / 2 + 1;
+    int row = k.con.Rows / 2 + 1;
     s.Locate(row, 26);
     s.Print("ZOOM .1 .2 .5  1  2  4  8  16");
-    float rh = k.exec.RowHeight;
+    float rh = k.con.RowHeight;
     s.Box(25 * 8 - 2, static_cast<int>((row - 1) * rh) - 1, (25 + 29) * 8 + 1, static_cast<int>(row * rh), 14);
     m.ZoomCursorLat = m.CursorLat;
     m.ZoomCursorLon = m.CursorLon;
@@ -58,7 +58,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
       ZoomBy(k, ZoomBandFactor(ms.x));
       return "";
     }
-    if (onMap && ms.x < 104 && ms.y < 42 * k.exec.Aspect) return "P";
+    if (onMap && ms.x < 104 && ms.y < 42 * k.con.Aspect) return "P";
     return key::Enter;
   }
   return "";

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "map/projection.h"
 #include "map/symbols.h"
-#include "reports/weather.h"
+#include "stations/weather_alarm.h"
 #include "stations/tables.h"
 
 namespace kv {
@@ -208,17 +208,17 @@ RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
 
 void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
                const std::string& text, int colour) {
-  const float row = k.exec.RowHeight;
-  if (!(y >= row && y <= (k.exec.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
+  const float row = k.con.RowHeight;
+  if (!(y >= row && y <= (k.con.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
   const float range = k.map.ViewRange;
   if ((symbol == "q" && range < 128) || (symbol == "?" && range < 8) ||
       ((symbol == "i" || symbol == "c") && range < 512) || symbol == " ")
     return;
-  if (k.exec.KeyCode == "J" && age > 2) return;
-  if (mark == 0 && k.exec.KeyCode == "*") return;
+  if (k.con.KeyCode == "J" && age > 2) return;
+  if (mark == 0 && k.con.KeyCode == "*") return;
   const std::string label = Left(RTrim(text), static_cast<int>((616 - x) / 8));
   if (label.empty()) return;
-  const int r = std::clamp(Round((y + 1) / row), 1, k.exec.Rows);
+  const int r = std::clamp(Round((y + 1) / row), 1, k.con.Rows);
   const int c = std::clamp(Round(x / 8 + 3), 1, kTextColumns);
   Screen& s = k.io.screen;
   const int fg = s.Foreground(), bg = s.Background();
@@ -239,7 +239,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   if (pos.lat == 0 && pos.lon == 0) return;
   const bool shown = ps.ShowAll || mark != 0 || (!filter.empty() && FilterMatch(s, filter)) ||
-                     k.exec.KeyCode == "*" || (filter == "DoL" && colour != kDarkGrey);
+                     k.con.KeyCode == "*" || (filter == "DoL" && colour != kDarkGrey);
   if (!shown) return;
 
   if (replayRange != 0) {
@@ -293,12 +293,12 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     if (alt > 44 && alt < len - 7) {
       const double a = std::max(0.0, Val(Mid(record, alt + 3, 6)) - k.cfg.GroundLevel);
       const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
-      const double h = a / (10000 * scale) * 292 * k.exec.Aspect * 2;
-      const float top = static_cast<float>(292 * k.exec.Aspect - h);
+      const double h = a / (10000 * scale) * 292 * k.con.Aspect * 2;
+      const float top = static_cast<float>(292 * k.con.Aspect - h);
       screen.Line(Round(x), Round(y), Round(x), Round(top), kLightGrey);
       screen.Circle(x, y, 3, kWhite);
       y = top;
-    } else if (y < 238 * k.exec.Aspect) {
+    } else if (y < 238 * k.con.Aspect) {
       return;
     }
   }
@@ -319,7 +319,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     const double a = (90 - course) / 57.3;
     const double cosLat = k.map.CosLat != 0 ? k.map.CosLat : 1;
     const float x2 = static_cast<float>(x + std::cos(a) * len / cosLat);
-    const float y2 = static_cast<float>(y - std::sin(a) * len * k.exec.Aspect);
+    const float y2 = static_cast<float>(y - std::sin(a) * len * k.con.Aspect);
     if (std::fabs(x) < 20000 && std::fabs(y) < 20000) {
       screen.Line(Round(x), Round(y), Round(x2), Round(y2), colour == kBlue ? kDarkGrey : kWhite);
       ps.LastLeader.x2 = Round(x2);
@@ -382,7 +382,7 @@ bool AutoTrack(Kivo& k, float lat, float lon, bool /*force*/) {
 
 bool ShowJustMenu(Kivo& k) {
   auto& ps = k.map.plot;
-  const std::string key = MenuPrompt(k, "SHOW JUST:  Latest, Mobiles, WX or Symbol");
+  const std::string key = MenuPrompt(k.con, "SHOW JUST:  Latest, Mobiles, WX or Symbol");
   std::string filter;
   if (key == "L") {
     filter = "DoL";
@@ -403,14 +403,14 @@ bool ShowJustMenu(Kivo& k) {
 void ShowJustNote(Kivo& k) {
   const auto& ps = k.map.plot;
   if (ps.ShowAll || ps.ShowJust.empty()) return;
-  if (ps.ShowJust == "DoL") NoticeField(k, "ONLY LATEST  (within 2 hrs)", kYellow);
-  else if (ps.ShowJust == "DoM") NoticeField(k, "   ONLY Mobile Symbols", kYellow);
-  else if (ps.ShowJust == "DoW") NoticeField(k, "   ONLY WEATHER Symbols", kYellow);
+  if (ps.ShowJust == "DoL") NoticeField(k.con, "ONLY LATEST  (within 2 hrs)", kYellow);
+  else if (ps.ShowJust == "DoM") NoticeField(k.con, "   ONLY Mobile Symbols", kYellow);
+  else if (ps.ShowJust == "DoW") NoticeField(k.con, "   ONLY WEATHER Symbols", kYellow);
   else {
-    NoticeField(k, "Displaying Just     Symbols", kYellow);
+    NoticeField(k.con, "Displaying Just     Symbols", kYellow);
     // The notice starts at column 17 with one blank; the gap is its
     // characters 16-20, centred on column 35.
-    DrawSymbol(k, ps.ShowJust, 0, 0, 34 * 8 + 4, k.exec.RowHeight / 2, kYellow);
+    DrawSymbol(k, ps.ShowJust, 0, 0, 34 * 8 + 4, k.con.RowHeight / 2, kYellow);
   }
 }
 

@@ -1,11 +1,12 @@
 #include "map/projection.h"
+#include "stations/tables.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "map/render.h"
 
 namespace kv {
@@ -41,15 +42,15 @@ float XvalF(Kivo& k, float lon) {
 
 float YvalF(Kivo& k, float lat) {
   const MapState& m = k.map;
-  return Project(m.ViewLat - lat, m.ViewRange, m.PixPerDeg * k.exec.Aspect, k.exec.HalfHeight);
+  return Project(m.ViewLat - lat, m.ViewRange, m.PixPerDeg * k.con.Aspect, k.con.HalfHeight);
 }
 
 int Xval(Kivo& k, float lon) { return Round(XvalF(k, lon)); }
 int Yval(Kivo& k, float lat) { return Round(YvalF(k, lat)); }
 
 void Perspective(Kivo& k, float& x, float& y) {
-  float aspect = k.exec.Aspect;
-  float half = k.exec.HalfHeight > 0 ? k.exec.HalfHeight : 175;
+  float aspect = k.con.Aspect;
+  float half = k.con.HalfHeight > 0 ? k.con.HalfHeight : 175;
   float yc = std::min(y, 360.0f);
   float d = 700 * aspect;
   float kk = aspect * d * 350 / 4;
@@ -80,9 +81,9 @@ void TakeCosLat(Kivo& k) { k.map.CosLat = std::cos(k.map.ViewLat / 57.296f); }
 void MouseToCursor(Kivo& k, int x, int y) {
   MapState& m = k.map;
   float sx = m.PixPerDeg * m.XFactor;
-  float sy = m.PixPerDeg * k.exec.Aspect;
+  float sy = m.PixPerDeg * k.con.Aspect;
   if (sx != 0 && std::isfinite(sx)) m.CursorLon = m.ViewLon - (static_cast<float>(x) - 320) / sx;
-  if (sy != 0 && std::isfinite(sy)) m.CursorLat = m.ViewLat - (static_cast<float>(y) - k.exec.HalfHeight) / sy;
+  if (sy != 0 && std::isfinite(sy)) m.CursorLat = m.ViewLat - (static_cast<float>(y) - k.con.HalfHeight) / sy;
 }
 
 void Recentre(Kivo& k) {
@@ -136,7 +137,7 @@ void SaveView(Kivo& k, int n) {
 
 void SaveViewPrompt(Kivo& k) {
   std::string answer;
-  AskLine(k, answer, "(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
+  AskLine(k.con, answer, "(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
   std::string a = Trim(answer);
   if (a.size() == 1) SaveView(k, a[0] - '0');
 }
@@ -180,7 +181,7 @@ bool OnScreen(Kivo& k, float lat, float lon) {
 }
 
 void OffScreenNote(Kivo& k) {
-  BottomLine(k, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ", 14);
+  BottomLine(k.con, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ", 14);
 }
 
 std::string ScaleTextFor(float range, bool metric) {
@@ -196,12 +197,12 @@ std::string ScaleTextFor(float range, bool metric) {
 
 void ScaleText(Kivo& k, bool metric) {
   Screen& s = k.io.screen;
-  int row = k.exec.Rows;
+  int row = k.con.Rows;
   s.Locate(row, 16);
   s.Print(ScaleTextFor(k.map.ViewRange, metric));
   s.Locate(row, 40);
   s.Print("|");
-  float a = k.exec.Aspect;
+  float a = k.con.Aspect;
   s.Box(120, static_cast<int>(348 * a), 320, static_cast<int>(349 * a), 14);
 }
 
@@ -226,12 +227,12 @@ void AltitudeScale(Kivo& k) {
   s.Print("F4-UP");
   s.Locate(24, 75);
   s.Print("F3-DN");
-  float rh = k.exec.RowHeight > 0 ? k.exec.RowHeight : 14;
+  float rh = k.con.RowHeight > 0 ? k.con.RowHeight : 14;
   for (int i = 0; i <= 4; ++i) {
     double feet = i * static_cast<double>(k.map.AltScale) * 1000;
     if (!(feet < kAltLimit)) continue;
     int row = static_cast<int>(std::lround((294 - 56 * i) / rh));
-    if (row < 1 || row > k.exec.Rows) continue;
+    if (row < 1 || row > k.con.Rows) continue;
     s.Locate(row, 74);
     s.Print(AltitudeText(feet));
   }

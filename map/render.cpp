@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "common/program.h"
 #include "map/cursor.h"
+#include "stations/tables.h"
 #include "map/maps.h"
 #include "map/plot.h"
 #include "map/projection.h"
@@ -31,12 +33,12 @@ MapSlot& DrawnSlot(Kivo& k) {
 }
 
 void PrintAt(Kivo& k, int row, int col, const std::string& text) {
-  if (row < 1 || row > k.exec.Rows) return;
+  if (row < 1 || row > k.con.Rows) return;
   k.io.screen.Locate(row, std::clamp(col, 1, kTextColumns));
   k.io.screen.Print(text);
 }
 
-int RowPx(Kivo& k, float rows) { return static_cast<int>(std::lround(rows * k.exec.RowHeight)); }
+int RowPx(Kivo& k, float rows) { return static_cast<int>(std::lround(rows * k.con.RowHeight)); }
 
 // Whether a feature of colour c is drawn, and in which colour.
 bool FeatureOn(const MapFeatures& f, int& c) {
@@ -66,10 +68,10 @@ void DrawLabel(Kivo& k, const std::string& textIn, float x, float y, int rowOffs
     if (!code.empty() && std::fabs(x) < 8000 && std::fabs(y) < 8000) DrawSymbol(k, code, 0, 0, x, y, colour);
     text = Mid(text, 4);
   }
-  float rh = k.exec.RowHeight > 0 ? k.exec.RowHeight : 14;
+  float rh = k.con.RowHeight > 0 ? k.con.RowHeight : 14;
   int len = static_cast<int>(text.size());
   if (len == 0) return;
-  if (!(y > 2 * rh && y < (k.exec.Rows - 1) * rh && x < 632 && x > 8.0f * (len + 1))) return;
+  if (!(y > 2 * rh && y < (k.con.Rows - 1) * rh && x < 632 && x > 8.0f * (len + 1))) return;
   int row = static_cast<int>(std::lround(y / rh)) - rowOffset;
   int col = static_cast<int>(std::lround(x / 8 - len));
   if (row < 1 || col < 1) return;
@@ -79,7 +81,7 @@ void DrawLabel(Kivo& k, const std::string& textIn, float x, float y, int rowOffs
 
 void DrawLabels(Kivo& k) {
   MapSlot& slot = DrawnSlot(k);
-  float a = k.exec.Aspect;
+  float a = k.con.Aspect;
   for (const MapLabel& lab : slot.labels) {
     if (!(lab.range >= k.map.ViewRange)) continue;
     float x = XvalF(k, lab.lon), y = YvalF(k, lab.lat);
@@ -103,7 +105,7 @@ std::string FeaturesOffText(Kivo& k) {
 
 void FeaturesOffNote(Kivo& k) {
   std::string t = FeaturesOffText(k);
-  if (!t.empty()) StatusField(k, t, 12);
+  if (!t.empty()) StatusField(k.con, t, 12);
 }
 
 void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
@@ -120,7 +122,7 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
   if (!m.BordersShown) return;
   if (m.BorderMin < 1) m.BorderMin = 1;
   if (m.BorderMin > m.ViewRange / 2) m.BorderMin = m.ViewRange / 2;
-  float a = k.exec.Aspect;
+  float a = k.con.Aspect;
   float h = r * m.PixPerDeg * a / 60;
   float w = h / (a * 400) * 640 * m.CosLat;
   int colour = r > 0 ? static_cast<int>(std::floor(std::log2(r) + 0.00001f)) + 8 : 8;
@@ -151,7 +153,7 @@ void MapListMarks(Kivo& k) {
     for (int n = 1; n <= m.ListCount; ++n) MapBrdrs(k, m.List[static_cast<size_t>(n)], true);
   for (int n = 1; n <= m.ListCount; ++n) MapBrdrs(k, m.List[static_cast<size_t>(n)], false);
   if (!m.BordersShown) return;
-  int rows = k.exec.Rows;
+  int rows = k.con.Rows;
   std::string name = k.cfg.MapListName;
   int dot = Instr(name, ".");
   std::string ext = dot > 0 ? Mid(name, dot + 1) : std::string();
@@ -165,7 +167,7 @@ void MapListMarks(Kivo& k) {
 
 void OwnPositionHint(Kivo& k) {
   Screen& s = k.io.screen;
-  int rows = k.exec.Rows;
+  int rows = k.con.Rows;
   s.Color(MapForeground(k), MapBackground(k));
   PrintAt(k, 3, 52, "Move cursor to your QTH with");
   PrintAt(k, 4, 52, "(shft)arrows, NumLok off and");
@@ -187,9 +189,9 @@ bool PltLines(Kivo& k) {
   m.Mode = DrawMode::Normal;
   m.DrawInterrupted = false;
   if (mode == DrawMode::Normal) {
-    if (k.exec.TwoPages) {
+    if (k.con.TwoPages) {
       s.SetPages(1, 1);
-      k.exec.VisiblePage = 1;
+      k.con.VisiblePage = 1;
     }
     s.Cls();
     if (MapBackground(k) != 0) s.FillBox(0, 0, kScreenWidth - 1, s.Height() - 1, MapBackground(k));
@@ -205,7 +207,7 @@ bool PltLines(Kivo& k) {
   // The origin is projected without the far sentinels: a map's corner may
   // lie well outside the view while most of the map is on it.
   float x0 = (m.ViewLon - slot.originLon) * m.PixPerDeg * m.XFactor + 320;
-  float y0 = (m.ViewLat - slot.originLat) * m.PixPerDeg * k.exec.Aspect + k.exec.HalfHeight;
+  float y0 = (m.ViewLat - slot.originLat) * m.PixPerDeg * k.con.Aspect + k.con.HalfHeight;
 
   PrintAt(k, 1, 54, "  Drawing  " + RTrim(slot.name));
   if (m.Features.labels) DrawLabels(k);
@@ -261,7 +263,7 @@ bool PltLines(Kivo& k) {
   FeaturesOffNote(k);
   MapListMarks(k);
 
-  int rows = k.exec.Rows;
+  int rows = k.con.Rows;
   // Half the count, rounded down: the buffer is flushed before it reaches 200.
   int full = std::max(k.st.HistCount, 0) / 2;
   s.Color(MapForeground(k), MapBackground(k));
@@ -269,7 +271,7 @@ bool PltLines(Kivo& k) {
   s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);
   if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 15);
   if (!m.LoadNote.empty()) {
-    NoticeField(k, m.LoadNote, 12);
+    NoticeField(k.con, m.LoadNote, 12);
     m.LoadNote.clear();
   }
   m.DrawInterrupted = interrupted;
@@ -333,7 +335,7 @@ FeaturesAnswer ToggleFeature(Kivo& k, const std::string& key) {
     case 'R': f.roads = !f.roads; break;
     case 'W': f.water = !f.water; break;
     case 'T':
-      if (k.exec.ScreenMode == 9 || k.exec.ScreenMode == 8) f.tint = !f.tint;
+      if (k.con.ScreenMode == 9 || k.con.ScreenMode == 8) f.tint = !f.tint;
       break;
     default: return a;
   }
@@ -342,7 +344,7 @@ FeaturesAnswer ToggleFeature(Kivo& k, const std::string& key) {
 }
 
 FeaturesAnswer FeaturesMenu(Kivo& k) {
-  std::string key = MenuPrompt(k, "FEATURES: All, Borders, Calls, Dim, Headings, Labels, Roads, Water, Tint");
+  std::string key = MenuPrompt(k.con, "FEATURES: All, Borders, Calls, Dim, Headings, Labels, Roads, Water, Tint");
   FeaturesAnswer a = ToggleFeature(k, key);
   FeaturesOffNote(k);
   return a;
@@ -350,7 +352,7 @@ FeaturesAnswer FeaturesMenu(Kivo& k) {
 
 std::string MapCommands(Kivo& k) {
   MapState& m = k.map;
-  std::string key = MenuPrompt(k, "MAPcmds:  Altmap Brdrs Chng Features Hrchry Lock Overlay Plots Save Which");
+  std::string key = MenuPrompt(k.con, "MAPcmds:  Altmap Brdrs Chng Features Hrchry Lock Overlay Plots Save Which");
   if (key.size() != 1) return "";
   Screen& s = k.io.screen;
   switch (key[0]) {
@@ -370,7 +372,7 @@ std::string MapCommands(Kivo& k) {
       break;
     case 'C':
       ChangeMapList(k);
-      ModeLine(k);
+      ModeLine(k.con, k.cfg);
       break;
     case 'F': {
       FeaturesAnswer a = FeaturesMenu(k);
@@ -380,7 +382,7 @@ std::string MapCommands(Kivo& k) {
     case 'L':
       m.SelectionLocked = !m.SelectionLocked;
       if (m.SelectionLocked) m.LockedSlot = m.SlotInUse;
-      s.Box(1, 1, 639, static_cast<int>(336 * k.exec.Aspect), m.SelectionLocked ? 15 : 0);
+      s.Box(1, 1, 639, static_cast<int>(336 * k.con.Aspect), m.SelectionLocked ? 15 : 0);
       break;
     case 'P':
       return "P";  // the PLOTS menu belongs to the caller

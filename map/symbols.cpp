@@ -7,8 +7,8 @@
 
 #include "common/platform/screen.h"
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 
 namespace kv {
 
@@ -555,7 +555,7 @@ std::string RotationPrefix(float course, bool upright) {
 
 SymbolStyle SymbolStyleOf(const Kivo& k) {
   SymbolStyle style;
-  style.aspect = k.exec.Aspect;
+  style.aspect = k.con.Aspect;
   style.wxSymbols = k.cfg.WxSymbolOption != 0;
   style.viewRange = k.map.ViewRange;
   style.tinted = k.map.Features.tint;
@@ -606,13 +606,13 @@ void DrawSymbol(Kivo& k, const std::string& code, float course, float speed, flo
 }
 
 void SymbolChart(Kivo& k) {
-  TextPage(k);
+  TextPage(k.con);
   Screen& s = k.io.screen;
   s.Locate(1, 1);
   s.Print("ASCII ORDER OF ");
   s.Locate(2, 1);
   s.Print("KIVO  SYMBOLS: ");
-  const float a = k.exec.Aspect;
+  const float a = k.con.Aspect;
   for (int c = 33; c <= 125; ++c) {
     const float x = static_cast<float>(((50 * c - 1500) % 600) + 35);
     const float y = 14 * a + a * static_cast<float>(3 * c - 90);
@@ -629,7 +629,7 @@ std::string SymbolPicker(Kivo& k) {
   int menu = 0;
   // Each step descends one level; the menus form a tree, so this ends.
   for (size_t steps = 0; steps < menus.size(); ++steps) {
-    const std::string key = MenuPrompt(k, menus[static_cast<size_t>(menu)].prompt);
+    const std::string key = MenuPrompt(k.con, menus[static_cast<size_t>(menu)].prompt);
     if (key.empty()) return "";
     const SymbolMenuItem* hit = nullptr;
     for (const auto& item : menus[static_cast<size_t>(menu)].items)
@@ -640,5 +640,7 @@ std::string SymbolPicker(Kivo& k) {
   }
   return "";
 }
+
+void LoadSymbolStrings(Kivo&) {}
 
 }  // namespace kv

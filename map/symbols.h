@@ -34,6 +34,8 @@ SymbolStyle SymbolStyleOf(const Kivo& k);
 // 180 for courses beyond 180 (a picture that must not stand on its head).
 std::string RotationPrefix(float course, bool upright = false);
 
+// Loads the symbol drawing strings at start-up.
+void LoadSymbolStrings(Kivo& k);
 // The whole code set, drawn in yellow in code order on a cleared screen.
 void SymbolChart(Kivo& k);
 

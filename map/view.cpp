@@ -1,7 +1,7 @@
 #include "map/view.h"
 
 #include "common/platform/keyboard.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 #include "map/render.h"
@@ -10,7 +10,7 @@ namespace kv {
 
 void StepCursor(Kivo& k, float north, float west) {
   // Both directions use the latitude divisor, as the cursor keys always have.
-  float per = k.map.PixPerDeg * k.exec.Aspect;
+  float per = k.map.PixPerDeg * k.con.Aspect;
   if (!(per > 0)) return;
   k.map.CursorLat += north / per;
   k.map.CursorLon += west / per;

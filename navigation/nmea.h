@@ -1,4 +1,4 @@
-// NMEA and ARNAV input: entry points of the packet decoder.
+// NMEA sentences and ARNAV records of remote and own navigation units.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@ struct Kivo;
 
 // Decodes one NMEA sentence for the station with the 10-character call
 // (an empty call: the station whose fix is pending its VTG sentence).
-inline void DecodeNmea(Kivo&, const std::string& /*sentence*/, const std::string& /*call*/) {}
+void DecodeNmea(Kivo& k, const std::string& sentence, const std::string& call);
 // Reads an ARNAV navigation record; line holds a header ending at colon.
-inline void ReadArnav(Kivo&, const std::string& /*line*/, int /*colon*/) {}
+void ReadArnav(Kivo& k, const std::string& line, int colon);
 
 }  // namespace kv

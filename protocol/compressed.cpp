@@ -4,7 +4,7 @@
 #include <array>
 
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "map/position_text.h"
 #include "protocol/report_formats.h"
 

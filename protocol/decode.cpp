@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "navigation/nmea.h"
 #include "protocol/messages.h"
 #include "protocol/queries.h"
 #include "protocol/report_formats.h"
-#include "radio/connected.h"
+#include "radio/tnc.h"
 #include "reports/dx_cluster.h"
 #include "reports/telemetry.h"
 #include "reports/weather.h"
-#include "stations/list_line.h"
+#include "stations/lists.h"
 
 namespace kv {
 
@@ -82,7 +83,7 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
     AppendAll(k, t.LList[lm]);
     p.HeardTag = "New:";
-    Beep(k, 6);
+    Beep(k.con, 6);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
   if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == "TLM") RefreshTelemetry(k);
@@ -137,7 +138,7 @@ void Dispatch(Kivo& k, std::string& line) {
     p.AcceptCode = 0;
   } else if (StartsWith(info, "Ping! ") && std::fabs(now - p.LastPingTime) > 10) {
     p.LastPingTime = now;
-    Beep(k, 5);
+    Beep(k.con, 5);
     p.AcceptCode = 0;
   } else {
     const int len = static_cast<int>(info.size());
@@ -221,17 +222,17 @@ void ResetLineResults(Kivo& k) {
 
 void ViewMark(Kivo& k, int colour) {
   if (k.exec.PageName != "VIEW") return;
-  const int rows = k.exec.Rows;
-  k.io.screen.Box(0, RowTop(k, rows - 1), 639, RowTop(k, rows + 1) - 1, colour);
+  const int rows = k.con.Rows;
+  k.io.screen.Box(0, RowTop(k.con, rows - 1), 639, RowTop(k.con, rows + 1) - 1, colour);
 }
 
 void ShowHeard(Kivo& k, int col, const std::string& text) {
   const ExecState& e = k.exec;
-  if (e.PageName == "VIEW" || e.HookedIndex != -1 || e.Dozing || e.PageName == "DOZ") return;
+  if (e.PageName == "VIEW" || e.HookedIndex != -1 || k.con.Dozing || e.PageName == "DOZ") return;
   if (e.PageName != "MAP" && e.PageName != "OTHR") return;  // a full-screen page is up
   Screen& scr = k.io.screen;
   if (col > 2) {
-    scr.Locate(e.Rows, 1);
+    scr.Locate(k.con.Rows, 1);
     scr.Print(Spaces(80));
   }
   std::string shown = text;
@@ -243,7 +244,7 @@ void ShowHeard(Kivo& k, int col, const std::string& text) {
       }
     }
   }
-  scr.Locate(e.Rows, col);
+  scr.Locate(k.con.Rows, col);
   scr.Print(Left(shown, 80 - col));
 }
 
@@ -255,12 +256,12 @@ void DoRcvPkt(Kivo& k, std::string& line) {
   StripPrompts(line);
 
   if (k.exec.PageName == "VIEW") {
-    k.io.screen.Locate(k.exec.Rows - 1, 2);
+    k.io.screen.Locate(k.con.Rows - 1, 2);
     k.io.screen.Print(Pad(Left(line, 78), 78));
   }
   if (line.size() > 12 && k.radio.TncDtr) ShowHeard(k, 6, line);
 
-  if (StartsWith(line, "*** CON") && !k.exec.Dozing) {
+  if (StartsWith(line, "*** CON") && !k.con.Dozing) {
     HandleConnectNotice(k, line);
   } else if (line.size() > 128) {
     p.HeardTag = "Long";

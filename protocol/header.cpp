@@ -2,8 +2,8 @@
 #include <array>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "protocol/decode.h"
 #include "protocol/messages.h"
 #include "protocol/queries.h"
@@ -109,7 +109,7 @@ void MyCall(Kivo& k, const std::string& line) {
   p.DestPrefix = Mid(line, j + 2, 2);
   const std::string dest4 = Mid(line, j + 2, 4);
   if (dest4 == "DGPS") {
-    StatusField(k, " DGPS ACTIVE ON FREQ", 11);
+    StatusField(k.con, " DGPS ACTIVE ON FREQ", 11);
     if (cfg.Dgps != 0 && cfg.GpsOnAux != 0 && k.radio.Aux) k.radio.Aux->Write(info + "\r");
     if (Mid(info, 20, 1) == ".") p.AcceptCode = 1;
   }
@@ -129,13 +129,13 @@ void MyCall(Kivo& k, const std::string& line) {
     if (p.DestPrefix == "GA") {
       p.AcceptCode = 1;
       p.GamePeer = static_cast<float>(Val(Mid(info, 34, 4)));
-      if (!k.exec.Dozing) {
+      if (!k.con.Dozing) {
         k.io.screen.Locate(2, 35);
         std::string his = "His #";
         his += NumText(p.GamePeer);
         k.io.screen.Print(his);
-        const int top = RowTop(k, 2);
-        k.io.screen.Box(272, top, 360, RowTop(k, 3) - 1, 14);
+        const int top = RowTop(k.con, 2);
+        k.io.screen.Box(272, top, 360, RowTop(k.con, 3) - 1, 14);
       }
     }
   }

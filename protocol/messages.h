@@ -1,5 +1,4 @@
-// Messages, bulletins and acknowledgements: the entry points the packet
-// decoder hands such packets to.
+// Messages, bulletins and acknowledgements.
 #pragma once
 
 #include <string>
@@ -10,9 +9,25 @@ struct Kivo;
 
 // Decodes a message, bulletin or acknowledgement packet (information
 // field after the header colon at line column colon).
-inline void DecodeMessage(Kivo&, const std::string& /*line*/, int /*colon*/) {}
+void DecodeMessage(Kivo& k, const std::string& line, int colon);
 // Stores call (9) + text of a packet addressed to this station as an
 // incoming message line (no acknowledgement from here).
-inline void StoreIncomingMessage(Kivo&, const std::string& /*text*/) {}
+void StoreIncomingMessage(Kivo& k, const std::string& text);
+// E: erases the own messages.
+void EraseOwnMessages(Kivo& k);
+// K without a hooked own object: kills old messages.
+void KillOldMessages(Kivo& k);
+// R: messages to and from this station.
+void ShowStationMessages(Kivo& k);
+// S, F2: a message to a station, or a bulletin.
+void EnterMessage(Kivo& k);
+// T: the mail page.
+void ShowTrafficPage(Kivo& k);
+// B: the bulletin page.
+void BulletinPage(Kivo& k);
+// Alt-E on the bulletin page.
+void EraseBulletins(Kivo& k);
+// "NEW BULLETIN!" after a key.
+void BulletinNotice(Kivo& k);
 
 }  // namespace kv

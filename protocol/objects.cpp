@@ -1,7 +1,8 @@
 // Objects: a report carried by one station for a named object is
 // rewritten so that it reads as a report sent by the object itself.
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "protocol/report_formats.h"
 
 namespace kv {

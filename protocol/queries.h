@@ -1,4 +1,5 @@
-// Queries and the digipeat echo: entry points of the packet decoder.
+// Queries: the general query and its answer, the queries sent, the
+// digipeat echo.
 #pragma once
 
 #include <string>
@@ -7,9 +8,13 @@ namespace kv {
 
 struct Kivo;
 
+// The query text "?KIVO?" at start-up.
+void LoadQueryText(Kivo& k);
 // Answers the general "?KIVO?" query carried by the packet.
-inline void AnswerGeneralQuery(Kivo&, const std::string& /*line*/, int /*colon*/) {}
+void AnswerGeneralQuery(Kivo& k, const std::string& line, int colon);
 // The own packet heard back (digipeat echo, Space mode congratulations).
-inline void EchoOwnPacket(Kivo&, const std::string& /*line*/) {}
+void EchoOwnPacket(Kivo& k, const std::string& line);
+// OPERATIONS Query.
+void SendQuery(Kivo& k);
 
 }  // namespace kv

@@ -1,12 +1,13 @@
 #include "protocol/record_update.h"
 
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "map/plot.h"
 #include "map/render.h"
 #include "navigation/street_output.h"
 #include "protocol/report_formats.h"
-#include "stations/list_line.h"
+#include "stations/lists.h"
 
 namespace kv {
 

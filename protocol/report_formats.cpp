@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "reports/grid_squares.h"
 #include "reports/weather.h"
+#include "stations/weather_alarm.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
 // The terminal on the second port (COMM menu): typed keys go to the
 // unit, the unit's bytes come to the screen.
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "radio/receive.h"
 
 namespace kv {
@@ -27,7 +27,7 @@ void AuxTerminal(Kivo& k) {
     return;
   }
   SerialPort& aux = *k.radio.Aux;
-  const int rows = k.exec.Rows;
+  const int rows = k.con.Rows;
   scr.Cls();
   scr.Locate(rows, 41);
   scr.Print("[ ***  Hit ESC to return to KIVO *** ]");
@@ -36,7 +36,7 @@ void AuxTerminal(Kivo& k) {
   bool afterCr = false;
   int col = 1;
   for (;;) {
-    if (StopRequested(k)) break;
+    if (StopRequested(k.con)) break;
     std::string key = k.io.keyboard.ReadKey();
     if (key == "\x1b") break;
     if (!key.empty()) {
@@ -67,7 +67,7 @@ void AuxTerminal(Kivo& k) {
       CheckOverflow(k, aux);
       continue;
     }
-    WaitStep(k, 0.02);
+    WaitStep(k.con, 0.02);
   }
   scr.Cls();
   scr.Print("Enter next KIVO command...");

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
-#include "protocol/decode.h"
-#include "protocol/record_update.h"
-#include "radio/tnc_setup.h"
+#include "common/console.h"
+#include "common/status_lines.h"
+#include "common/program.h"
+#include "radio/tnc.h"
 
 namespace kv {
 
@@ -48,7 +47,7 @@ std::unique_ptr<SerialPort> OpenNamed(Kivo& k, const std::string& name, const st
   std::unique_ptr<SerialPort> port = k.io.serial.Open(name, settings, &error);
   if (!port) {
     k.radio.OpenError = name + " " + error;
-    NoticeField(k, "Cannot open " + name, 12);
+    NoticeField(k.con, "Cannot open " + name, 12);
   }
   return port;
 }
@@ -61,7 +60,7 @@ void CheckOverflow(Kivo& k, SerialPort& port) {
   k.radio.OverflowCount += 1;
   k.exec.ErrorCode = 69;
   // A GPS on its own port overflows routinely between reads: no notice then.
-  if (k.cfg.GpsOnAux == 0 && !k.exec.Dozing) {
+  if (k.cfg.GpsOnAux == 0 && !k.con.Dozing) {
     k.io.screen.Locate(1, 52);
     k.io.screen.Print(" Comm-buffer-overflow");
   }
@@ -110,14 +109,14 @@ void OpenPorts(Kivo& k) {
   const double now = k.io.clock.Timer();
   k.proto.NextBeaconTime = now + 2;
   k.proto.NextPositionTime = now + 2;
-  if (k.exec.ScreenMode != 2) k.io.screen.Color(15, 0);
+  if (k.con.ScreenMode != 2) k.io.screen.Color(15, 0);
   if (k.map.ListIsDefault || cfg.MapListDefaultHint != 0) {
-    InputRow(k);
+    InputRow(k.con);
     k.io.screen.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
-    FrameRow(k, k.exec.Rows - 2, 12);
-    BottomLine(k, "** Non-US stations should use text editor to center this map on your country **", 12);
+    FrameRow(k.con, k.con.Rows - 2, 12);
+    BottomLine(k.con, "** Non-US stations should use text editor to center this map on your country **", 12);
   } else {
-    ModeLine(k);
+    ModeLine(k.con, k.cfg);
   }
 }
 
@@ -156,7 +155,7 @@ std::string ReadTncLine(Kivo& k) {
       r.PartialLine += r.Tnc->Read(waiting);
       CheckOverflow(k, *r.Tnc);
     } else {
-      WaitStep(k, 0.01);
+      WaitStep(k.con, 0.01);
     }
   }
   StripLeadingControls(line);
@@ -172,35 +171,8 @@ void AddToViewRing(Kivo& k, const std::string& line) {
   t.ViewPos = (t.ViewPos + 1) % kViewRingUsed;
 }
 
-void ReceiveLine(Kivo& k, std::string line) {
-  for (;;) {
-    AddToViewRing(k, line);
-    k.proto.DisplacedIndex = -1;
-    k.radio.PacketTotal += 1;
-    DoRcvPkt(k, line);
-    ApplyRecordUpdates(k);
-    if (k.proto.FollowUpLine.empty()) break;
-    line.swap(k.proto.FollowUpLine);
-    k.proto.FollowUpLine.clear();
-    ResetLineResults(k);
-  }
-}
-
 bool TncInputDue(Kivo& k) {
-  return k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9;
-}
-
-void ReceiveTnc(Kivo& k) {
-  RadioState& r = k.radio;
-  while (r.Tnc && (r.Tnc->Waiting() > 0 || r.PartialLine.find('\r') != std::string::npos)) {
-    ResetLineResults(k);
-    k.proto.Ln2Flag = false;
-    k.proto.HeardTag = "Hrd:";
-    std::string line = ReadTncLine(k);
-    r.LastHeardTime = k.io.clock.Timer();
-    ReceiveLine(k, std::move(line));
-    if (StopRequested(k)) break;
-  }
+  return k.cfg.TncPortInUse && k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9;
 }
 
 std::string ReadAuxLine(Kivo& k) {

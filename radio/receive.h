@@ -14,14 +14,10 @@ void OpenPorts(Kivo& k);
 // Gives the ports back on leaving: the COM1/COM2 base addresses changed
 // for COM3:/COM4: are restored.
 void ReleasePorts(Kivo& k);
-// The main loop's test for the receive loop: more than 9 bytes wait on
-// the TNC port (so most lines are complete) and port 1 serves a TNC.
+// The main loop's test for the receive loop: the TNC port is in use and
+// serves a TNC, and more than 9 bytes wait on it (so most lines are
+// complete).
 bool TncInputDue(Kivo& k);
-// The receive loop: decodes every line waiting on the TNC port.
-void ReceiveTnc(Kivo& k);
-// One line from the receive loop onwards: VIEW ring, packet total,
-// decoding, record updates and any follow-up line.
-void ReceiveLine(Kivo& k, std::string line);
 // The next TNC line (at most 1 s of waiting), also left in LineBuffer.
 std::string ReadTncLine(Kivo& k);
 // One line from the second port without a leading control character.

@@ -1,4 +1,4 @@
-// DX-cluster spots and mail directories: entry points of the packet decoder.
+// DX-cluster spots and the cluster mail directory.
 #pragma once
 
 #include <string>
@@ -8,8 +8,12 @@ namespace kv {
 struct Kivo;
 
 // Parses a DX-cluster spot from a received line (DX mode).
-inline void ParseDxCluster(Kivo&, const std::string& /*line*/) {}
+void ParseDxCluster(Kivo& k, const std::string& line);
 // Offers a cluster mail-directory line; true when it was taken.
-inline bool ReadMailDirectory(Kivo&, const std::string& /*line*/) { return false; }
+bool ReadMailDirectory(Kivo& k, const std::string& line);
+// Alt-A: the spot list.
+void DxSpotList(Kivo& k);
+// Alt-F: the spot filter.
+void DxSpotFilter(Kivo& k);
 
 }  // namespace kv

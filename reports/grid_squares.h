@@ -1,4 +1,4 @@
-// Grid squares: entry point of the report decoder.
+// Grid squares: locators as positions and the grid plots.
 #pragma once
 
 #include <string>
@@ -10,10 +10,11 @@ struct Kivo;
 // Converts the locator of a grid-square report (length code 9, 7 or 1:
 // read from the destination at line column base + 2) into the 18-character
 // position text and a comment; posText stays empty when it is not one.
-inline void parseGdSq(Kivo&, const std::string& /*line*/, int /*base*/, int /*code*/,
-                      std::string& posText, std::string& comment) {
-  posText.clear();
-  comment.clear();
-}
+void parseGdSq(Kivo& k, const std::string& line, int base, int code, std::string& posText,
+               std::string& comment);
+// PLOTS CAP.
+void PlotCapGrid(Kivo& k);
+// PLOTS GridSq.
+void PlotGridSquares(Kivo& k);
 
 }  // namespace kv

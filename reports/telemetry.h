@@ -1,4 +1,4 @@
-// Telemetry: entry point of the packet decoder.
+// Telemetry reports and the telemetry page.
 #pragma once
 
 namespace kv {
@@ -6,6 +6,8 @@ namespace kv {
 struct Kivo;
 
 // Redraws the telemetry page after a "T#" packet was stored.
-inline void RefreshTelemetry(Kivo&) {}
+void RefreshTelemetry(Kivo& k);
+// Alt-T: the telemetry page.
+void TelemetryPage(Kivo& k);
 
 }  // namespace kv

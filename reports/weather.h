@@ -1,4 +1,4 @@
-// Weather reports: entry points of the packet decoder.
+// Weather reports, the weather read-out and the weather commands.
 #pragma once
 
 #include <string>
@@ -9,11 +9,12 @@ struct Kivo;
 
 // Decodes a weather report whose information field starts at line column
 // infoStart (the positionless forms keyed by their first characters).
-inline void DecodeWeather(Kivo&, const std::string& /*line*/, int /*infoStart*/) {}
-// The weather alarm test of a position report carrying weather; returns
-// the result colour (12 raises the alarm).
-inline int WeatherAlarmTest(Kivo&, const std::string& /*text*/) { return 0; }
+void DecodeWeather(Kivo& k, const std::string& line, int infoStart);
 // Refreshes the weather read-out when PList entry index is the station shown.
-inline void WeatherReadoutUpdate(Kivo&, int /*index*/) {}
+void WeatherReadoutUpdate(Kivo& k, int index);
+// N: the next weather station.
+void NextWeatherStation(Kivo& k);
+// W: the weather commands menu.
+void WxCommandsMenu(Kivo& k);
 
 }  // namespace kv

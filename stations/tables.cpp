@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "common/text.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 
 namespace kv {
 
@@ -26,11 +26,11 @@ std::string TwoDigits(int v) {
 }
 
 void RefuseOwnObjectDelete(Kivo& k) {
-  InputRow(k);
+  InputRow(k.con);
   k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-  FrameRow(k, k.exec.Rows - 2, 12);
-  Beep(k, 1);
-  Delay(k, 3);
+  FrameRow(k.con, k.con.Rows - 2, 12);
+  Beep(k.con, 1);
+  Delay(k.con, 3);
 }
 
 }  // namespace
@@ -243,8 +243,8 @@ void LogHistory(Kivo& k, int index) {
   if (t.HistCount >= t.HistTop - 1) {
     if (k.cfg.Logging != 0) {
       const std::string name = "TK" + t.ReceiveStamp + ".HST";
-      if (!k.exec.Dozing) {
-        k.io.screen.Locate(k.exec.Rows - 2, 25);
+      if (!k.con.Dozing) {
+        k.io.screen.Locate(k.con.Rows - 2, 25);
         k.io.screen.Print(" Saving " + name);
       }
       TextWriter out(k.io.files.Resolve("HSTS\\" + name));
@@ -254,7 +254,7 @@ void LogHistory(Kivo& k, int index) {
     }
     for (int i = 1; i <= t.PCount; ++i) t.HistBuf[i] = t.PList[i];
     t.HistCount = t.PCount;
-    Beep(k, 2);
+    Beep(k.con, 2);
   }
   t.HistCount += 1;
   t.HistBuf[t.HistCount] = t.PList[index];
@@ -268,7 +268,7 @@ void OrderLists(Kivo& k) {
   StationTables& t = k.st;
   Screen& scr = k.io.screen;
   const bool dx = k.cfg.DxMode != 0;
-  TextPage(k);
+  TextPage(k.con);
   scr.Print("Ordering LATEST list with latest last.");
   for (int i = 1; i <= t.LCount; ++i) {
     for (int j = i + 1; j <= t.LCount; ++j) {

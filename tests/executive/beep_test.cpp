@@ -1,7 +1,7 @@
 // Alert sounds: the tones of every code, beeps switched off, dozing.
 #include <vector>
 
-#include "executive/operator.h"
+#include "common/console.h"
 #include "fixture.h"
 
 namespace kv::test {
@@ -45,7 +45,7 @@ TEST_F(BeepTest, EveryCodePlaysItsTones) {
   };
   for (const BeepCase& c : cases) {
     tp().speaker.tones.clear();
-    Beep(k(), c.code);
+    Beep(k().con, c.code);
     ASSERT_EQ(tp().speaker.tones.size(), c.tones.size()) << "code " << c.code;
     for (size_t i = 0; i < c.tones.size(); ++i) {
       EXPECT_DOUBLE_EQ(tp().speaker.tones[i].frequency, c.tones[i].frequency) << "code " << c.code << " tone " << i;
@@ -55,19 +55,19 @@ TEST_F(BeepTest, EveryCodePlaysItsTones) {
 }
 
 TEST_F(BeepTest, BeepsOffLeavesOnlyAShortCodeOne) {
-  k().cfg.BeepsOff = -1;
-  Beep(k(), 1);
+  k().con.BeepsOff = -1;
+  Beep(k().con, 1);
   ASSERT_EQ(tp().speaker.tones.size(), 1u);
   EXPECT_EQ(tp().speaker.tones[0], (Tone{700, 0.3}));
-  for (int code = 2; code <= 14; ++code) Beep(k(), code);
+  for (int code = 2; code <= 14; ++code) Beep(k().con, code);
   EXPECT_EQ(tp().speaker.tones.size(), 1u);
 }
 
 TEST_F(BeepTest, DozingIsSilent) {
-  k().exec.Dozing = true;
-  for (int code = 1; code <= 14; ++code) Beep(k(), code);
-  k().cfg.BeepsOff = -1;
-  Beep(k(), 1);
+  k().con.Dozing = true;
+  for (int code = 1; code <= 14; ++code) Beep(k().con, code);
+  k().con.BeepsOff = -1;
+  Beep(k().con, 1);
   EXPECT_TRUE(tp().speaker.tones.empty());
 }
 

@@ -2,9 +2,11 @@
 // text of its lines and the reading rules.
 #include <vector>
 
+#include "stations/tables.h"
 #include "common/text.h"
 #include "executive/config.h"
-#include "executive/operator.h"
+#include "common/console.h"
+#include "common/status_lines.h"
 #include "fixture.h"
 
 namespace kv::test {
@@ -94,7 +96,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   c.TimeZone = -8;
   c.ClockOnUtc = -1;
   c.OtherBcnsFilter = 0;
-  c.BeepsOff = -1;
+  k().con.BeepsOff = true;
   c.ScreenSaver = -1;
   c.DxMode = -1;
   c.CwSpeed = 20;
@@ -127,6 +129,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
   k().cfg = Settings{};
   k().map = MapState{};
+  k().con.BeepsOff = false;
   k().exec.ConfigFile = "\\CFIG73c.KIV";
   ASSERT_TRUE(LoadConfigFile(k()));
 
@@ -161,7 +164,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(r.TimeZone, saved.TimeZone);
   EXPECT_EQ(r.ClockOnUtc, saved.ClockOnUtc);
   EXPECT_EQ(r.OtherBcnsFilter, saved.OtherBcnsFilter);
-  EXPECT_EQ(r.BeepsOff, saved.BeepsOff);
+  EXPECT_TRUE(k().con.BeepsOff);
   EXPECT_EQ(r.ScreenSaver, saved.ScreenSaver);
   EXPECT_EQ(r.DxMode, saved.DxMode);
   EXPECT_EQ(r.CwSpeed, saved.CwSpeed);
@@ -256,7 +259,7 @@ TEST_F(ConfigTest, ReadingRules) {
       {"43 rows promised by a 25-row display", 26, "\"WIDE\",43",
        [](const Kivo& k) {
          EXPECT_EQ(k.cfg.RelayAlias, "WIDE");
-         EXPECT_EQ(k.exec.MaxRows, 25);
+         EXPECT_EQ(k.con.MaxRows, 25);
        }},
       {"a line with too few items keeps the rest", 20, "-6",
        [](const Kivo& k) {
@@ -267,7 +270,7 @@ TEST_F(ConfigTest, ReadingRules) {
   };
   for (const Case& c : cases) {
     k().cfg = Settings{};
-    k().exec.MaxRows = 25;
+    k().con.MaxRows = 25;
     WriteFile("CFIG73c.KIV", FileWith(c.line, c.text));
     k().exec.ConfigFile = "\\CFIG73c.KIV";
     SCOPED_TRACE(c.what);
@@ -320,7 +323,7 @@ TEST_F(ConfigTest, SaveAsksForTheExtension) {
   EXPECT_TRUE(std::filesystem::exists(dir() / "CFIG73c.HF"));
   EXPECT_EQ(Lines("CFIG73c.HF").size(), 46u);
   // The saving notice was replaced by the mode line at the end.
-  EXPECT_EQ(Row(k().exec.Rows - 2), Pad(ModeLineText(k()), 80));
+  EXPECT_EQ(Row(k().con.Rows - 2), Pad(ModeLineText(k().con, k().cfg), 80));
   EXPECT_EQ(k().map.StartView.lat, 12);
   EXPECT_EQ(k().map.StartView.range, 256);
   // And /HF reads it back.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/platform/platform.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "tests/support/test_dir.h"
 
 namespace kv::test {

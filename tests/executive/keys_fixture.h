@@ -40,7 +40,7 @@ class KeysTest : public MapTest {
   std::string Row(int row) { return screen().TextRow(row); }
   std::string Screenful() {
     std::string all;
-    for (int r = 1; r <= k().exec.Rows; ++r) all += Row(r) + "\n";
+    for (int r = 1; r <= k().con.Rows; ++r) all += Row(r) + "\n";
     return all;
   }
 };

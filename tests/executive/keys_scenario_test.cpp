@@ -11,8 +11,8 @@
 #include "common/platform/platform.h"
 #include "common/station_bootstrap.h"
 #include "executive/main_loop.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "executive/startup.h"
 
 namespace kv {
@@ -29,7 +29,7 @@ class KeysScenario : public ::testing::Test {
     tp_ = std::make_unique<TestPlatform>(home_);
     k_ = std::make_unique<Kivo>(tp_->platform);
     ASSERT_TRUE(StartUp(*k_, "/DMO", &error)) << error;
-    ASSERT_FALSE(k_->exec.QuitRequested) << "the demo map could not be drawn";
+    ASSERT_FALSE(k_->con.QuitRequested) << "the demo map could not be drawn";
   }
   void TearDown() override {
     k_.reset();
@@ -45,7 +45,7 @@ class KeysScenario : public ::testing::Test {
   }
   void Pass() {
     MainLoopPass(*k_);
-    WaitStep(*k_, 0.01);
+    WaitStep(k_->con, 0.01);
   }
   Kivo& k() { return *k_; }
   TestPlatform& tp() { return *tp_; }
@@ -93,7 +93,7 @@ TEST_F(KeysScenario, ZoomAndPanTheDemoMapWithKeys) {
 
 TEST_F(KeysScenario, MouseZoomRecentresAndPutsThePointerBack) {
   MapState& m = k().map;
-  const int mid = static_cast<int>(k().exec.HalfHeight);
+  const int mid = static_cast<int>(k().con.HalfHeight);
   tp().mouse.Feed({320, mid, 0});
   Pass();
   // The pointer 64 pixels below the centre: the cursor follows it.

@@ -10,8 +10,10 @@
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
-#include "executive/operator.h"
-#include "executive/pending.h"
+#include "common/console.h"
+#include "executive/help.h"
+#include "executive/keys.h"
+#include "stations/lists.h"
 #include "executive/station_keys.h"
 #include "map/position_text.h"
 #include "tests/executive/keys_fixture.h"
@@ -111,7 +113,7 @@ TEST_F(KeysTest, CtrlPgDnArrivesLowerCaseAndIsUpperCased) {
   KeyDispatch(k());
   EXPECT_FLOAT_EQ(k().map.ViewRange, 8);
   // An extended key keeps LineBuffer and KeyCode upper-cased for the pass.
-  EXPECT_EQ(k().exec.KeyCode, key::Ext('V'));
+  EXPECT_EQ(k().con.KeyCode, key::Ext('V'));
 }
 
 TEST_F(KeysTest, HomeOnTheMapRecentresOnTheCursorAtTheSameRange) {
@@ -142,7 +144,7 @@ TEST_F(KeysTest, ZDoesNothing) {
   EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
   EXPECT_FLOAT_EQ(k().map.CursorLat, 39.25f);
   EXPECT_EQ(k().exec.PageName, "MAP");
-  EXPECT_EQ(k().exec.KeyCode, "");
+  EXPECT_EQ(k().con.KeyCode, "");
   EXPECT_EQ(k().exec.LineBuffer, "");
 }
 
@@ -200,24 +202,24 @@ TEST_F(KeysTest, DigitsAndArrowsMoveTheCursorByTheirSteps) {
 }
 
 TEST_F(KeysTest, F7OnATwentyFiveRowOnlyDisplayKeepsTwentyFiveRowsAndPrintsNothing) {
-  k().exec.MaxRows = 25;
+  k().con.MaxRows = 25;
   const std::string before = Screenful();
   Press("{F7}");
-  EXPECT_EQ(k().exec.Rows, 25);
-  EXPECT_FLOAT_EQ(k().exec.RowHeight, 14);
+  EXPECT_EQ(k().con.Rows, 25);
+  EXPECT_FLOAT_EQ(k().con.RowHeight, 14);
   EXPECT_EQ(Screenful(), before);
   EXPECT_FALSE(k().exec.MapStale);
 }
 
 TEST_F(KeysTest, F7SwitchesToFortyThreeRowsWhereTheDisplayHasThem) {
-  k().exec.MaxRows = 43;
+  k().con.MaxRows = 43;
   Press("{F7}");
-  EXPECT_EQ(k().exec.Rows, 43);
-  EXPECT_FLOAT_EQ(k().exec.RowHeight, 8);
+  EXPECT_EQ(k().con.Rows, 43);
+  EXPECT_FLOAT_EQ(k().con.RowHeight, 8);
   EXPECT_EQ(Mid(Row(15), 10, 29), "HIGH RESOLUTION 43 LINE MODE.");
   EXPECT_TRUE(k().exec.MapStale);
   Press("{F7}");
-  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_EQ(k().con.Rows, 25);
   EXPECT_EQ(Mid(Row(15), 10, 21), "LOW res 25 line mode.");
 }
 
@@ -230,7 +232,7 @@ TEST_F(KeysTest, PlusAndMinusStepThroughTheTableAndWrap) {
   EXPECT_EQ(Mid(Row(25), 1, 30), " NOTE:  STATION IS OFF SCREEN.");
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 0);
-  StatusRow(k(), "", 0);
+  StatusRow(k().con, "", 0);
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 1);
   EXPECT_EQ(Trim(Row(25)), "");  // NEAR is on screen: no note
@@ -385,17 +387,17 @@ TEST_F(KeysTest, SpaceShowsEverythingAgainAndFlipsToACurrentMap) {
   Press(" ");
   EXPECT_EQ(k().exec.PageName, "MAP");
   EXPECT_EQ(screen().ShownPage(), 1);
-  EXPECT_EQ(k().exec.VisiblePage, 1);
+  EXPECT_EQ(k().con.VisiblePage, 1);
   EXPECT_EQ(Left(screen().TextRow(0, 1), 4), "MARK");  // page 0 left as it was
 }
 
 TEST_F(KeysTest, F10DozesAndSpaceWakes) {
   Press("{F10}");
-  EXPECT_TRUE(k().exec.Dozing);
+  EXPECT_TRUE(k().con.Dozing);
   EXPECT_EQ(k().exec.PageName, "DOZ");
   EXPECT_EQ(Mid(Row(1), 60, 20), " SCREEN is DOZing...");
   Press(" ");
-  EXPECT_FALSE(k().exec.Dozing);
+  EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(screen().Mode(), 9);
   EXPECT_EQ(k().exec.PageName, "MAP");
   EXPECT_FALSE(k().exec.MapStale);
@@ -419,7 +421,7 @@ TEST_F(KeysTest, EndReturnsToTheStartView) {
 
 TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
   Press("qx");
-  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(k().exec.PageName, "OTHR");
   EXPECT_EQ(RTrim(Row(1)), " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
   EXPECT_EQ(RTrim(Row(4)), " and HST files are saved.   Default filenames include  date/time as follows:");
@@ -429,7 +431,7 @@ TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
   EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
   Press("qq");
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/menus.h"
-#include "executive/operator.h"
+#include "common/console.h"
 #include "tests/executive/keys_fixture.h"
 
 namespace kv::test {
@@ -31,7 +31,7 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
     ASSERT_NEAR(sent, tp().clock.Timer(), 1e-6) << "the first XMT is not refused";
     EXPECT_EQ(Trim(Row(24)), "");  // " Transmitting..." came and went
     tp().clock.Advance(c.after);
-    BottomLine(k(), "", 0);
+    BottomLine(k().con, "", 0);
     Press("xp");
     if (*c.wait) {
       EXPECT_EQ(Row(24), Pad(std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
@@ -247,7 +247,7 @@ TEST_F(MenusTest, MapLockFramesTheMap) {
 }
 
 TEST_F(MenusTest, OperationsClearTheStatusRow) {
-  StatusRow(k(), "something", 12);
+  StatusRow(k().con, "something", 12);
   Press("o\r");
   EXPECT_EQ(Trim(Row(25)), "");
 }

@@ -1,8 +1,11 @@
 // Prompts, fields, delays and the two status lines.
 #include <vector>
 
+#include "radio/tnc.h"
+#include "stations/tables.h"
 #include "common/text.h"
-#include "executive/operator.h"
+#include "common/console.h"
+#include "common/status_lines.h"
 #include "fixture.h"
 
 namespace kv::test {
@@ -25,12 +28,12 @@ class OperatorTest : public ExecTest {
 
 TEST_F(OperatorTest, MenuPromptTimesOutAfterTwentySeconds) {
   const double start = tp().clock.Timer();
-  k().exec.KeyCode = "Z";
-  EXPECT_EQ(MenuPrompt(k(), "FILE CMDs: Append, DOS"), "");
+  k().con.KeyCode = "Z";
+  EXPECT_EQ(MenuPrompt(k().con, "FILE CMDs: Append, DOS"), "");
   const double waited = tp().clock.Timer() - start;
   EXPECT_GE(waited, 20.0);
   EXPECT_LT(waited, 21.0);
-  EXPECT_EQ(k().exec.KeyCode, "");
+  EXPECT_EQ(k().con.KeyCode, "");
   EXPECT_EQ(Row(25), Spaces(80));  // the row is cleared afterwards
 }
 
@@ -45,8 +48,8 @@ TEST_F(OperatorTest, MenuPromptTakesOneKeyUpperCased) {
   for (const Case& c : cases) {
     tp().keyboard.Clear();
     Keys(c.keys);
-    EXPECT_EQ(MenuPrompt(k(), "SETUP"), c.answer) << c.keys;
-    EXPECT_EQ(k().exec.KeyCode, c.answer) << c.keys;
+    EXPECT_EQ(MenuPrompt(k().con, "SETUP"), c.answer) << c.keys;
+    EXPECT_EQ(k().con.KeyCode, c.answer) << c.keys;
   }
 }
 
@@ -66,9 +69,9 @@ TEST_F(OperatorTest, MenuPromptShowsItsPromptFramedYellow) {
   } look;
   Platform p{tp().screen, look, tp().keyboard, tp().mouse, tp().serial,
              tp().clock,  tp().speaker, tp().files, tp().shell};
-  Kivo kivo(p);
+  Console con(p);
   Keys("{wait 1}x");
-  EXPECT_EQ(MenuPrompt(kivo, "CONTROLS"), "X");
+  EXPECT_EQ(MenuPrompt(con, "CONTROLS"), "X");
   EXPECT_EQ(look.row, Pad(" CONTROLS ? _", 80));
   // The frame's top edge; its bottom edge lies just below the page.
   EXPECT_EQ(look.top, 14);
@@ -78,7 +81,7 @@ TEST_F(OperatorTest, MenuPromptShowsItsPromptFramedYellow) {
 TEST_F(OperatorTest, AskLineEditsAndUpperCases) {
   Keys("w1ab\bcd{F1}\r");
   std::string answer;
-  AskLine(k(), answer, "Enter your radio CALLSIGN ?  ");
+  AskLine(k().con, answer, "Enter your radio CALLSIGN ?  ");
   EXPECT_EQ(answer, "W1ACD");
   EXPECT_EQ(RTrim(Row(23)), " Enter your radio CALLSIGN ?  w1acd");
 }
@@ -86,18 +89,18 @@ TEST_F(OperatorTest, AskLineEditsAndUpperCases) {
 TEST_F(OperatorTest, AskLineWithXOnlyShowsTheQuestion) {
   Keys("abc\r");
   std::string answer = "X";
-  AskLine(k(), answer, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
+  AskLine(k().con, answer, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
   EXPECT_EQ(answer, "X");
   EXPECT_EQ(tp().keyboard.Pending(), 4u);
   EXPECT_EQ(RTrim(Row(23)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
 }
 
 TEST_F(OperatorTest, AskLineGivesUpWhenTheProgramEnds) {
-  k().exec.EndEpoch = tp().clock.EpochSeconds() + 5;
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 5;
   std::string answer;
-  AskLine(k(), answer, "Question");
+  AskLine(k().con, answer, "Question");
   EXPECT_EQ(answer, "");
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
 }
 
 TEST_F(OperatorTest, TncDelayScalesShortWaitsByTheBitRate) {
@@ -123,39 +126,39 @@ TEST_F(OperatorTest, DelayRestartsAfterMidnight) {
   FakeClock late(2026, 1, 1, 23, 59, 59);
   Platform p{tp().screen, tp().display, tp().keyboard, tp().mouse, tp().serial,
              late,        tp().speaker, tp().files,    tp().shell};
-  Kivo kivo(p);
+  Console con(p);
   const double start = late.EpochSeconds();
-  Delay(kivo, 2);
+  Delay(con, 2);
   // The clock went back to 0 after one second; the wait started again.
   EXPECT_GE(late.EpochSeconds() - start, 2.0);
   EXPECT_LT(late.Timer(), 3.0);
 }
 
 TEST_F(OperatorTest, FieldsAndFrames) {
-  StatusField(k(), " Getting NMEA fix... ", 10);
+  StatusField(k().con, " Getting NMEA fix... ", 10);
   EXPECT_EQ(Mid(Row(1), 60, 20), " Getting NMEA fix...");
   EXPECT_EQ(tp().screen.Point(404, 5), 10);
   EXPECT_EQ(tp().screen.Point(639, 5), 10);
   EXPECT_EQ(tp().screen.Point(500, 14), 10);
 
-  NoticeField(k(), "NEW BULLETIN! CK B-PAGE", 13);
+  NoticeField(k().con, "NEW BULLETIN! CK B-PAGE", 13);
   EXPECT_EQ(Mid(Row(1), 17, 34), Pad(" NEW BULLETIN! CK B-PAGE", 34));
   EXPECT_EQ(tp().screen.Point(132, 5), 13);
   EXPECT_EQ(tp().screen.Point(402, 5), 13);
 
-  BottomLine(k(), std::string(90, 'x'), 12);
+  BottomLine(k().con, std::string(90, 'x'), 12);
   EXPECT_EQ(Row(24), std::string(80, 'x'));
   EXPECT_TRUE(FullRow(23 * 14, 12));
   EXPECT_TRUE(FullRow(24 * 14, 12));
 
-  StatusRow(k(), "W1ABC>APK001:!4210.50N/07120.25W>", 12);
+  StatusRow(k().con, "W1ABC>APK001:!4210.50N/07120.25W>", 12);
   EXPECT_EQ(Row(25), Pad("W1ABC>APK001:!4210.50N/07120.25W>", 80));
 }
 
 TEST_F(OperatorTest, DozingHidesTheTopFields) {
-  k().exec.Dozing = true;
-  StatusField(k(), "status", 10);
-  NoticeField(k(), "notice", 13);
+  k().con.Dozing = true;
+  StatusField(k().con, "status", 10);
+  NoticeField(k().con, "notice", 13);
   EXPECT_EQ(Row(1), Spaces(80));
   EXPECT_EQ(tp().screen.Point(404, 5), 0);
 }
@@ -163,10 +166,10 @@ TEST_F(OperatorTest, DozingHidesTheTopFields) {
 TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
   Build(ScreenCaps{false, true, true, false, false});
   tp().screen.SetMode(8);
-  k().exec.Aspect = 0.5714286f;
-  k().exec.RowHeight = 14 * k().exec.Aspect;
-  InputRow(k());
-  EXPECT_EQ(RowTop(k(), 23), 176);
+  k().con.Aspect = 0.5714286f;
+  k().con.RowHeight = 14 * k().con.Aspect;
+  InputRow(k().con);
+  EXPECT_EQ(RowTop(k().con, 23), 176);
   EXPECT_TRUE(FullRow(22 * 8, 14));
   EXPECT_TRUE(FullRow(23 * 8, 14));
   EXPECT_EQ(tp().screen.CursorRow(), 23);
@@ -174,7 +177,7 @@ TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
 }
 
 TEST_F(OperatorTest, ModeAndFlagLinesForTheDefaults) {
-  ModeLine(k());
+  ModeLine(k().con, k().cfg);
   EXPECT_EQ(Row(23), Pad("     | TNC | 4800    | 15|gfl| junk |30/ 540|dgps|MYA RELAY |    | USA | BEEPS ", 80));
   EXPECT_EQ(Row(24), Pad(" XMT | LOG | up | DR | cw |PFL| BCNS VHF |   |FADE|VIA RELAY", 80));
 }
@@ -195,7 +198,7 @@ TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
   for (const Case& c : cases) {
     k().cfg = Settings{};
     c.set(k().cfg);
-    EXPECT_EQ(Mid(ModeLineText(k()), 6, 6), c.field);
+    EXPECT_EQ(Mid(ModeLineText(k().con, k().cfg), 6, 6), c.field);
   }
 }
 
@@ -213,37 +216,37 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   c.DoubleXmit = -1;
   c.Fading = 0;
   c.DigiPath = "";
-  EXPECT_EQ(FlagLineText(k()),
+  EXPECT_EQ(FlagLineText(k().cfg),
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));
 }
 
 TEST_F(OperatorTest, FlagLineWxFollowsTheWeatherSymbolOption) {
   Settings& c = k().cfg;
   c.WxOnAux = -1;  // a weather station on the second port is the mode line's
-  EXPECT_EQ(FlagLineText(k()).find("| WX "), std::string::npos);
+  EXPECT_EQ(FlagLineText(k().cfg).find("| WX "), std::string::npos);
   c.WxSymbolOption = -1;
-  EXPECT_NE(FlagLineText(k()).find("| WX "), std::string::npos);
+  EXPECT_NE(FlagLineText(k().cfg).find("| WX "), std::string::npos);
 }
 
 TEST_F(OperatorTest, FlagLineSwitchesXmtOffWithoutATncPort) {
   Settings& c = k().cfg;
   c.Transmit = -1;
-  FlagLine(k());
+  FlagLine(k().con, k().cfg);
   EXPECT_EQ(c.Transmit, -1);
   EXPECT_EQ(Left(Row(24), 5), " XMT ");
   c.TncPortInUse = 0;
-  FlagLine(k());
+  FlagLine(k().con, k().cfg);
   EXPECT_EQ(c.Transmit, 0);
   EXPECT_EQ(Left(Row(24), 5), " xmt ");
 }
 
 TEST_F(OperatorTest, TextPageWakesAndClears) {
-  k().exec.Dozing = true;
-  k().exec.ScreenMode = 9;
+  k().con.Dozing = true;
+  k().con.ScreenMode = 9;
   tp().screen.SetMode(0);
   tp().screen.Print("old");
-  TextPage(k());
-  EXPECT_FALSE(k().exec.Dozing);
+  TextPage(k().con);
+  EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(tp().screen.Mode(), 9);
   EXPECT_EQ(Row(1), Spaces(80));
   EXPECT_EQ(tp().screen.ShownPage(), 0);

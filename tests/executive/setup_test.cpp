@@ -1,6 +1,7 @@
 // The first-time questionnaire, driven by typed answers.
 #include <vector>
 
+#include "stations/tables.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
@@ -132,7 +133,7 @@ TEST_F(SetupTest, ComOneAndComThreeConflict) {
   EXPECT_EQ(c.AuxPortName, "COM3:");
   EXPECT_TRUE(tp().keyboard.Empty());  // no device question was asked
   // The warning for COM3 is the last message on the input row.
-  EXPECT_EQ(RTrim(Row(k().exec.Rows - 2)),
+  EXPECT_EQ(RTrim(Row(k().con.Rows - 2)),
             " WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
   // Two messages, each followed by two short beeps and 4 s of pauses.
   using Tone = RecordingSpeaker::Tone;
@@ -142,7 +143,7 @@ TEST_F(SetupTest, ComOneAndComThreeConflict) {
 
 TEST_F(SetupTest, SamePortConflictShowsOnlyTheConflict) {
   Run("w1abc\r2\r\r\r\r\r\r2\r");
-  EXPECT_EQ(RTrim(Row(k().exec.Rows - 2)), " *** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
+  EXPECT_EQ(RTrim(Row(k().con.Rows - 2)), " *** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   EXPECT_EQ(tp().speaker.tones.size(), 2u);
   EXPECT_EQ(k().cfg.GpsOnAux, 0);
 }

@@ -1,12 +1,14 @@
 // Headless start-up on the test platform, and the main loop's own keys.
 #include <vector>
 
+#include "stations/tables.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
 #include "executive/main_loop.h"
-#include "executive/operator.h"
+#include "common/console.h"
+#include "common/status_lines.h"
 #include "executive/startup.h"
 #include "fixture.h"
 #include "map/format/maplist.h"
@@ -47,7 +49,7 @@ class StartupTest : public ExecTest {
     kk.map.ViewLat = 42;
     kk.map.ViewLon = 71;
     kk.map.ViewRange = 64;
-    kk.exec.MaxRows = 43;
+    kk.con.MaxRows = 43;
     AddMaps();
     ASSERT_TRUE(WriteConfigFile(kk, "\\CFIG73c.KIV"));
     kk.cfg = Settings{};
@@ -64,14 +66,14 @@ TEST_F(StartupTest, FirstScreenShowsTheSuspendedLineFramedRed) {
   std::string error;
   ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
   const ExecState& e = k().exec;
-  EXPECT_EQ(e.ScreenMode, 9);
-  EXPECT_EQ(e.HalfHeight, 175);
-  EXPECT_EQ(e.Aspect, 1);
-  EXPECT_EQ(e.RowHeight, 14);
-  EXPECT_EQ(e.MaxRows, 43);
-  EXPECT_EQ(e.Rows, 25);
-  EXPECT_TRUE(e.TwoPages);
-  EXPECT_EQ(e.VisiblePage, 0);
+  EXPECT_EQ(k().con.ScreenMode, 9);
+  EXPECT_EQ(k().con.HalfHeight, 175);
+  EXPECT_EQ(k().con.Aspect, 1);
+  EXPECT_EQ(k().con.RowHeight, 14);
+  EXPECT_EQ(k().con.MaxRows, 43);
+  EXPECT_EQ(k().con.Rows, 25);
+  EXPECT_TRUE(k().con.TwoPages);
+  EXPECT_EQ(k().con.VisiblePage, 0);
   EXPECT_TRUE(e.MousePresent);
   EXPECT_EQ(e.PageName, "OTHR");
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
@@ -90,13 +92,13 @@ TEST_F(StartupTest, TwoHundredLineDisplayOnly) {
   std::string error;
   ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
   const ExecState& e = k().exec;
-  EXPECT_EQ(e.ScreenMode, 8);
-  EXPECT_EQ(e.HalfHeight, 100);
-  EXPECT_FLOAT_EQ(e.Aspect, 0.5714286f);
-  EXPECT_EQ(RowTop(k(), 2), 8);
-  EXPECT_NEAR(e.RowHeight, 8, 1e-5);
-  EXPECT_EQ(e.MaxRows, 25);
-  EXPECT_FALSE(e.TwoPages);
+  EXPECT_EQ(k().con.ScreenMode, 8);
+  EXPECT_EQ(k().con.HalfHeight, 100);
+  EXPECT_FLOAT_EQ(k().con.Aspect, 0.5714286f);
+  EXPECT_EQ(RowTop(k().con, 2), 8);
+  EXPECT_NEAR(k().con.RowHeight, 8, 1e-5);
+  EXPECT_EQ(k().con.MaxRows, 25);
+  EXPECT_FALSE(k().con.TwoPages);
   // The frame of the status row lies on its text row.
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
   EXPECT_TRUE(FrameAt(24 * 8, 12));
@@ -108,8 +110,8 @@ TEST_F(StartupTest, TwoColourModeIsTheLastFallBack) {
   Build(ScreenCaps{false, false, true, true, true});
   std::string error;
   ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
-  EXPECT_EQ(k().exec.ScreenMode, 2);
-  EXPECT_EQ(k().exec.HalfHeight, 100);
+  EXPECT_EQ(k().con.ScreenMode, 2);
+  EXPECT_EQ(k().con.HalfHeight, 100);
 }
 
 TEST_F(StartupTest, NoGraphicsModeIsAnError) {
@@ -136,8 +138,8 @@ TEST_F(StartupTest, HeadlessStartShowsTheModeAndFlagLines) {
   EXPECT_EQ(k().cfg.Callsign, "W1ABC    ");
   EXPECT_EQ(k().exec.FileName, "COMM");
   EXPECT_EQ(k().exec.HookedIndex, -1);
-  EXPECT_EQ(Row(23), Pad(ModeLineText(k()), 80));
-  EXPECT_EQ(Row(24), Pad(FlagLineText(k()), 80));
+  EXPECT_EQ(Row(23), Pad(ModeLineText(k().con, k().cfg), 80));
+  EXPECT_EQ(Row(24), Pad(FlagLineText(k().cfg), 80));
   EXPECT_TRUE(StartsWith(Row(24), " xmt | LOG |"));  // no TNC port: no transmitting
 }
 
@@ -191,34 +193,34 @@ class LoopTest : public StartupTest {
     WriteStationConfig();
     std::string error;
     ASSERT_TRUE(StartUp(k(), "", &error)) << error;
-    ASSERT_FALSE(k().exec.QuitRequested) << "the start-up could not draw a map";
+    ASSERT_FALSE(k().con.QuitRequested) << "the start-up could not draw a map";
   }
 };
 
 TEST_F(LoopTest, QuitNeedsASecondQ) {
   Keys("qx");
   MainLoopPass(k());
-  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
   Keys("Qq");
   MainLoopPass(k());
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
 }
 
 TEST_F(LoopTest, QuitWarnsWhenTheTncRestoreFileIsMissing) {
   Keys("qq");
   MainLoopPass(k());
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
 }
 
 TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
-  EXPECT_FALSE(k().exec.QuitRequested);
-  EXPECT_FALSE(StopRequested(k()));
-  k().exec.EndEpoch = tp().clock.EpochSeconds() + 30;
+  EXPECT_FALSE(k().con.QuitRequested);
+  EXPECT_FALSE(StopRequested(k().con));
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 30;
   RunMainLoop(k());
-  EXPECT_GE(tp().clock.EpochSeconds(), k().exec.EndEpoch);
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_GE(tp().clock.EpochSeconds(), k().con.EndEpoch);
+  EXPECT_TRUE(k().con.QuitRequested);
 }
 
 TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
@@ -228,25 +230,25 @@ TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
   MainLoopPass(k());
   EXPECT_EQ(k().exec.HookedIndex, -1);
   EXPECT_EQ(k().exec.LineBuffer, "");
-  EXPECT_EQ(k().exec.KeyCode, "");
+  EXPECT_EQ(k().con.KeyCode, "");
   // The pending key comes before the keyboard, whose key waits its turn.
   k().exec.PendingKey = key::F7;
   Keys("a");
   MainLoopPass(k());
-  EXPECT_EQ(k().exec.Rows, 43);
+  EXPECT_EQ(k().con.Rows, 43);
   EXPECT_EQ(tp().keyboard.Pending(), 1u);
   // Extended keys are upper-cased too: Ctrl-PgDn arrives as code 0 + "v".
   k().exec.LineBuffer = key::CtrlPgDn;
   KeyDispatch(k());
-  EXPECT_EQ(k().exec.KeyCode, std::string(1, '\0') + "V");
+  EXPECT_EQ(k().con.KeyCode, std::string(1, '\0') + "V");
 }
 
 TEST_F(LoopTest, SpaceWakesADozingScreen) {
-  k().exec.Dozing = true;
+  k().con.Dozing = true;
   tp().screen.SetMode(0);
   Keys(" ");
   MainLoopPass(k());
-  EXPECT_FALSE(k().exec.Dozing);
+  EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(tp().screen.Mode(), 9);
   EXPECT_EQ(k().exec.PageName, "MAP");
 }
@@ -254,23 +256,23 @@ TEST_F(LoopTest, SpaceWakesADozingScreen) {
 TEST_F(LoopTest, F7SwitchesTheTextRows) {
   Keys("{F7}");
   MainLoopPass(k());
-  EXPECT_EQ(k().exec.Rows, 43);
-  EXPECT_EQ(k().exec.RowHeight, 8);
+  EXPECT_EQ(k().con.Rows, 43);
+  EXPECT_EQ(k().con.RowHeight, 8);
   EXPECT_EQ(tp().screen.TextRows(), 43);
   EXPECT_EQ(Mid(Row(15), 10, 66), "HIGH RESOLUTION 43 LINE MODE.  Hit any KIVO command to continue...");
   EXPECT_TRUE(k().exec.MapStale);
   Keys("{F7}");
   MainLoopPass(k());
-  EXPECT_EQ(k().exec.Rows, 25);
-  EXPECT_EQ(k().exec.RowHeight, 14);
+  EXPECT_EQ(k().con.Rows, 25);
+  EXPECT_EQ(k().con.RowHeight, 14);
 }
 
 TEST_F(LoopTest, F7OnATwentyFiveRowDisplayKeepsTwentyFive) {
-  k().exec.MaxRows = 25;
+  k().con.MaxRows = 25;
   tp().screen.Cls();
   Keys("{F7}");
   MainLoopPass(k());
-  EXPECT_EQ(k().exec.Rows, 25);
+  EXPECT_EQ(k().con.Rows, 25);
   EXPECT_EQ(Row(15), Spaces(80));
 }
 
@@ -321,11 +323,11 @@ TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
   Housekeeping(k());
   ASSERT_TRUE(k().exec.ScreenSaved);
   // A packet decoded meanwhile shows on the status row ...
-  StatusRow(k(), "W1ABC>APK001:>status", 12);
+  StatusRow(k().con, "W1ABC>APK001:>status", 12);
   tp().clock.Advance(5);
   Housekeeping(k());
   // ... until the next run blanks the screen again.
-  EXPECT_EQ(Row(k().exec.Rows), Spaces(80));
+  EXPECT_EQ(Row(k().con.Rows), Spaces(80));
   EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
 }
 

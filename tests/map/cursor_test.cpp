@@ -178,7 +178,7 @@ TEST_F(CursorTest, PositionEntry) {
   TypeLines({"", "20000.00W", "", ""});
   std::string text = "3415.00N/11822.50W";
   PositionEntry(k(), text);
-  EXPECT_NE(Row(k().exec.Rows - 2).find("BAD FORMAT! Pse include leading zeros..."), std::string::npos);
+  EXPECT_NE(Row(k().con.Rows - 2).find("BAD FORMAT! Pse include leading zeros..."), std::string::npos);
 }
 
 TEST_F(CursorTest, SpriteIsAYellowRing) {

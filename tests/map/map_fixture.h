@@ -13,7 +13,8 @@
 
 #include "common/platform/platform.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "map/format/mapfile.h"
 #include "map/projection.h"
 #include "tests/support/test_dir.h"
@@ -40,18 +41,18 @@ class MapTest : public ::testing::Test {
     ExecState& e = k_->exec;
     if (lines == 350) {
       tp_->screen.SetMode(9);
-      e.ScreenMode = 9;
-      e.Aspect = 1;
-      e.HalfHeight = 175;
+      k_->con.ScreenMode = 9;
+      k_->con.Aspect = 1;
+      k_->con.HalfHeight = 175;
     } else {
       tp_->screen.SetMode(8);
-      e.ScreenMode = 8;
-      e.Aspect = 0.5714286f;
-      e.HalfHeight = 100;
-      e.TwoPages = false;
+      k_->con.ScreenMode = 8;
+      k_->con.Aspect = 0.5714286f;
+      k_->con.HalfHeight = 100;
+      k_->con.TwoPages = false;
     }
-    e.Rows = 25;
-    e.RowHeight = 14 * e.Aspect;
+    k_->con.Rows = 25;
+    k_->con.RowHeight = 14 * k_->con.Aspect;
     e.PageName = "MAP";
   }
   Kivo& k() { return *k_; }

@@ -71,13 +71,13 @@ TEST_F(MapsTest, ListSymbolTableReplacesTheSsidSymbols) {
 TEST_F(MapsTest, MissingListWithAndWithoutAKnownPosition) {
   k().cfg.MapListName = "MAPLIST.XYZ";
   EXPECT_FALSE(ReadMapList(k()));
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_NE(screen().TextRow(10).find("Can't run without MAPLIST.XYZ file!"), std::string::npos);
 
-  k().exec.QuitRequested = false;
+  k().con.QuitRequested = false;
   Station(0, "ME", 30, 90);
   EXPECT_TRUE(ReadMapList(k()));
-  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(k().cfg.MapListName, "MAPLIST.USA");
   EXPECT_NE(screen().TextRow(25).find("FILE NOT FOUND"), std::string::npos);
 }
@@ -172,11 +172,11 @@ TEST_F(MapsTest, MissingMapFiles) {
   // The first map must load.
   View(39, 77, 64);
   EXPECT_FALSE(MakeMapCurrent(k()));
-  EXPECT_TRUE(k().exec.QuitRequested);
+  EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_NE(screen().TextRow(10).find("Can't find MAPS!  Did you use PKUNZIP -d when you installed KIVO???"),
             std::string::npos);
   // Once one map is loaded, a missing one is replaced by slot 0.
-  k().exec.QuitRequested = false;
+  k().con.QuitRequested = false;
   View(39, 77, 4);
   SelectMap(k());
   ASSERT_TRUE(MakeMapCurrent(k()));
@@ -185,7 +185,7 @@ TEST_F(MapsTest, MissingMapFiles) {
   View(39, 77, 64);
   SelectMap(k());
   EXPECT_TRUE(MakeMapCurrent(k()));
-  EXPECT_FALSE(k().exec.QuitRequested);
+  EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(k().map.SlotInUse, 0);
   EXPECT_EQ(Mid(screen().TextRow(1), 52, 22), "MAPS\\GONE.MAP-NotFound");
   EXPECT_EQ(k().exec.ErrorCode, 53);

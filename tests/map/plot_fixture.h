@@ -11,7 +11,7 @@
 
 #include "common/platform/platform.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
 #include "map/projection.h"
 #include "stations/tables.h"
 #include "tests/support/test_dir.h"

@@ -124,12 +124,12 @@ TEST_F(DrwUnitTest, ShowJustFilters) {
   };
   for (const auto& c : cases) {
     screen().Cls();
-    k().exec.KeyCode = c.key;
+    k().con.KeyCode = c.key;
     Plot(Rec("@", c.symbol), 0, c.mark, c.filter);
     EXPECT_EQ(LitAll() > 0, c.shown) << c.filter << " " << c.symbol << " mark " << c.mark;
   }
   // "DoL" hides the faded stations.
-  k().exec.KeyCode = "";
+  k().con.KeyCode = "";
   k().cfg.Fading = -1;
   screen().Cls();
   Plot(Rec("@", "-", "", "", kCentre, "220700"), 0, 0, "DoL");
@@ -282,13 +282,13 @@ TEST_F(DrwUnitTest, CallsignLabel) {
   CallLabel(k(), 620, 175, "/", 0, 0, "N0CALL-9", 15);
   EXPECT_EQ(Trim(screen().TextRow(13)), "");
   // "*" hides the labels of unmarked stations; "J" those older than 2 hours.
-  k().exec.KeyCode = "*";
+  k().con.KeyCode = "*";
   CallLabel(k(), 320, 175, "/", 0, 0, "N0CALL-9", 15);
   EXPECT_EQ(Trim(screen().TextRow(13)), "");
   CallLabel(k(), 320, 175, "/", 0, -1, "N0CALL-9", 15);
   EXPECT_EQ(Trim(screen().TextRow(13)), "N0CALL-9");
   screen().Cls();
-  k().exec.KeyCode = "J";
+  k().con.KeyCode = "J";
   CallLabel(k(), 320, 175, "/", 3, 0, "N0CALL-9", 15);
   EXPECT_EQ(Trim(screen().TextRow(13)), "");
 }

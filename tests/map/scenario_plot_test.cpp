@@ -9,6 +9,7 @@
 #include "map/plot.h"
 #include "map/position_text.h"
 #include "plot_fixture.h"
+#include "executive/receive_loop.h"
 #include "radio/receive.h"
 
 namespace kv::test {
@@ -58,7 +59,7 @@ TEST_F(ScenarioPlotTest, HeardStationsAppearWithSymbolAndLabel) {
     // the label beside it.
     EXPECT_EQ(Mid(k().st.PList[k().st.PM], 18, 1), "!");
     EXPECT_GT(Near(x, y, 15), 5) << h.call << " at " << x << "," << y;
-    const int row = static_cast<int>(std::lround((y + 1) / k().exec.RowHeight));
+    const int row = static_cast<int>(std::lround((y + 1) / k().con.RowHeight));
     const int col = static_cast<int>(std::lround(x / 8.0 + 3));
     EXPECT_EQ(screen().TextRow(row).substr(col - 1, std::string(h.call).size()), h.call) << h.call;
   }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "protocol/offline_decoder.h"
+#include "executive/offline_decoder.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace kv::test {

@@ -2,7 +2,7 @@
 // source field, filters and the destination rules.
 #include <functional>
 
-#include "executive/operator.h"
+#include "common/console.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace kv::test {
@@ -110,13 +110,13 @@ TEST_F(ReceiveTest, ShowHeardReplacesControlCharactersWithTheJunkFilter) {
   k().radio.TncDtr = true;
   k().cfg.JunkFilter = -1;
   Decode("W1AW>BEACON:>tab\there and more");
-  const std::string row = tp().screen.TextRow(k().exec.Rows);
+  const std::string row = tp().screen.TextRow(k().con.Rows);
   EXPECT_NE(row.find("Embedded Ctrl-Chars.  Packet not displayed"), std::string::npos) << row;
   EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), ">tab\there and more");  // still decoded
   k().cfg.JunkFilter = 0;
   Decode("K1ABC>BEACON:>clean text here");
-  EXPECT_NE(tp().screen.TextRow(k().exec.Rows).find("K1ABC>BEACON:>clean text here"), std::string::npos);
-  EXPECT_EQ(Mid(tp().screen.TextRow(k().exec.Rows), 2, 4), "New:");
+  EXPECT_NE(tp().screen.TextRow(k().con.Rows).find("K1ABC>BEACON:>clean text here"), std::string::npos);
+  EXPECT_EQ(Mid(tp().screen.TextRow(k().con.Rows), 2, 4), "New:");
 }
 
 TEST_F(ReceiveTest, QueriesStopDecoding) {
@@ -180,12 +180,12 @@ namespace {
 TEST_F(ReceiveTest, TheViewPageShowsEachLineAndMarksGatewayDrops) {
   k().exec.PageName = "VIEW";
   k().cfg.GatewayFilter = -1;
-  const int rows = k().exec.Rows;
+  const int rows = k().con.Rows;
   EXPECT_EQ(Decode("W1AW>BEACON,GATE:>from the gateway"), "GFL*");
   EXPECT_EQ(RTrim(tp().screen.TextRow(rows - 1)), " W1AW>BEACON,GATE:>from the gateway");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), rows - 1)), 12);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), 12);
   EXPECT_EQ(Decode("W1AW>BEACON:?KIVO?"), "KIV");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), rows - 1)), 4);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), 4);
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ TEST_F(ReceiveTest, TheVtgOfAPendingFixIsMarkedOnTheViewPage) {
   k().exec.PageName = "VIEW";
   k().proto.GpsFixPending = true;
   EXPECT_EQ(Decode("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), "LN2:");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k(), k().exec.Rows - 1)), 3);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, k().con.Rows - 1)), 3);
 }
 
 }  // namespace

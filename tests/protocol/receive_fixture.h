@@ -11,8 +11,10 @@
 
 #include "common/platform/platform.h"
 #include "common/text.h"
-#include "executive/program.h"
+#include "common/program.h"
+#include "stations/tables.h"
 #include "protocol/decode.h"
+#include "executive/receive_loop.h"
 #include "radio/receive.h"
 #include "tests/support/test_dir.h"
 

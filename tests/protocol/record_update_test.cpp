@@ -1,5 +1,6 @@
 // The record update on the map: the show-just filter and the tracked
 // station's auto-track.
+#include "stations/tables.h"
 #include "protocol/record_update.h"
 
 #include "map/projection.h"

@@ -1,3 +1,4 @@
+#include "executive/receive_loop.h"
 #include "radio/receive.h"
 
 #include "tests/protocol/receive_fixture.h"

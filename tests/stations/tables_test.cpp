@@ -89,7 +89,7 @@ TEST_F(TablesTest, DeletingAnOwnObjectAboveIndexOneIsRefused) {
   EXPECT_EQ(t().PList, before);
   EXPECT_EQ(t().PCount, 3);
   EXPECT_EQ(t().TrackedIndex, 3);
-  EXPECT_NE(tp().screen.TextRow(k().exec.Rows - 2).find("KILL vice DELETE your own OBJ"), std::string::npos);
+  EXPECT_NE(tp().screen.TextRow(k().con.Rows - 2).find("KILL vice DELETE your own OBJ"), std::string::npos);
   ASSERT_FALSE(tp().speaker.tones.empty());
   EXPECT_EQ(tp().speaker.tones[0].frequency, 700);
 
@@ -240,7 +240,7 @@ TEST_F(TablesTest, AFullHistoryBufferIsFlushedAndReseeded) {
   EXPECT_EQ(t().HistBuf[10], t().PList[10]);
   EXPECT_EQ(t().HistBuf[11], t().PList[3]);
   EXPECT_EQ(TrackMemoryPercent(k()), 5);
-  EXPECT_EQ(Mid(tp().screen.TextRow(k().exec.Rows - 2), 25, 20), " Saving TK011200.HST");
+  EXPECT_EQ(Mid(tp().screen.TextRow(k().con.Rows - 2), 25, 20), " Saving TK011200.HST");
   std::ifstream in(dir() / "HSTS" / "TK011200.HST");
   ASSERT_TRUE(in.good());
   int lines = 0;

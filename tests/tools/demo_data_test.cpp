@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/text.h"
-#include "tools/tncsim/tnc_commands.h"
-#include "tools/tncsim/traffic.h"
+#include "common/platform/tncsim/tnc_commands.h"
+#include "common/platform/tncsim/traffic.h"
 #include "tools/trafficgen/demo_traffic.h"
 
 namespace kv {

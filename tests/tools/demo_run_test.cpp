@@ -11,11 +11,11 @@
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/main_loop.h"
-#include "executive/operator.h"
-#include "executive/program.h"
+#include "common/console.h"
+#include "common/program.h"
 #include "executive/startup.h"
-#include "tools/tncsim/sim_device.h"
-#include "tools/tncsim/simulator.h"
+#include "common/platform/tncsim/sim_device.h"
+#include "common/platform/tncsim/simulator.h"
 
 namespace kv {
 namespace {
@@ -48,14 +48,14 @@ TEST_F(DemoRun, StationsFromTheSimulatorShowOnTheMap) {
   // Two minutes of traffic, no key pressed: each station is drawn on the
   // map as its report arrives.
   const double end = tp.clock.EpochSeconds() + 120;
-  while (tp.clock.EpochSeconds() < end && !k.exec.QuitRequested) {
+  while (tp.clock.EpochSeconds() < end && !k.con.QuitRequested) {
     MainLoopPass(k);
-    WaitStep(k, 0.01);
+    WaitStep(k.con, 0.01);
   }
 
   std::string screen;
-  for (int row = 1; row <= k.exec.Rows; ++row) screen += tp.screen.TextRow(tp.screen.ShownPage(), row) + "\n";
-  ASSERT_FALSE(k.exec.QuitRequested) << screen;
+  for (int row = 1; row <= k.con.Rows; ++row) screen += tp.screen.TextRow(tp.screen.ShownPage(), row) + "\n";
+  ASSERT_FALSE(k.con.QuitRequested) << screen;
   EXPECT_EQ(k.exec.PageName, "MAP");
   // Many of the demo's stations are in the position table by now.
   EXPECT_GT(sim->Played(), 50);

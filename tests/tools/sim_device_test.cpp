@@ -10,8 +10,8 @@
 #include "common/platform/files.h"
 #include "common/platform/serial.h"
 #include "tools/tncsim/host_link.h"
-#include "tools/tncsim/sim_device.h"
-#include "tools/tncsim/simulator.h"
+#include "common/platform/tncsim/sim_device.h"
+#include "common/platform/tncsim/simulator.h"
 
 namespace kv {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/tncsim/simulator.h"
+#include "common/platform/tncsim/simulator.h"
 
 namespace kv {
 

@@ -17,8 +17,8 @@
 
 #include "common/platform/clock.h"
 #include "tools/tncsim/host_link.h"
-#include "tools/tncsim/simulator.h"
-#include "tools/tncsim/traffic.h"
+#include "common/platform/tncsim/simulator.h"
+#include "common/platform/tncsim/traffic.h"
 
 namespace {
 

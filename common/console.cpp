@@ -1,0 +1,196 @@
+// Screen fields, prompts, delays and alert sounds.
+#include "common/console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/text.h"
+
+namespace kv {
+
+namespace {
+
+struct Tone {
+  double frequency;
+  double ticks;
+};
+
+// The tones of one alert code, in the order they play.
+std::vector<Tone> BeepTones(int code) {
+  auto repeat = [](std::vector<Tone> part, int times) {
+    std::vector<Tone> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  // A 0.1 s rest, in ticks.
+  const double pause = 0.1 * kTicksPerSecond;
+  switch (code) {
+    case 1:
+    case 2: return {{700, 1}};
+    case 3: return {{800, 3}, {400, 3}};
+    case 4: return {{800, 1}, {600, 1}};
+    case 5: return {{1000, 0.8}, {2500, 0.8}, {1500, 0.8}, {3000, 1}};
+    case 6: return {{1000, 0.8}, {1500, 0.8}};
+    case 7: return {{1000, 1}, {1500, 1}, {2250, 1}};
+    case 8: return {{200, 3}, {700, 3}, {1500, 3}};
+    case 9: return repeat({{200, 3}, {700, 3}, {1500, 3}}, 3);
+    case 10: return repeat({{800, 3}, {1600, 3}}, 5);
+    case 11: return {{1200, 4}, {2200, 5}, {700, 4}};
+    case 12: return {{800, 2}, {1900, 2}, {500, 2}};
+    case 13: return {{3000, 1}};
+    case 14: return repeat({{2000, 1}, {kRestFrequency, pause}}, 8);
+    default: return {};
+  }
+}
+
+void PrintAt(Console& c, int row, int col, const std::string& text) {
+  c.io.screen.Locate(row, col);
+  c.io.screen.Print(text);
+}
+
+}  // namespace
+
+int RowTop(const Console& c, int row) {
+  return static_cast<int>(std::lround((row - 1) * c.RowHeight));
+}
+
+void FrameRow(Console& c, int row, int colour) {
+  c.io.screen.Box(0, RowTop(c, row), kScreenWidth - 1, RowTop(c, row + 1), colour);
+}
+
+bool StopRequested(Console& c) {
+  if (c.QuitRequested) return true;
+  if (c.io.display.CloseRequested() ||
+      (c.EndEpoch > 0 && c.io.clock.EpochSeconds() >= c.EndEpoch)) {
+    c.QuitRequested = true;
+  }
+  return c.QuitRequested;
+}
+
+void WaitStep(Console& c, double seconds) {
+  c.io.Idle();
+  c.io.clock.Sleep(seconds);
+}
+
+void Beep(Console& c, int code) {
+  if (c.Dozing) return;
+  if (c.BeepsOff) {
+    if (code == 1) c.io.speaker.Sound(700, 0.3);
+    return;
+  }
+  for (const Tone& t : BeepTones(code)) c.io.speaker.Sound(t.frequency, t.ticks);
+}
+
+void StatusField(Console& c, const std::string& text, int colour) {
+  if (c.Dozing) return;
+  PrintAt(c, 1, 60, Pad(text, 20));
+  c.io.screen.Box(404, 0, 639, RowTop(c, 2), colour);
+}
+
+void NoticeField(Console& c, const std::string& text, int colour) {
+  if (c.Dozing) return;
+  PrintAt(c, 1, 17, Pad(" " + text, 34));
+  if (colour != 0) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
+}
+
+void BottomLine(Console& c, const std::string& text, int colour) {
+  const int row = c.Rows - 1;
+  PrintAt(c, row, 1, Spaces(80));
+  PrintAt(c, row, 1, Left(text, 80));
+  FrameRow(c, row, colour);
+}
+
+void InputRow(Console& c) {
+  const int row = c.Rows - 2;
+  PrintAt(c, row, 1, Spaces(79));
+  FrameRow(c, row, 14);
+  c.io.screen.Locate(row, 2);
+}
+
+void AskLine(Console& c, std::string& answer, const std::string& question) {
+  InputRow(c);
+  c.io.screen.Print(question);
+  if (answer == "X") return;
+  const int row = c.Rows - 2;
+  const int startCol = c.io.screen.CursorCol();
+  std::string typed;
+  while (!StopRequested(c)) {
+    std::string key = c.io.keyboard.ReadKey();
+    if (key.empty()) {
+      WaitStep(c);
+      continue;
+    }
+    if (key == key::Enter) break;
+    if (key == key::Backspace) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        PrintAt(c, row, startCol + static_cast<int>(typed.size()), " ");
+        c.io.screen.Locate(row, startCol + static_cast<int>(typed.size()));
+      }
+      continue;
+    }
+    // Extended keys and control characters are not part of an answer.
+    if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 32) continue;
+    typed += key;
+    c.io.screen.Print(key);
+  }
+  answer = Upper(typed);
+}
+
+std::string MenuPrompt(Console& c, const std::string& prompt) {
+  const int row = c.Rows;
+  PrintAt(c, row, 1, Pad(" " + prompt + " ? _", 80));
+  FrameRow(c, row, 14);
+  const double start = c.io.clock.Timer();
+  std::string key;
+  while (!StopRequested(c)) {
+    key = c.io.keyboard.ReadKey();
+    if (!key.empty()) break;
+    if (std::fabs(c.io.clock.Timer() - start) >= 20) break;
+    WaitStep(c);
+  }
+  key = Upper(key);
+  if (key == key::Enter) key.clear();
+  PrintAt(c, row, 1, Spaces(80));
+  FrameRow(c, row, 0);
+  c.KeyCode = key;
+  return key;
+}
+
+void Delay(Console& c, double seconds) {
+  double start = c.io.clock.Timer();
+  while (!StopRequested(c)) {
+    const double now = c.io.clock.Timer();
+    if (now < start) start = now;  // midnight: the wait starts again
+    const double left = seconds - (now - start);
+    // The clock's own rounding can leave a sliver that no sleep can pass.
+    if (left <= 1e-6) break;
+    c.io.Idle();
+    c.io.clock.Sleep(std::clamp(left, 0.001, 0.05));
+  }
+}
+
+void StatusRow(Console& c, const std::string& text, int colour) {
+  const int row = c.Rows;
+  PrintAt(c, row, 1, Spaces(80));
+  PrintAt(c, row, 1, Left(text, 80));
+  FrameRow(c, row, colour);
+}
+
+void TextPage(Console& c) {
+  Screen& s = c.io.screen;
+  if (c.Dozing) {
+    c.Dozing = false;
+    s.SetMode(c.ScreenMode);
+    if (c.Rows != 25) s.SetTextRows(c.Rows);
+  }
+  if (c.TwoPages) {
+    s.SetPages(0, s.ShownPage());
+    c.VisiblePage = 0;
+  }
+  s.Cls();
+  if (c.TwoPages) s.SetPages(0, 0);
+}
+
+}  // namespace kv

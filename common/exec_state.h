@@ -1,0 +1,55 @@
+// Program-wide executive state: what the screen shows, the line and key
+// being handled, the error site, start-up results and the main loop's
+// timers. The screen geometry and the key a prompt read are the console's.
+#pragma once
+
+#include <string>
+
+#include "common/platform/screen.h"
+
+namespace kv {
+
+struct ExecState {
+  std::string Version = "7.4";
+  std::string PageName = "OTHR";  // "MAP", "OTHR", "POSITS", "VIEW", "VIA", "BLTNS", "DOZ", list pages
+  std::string LineBuffer;         // a line from a port, or the key just read
+  std::string PendingKey;         // a key queued for the next pass
+  int ErrorCode = 0;
+  std::string ErrorSite;
+  std::string FileName;
+  int HookedIndex = -1;
+
+  bool MapStale = true;
+  bool MousePresent = false;
+  double LastKeyTime = 0;
+
+  // Start-up results.
+  PixelBlock CursorSprite;       // 9 x 7 block with the cursor circle
+  std::string CommandLine;       // the DOS-style switch text (/B, /XXX)
+  std::string ConfigExtension = "KIV";
+  std::string ConfigFile = "\\CFIG73c.KIV";
+  bool ReloadBackupAtStart = false;  // "/B"
+
+  // Main-loop and housekeeping timers (seconds since midnight).
+  double HousekeepingTime = 0;     // when housekeeping last started (+ random fraction)
+  double LastRandomFraction = 0;   // last random fraction drawn, 0..1
+  double LastChannelLoadTime = 0;  // channel load computed every 15 s
+  double FadingOffTime = 0;        // when fading was last switched off
+  double LastBulletinBeep = 0;     // "NEW BULLETIN!" beeps at most every 10 s
+  double LastCopyTime = 0;         // network copy last written
+  int HfFactor = 1;                // 2 on HF: multiplies retry and rate timings
+  int HelpIndex = 0;               // on-screen help line while Up/Down/F1 follow each other
+  bool ScreenSaved = false;        // the screen saver blanked the screen
+
+  // Keyboard commands.
+  double LastXmtTime = -1e9;       // when the XMT menu last sent something
+  int StepIndex = 0;               // the PList entry the + and - keys reached
+  char FadePass = 'A';             // F5 fade points: pass letter A..Z
+  int FadeDigit = -1;              // last point digit of the pass (-1: none yet)
+  int SiteNumber = 0;              // INPUTS Save-my / Up-my running number
+  int NetPointer = 0;              // net control: 0 off, else the PList entry reached
+  float NetPeriod = 0;             // net control cycle period (s)
+  double NetCycleTime = 0;         // when the last net-control cycle ran
+};
+
+}  // namespace kv

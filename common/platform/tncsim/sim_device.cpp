@@ -1,0 +1,99 @@
+#include "common/platform/tncsim/sim_device.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "common/platform/clock.h"
+#include "common/platform/files.h"
+#include "common/platform/serial.h"
+#include "common/platform/tncsim/simulator.h"
+
+namespace kv {
+
+namespace {
+
+// A port whose far end is an in-process simulator: asking the port
+// anything lets the simulator catch up with the clock, and what it sends
+// lands in a receive buffer of the opener's size.
+class SimPort : public SerialPort {
+ public:
+  SimPort(std::string device, std::unique_ptr<TncSimulator> sim, int bufferSize)
+      : device_(std::move(device)), sim_(std::move(sim)), bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+
+  int Waiting() override {
+    Pump();
+    return static_cast<int>(rx_.size());
+  }
+  std::string Read(int n) override {
+    Pump();
+    if (n <= 0) return "";
+    size_t take = std::min(rx_.size(), static_cast<size_t>(n));
+    std::string out = rx_.substr(0, take);
+    rx_.erase(0, take);
+    return out;
+  }
+  void Write(std::string_view bytes) override {
+    Pump();
+    sim_->FromHost(bytes);
+  }
+  bool TakeOverflow() override {
+    Pump();
+    return std::exchange(overflow_, false);
+  }
+  void SetDtr(bool on) override { dtr_ = on; }
+  void SetRts(bool on) override { rts_ = on; }
+  bool Dsr() override { return true; }
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  std::string Device() const override { return device_; }
+
+  TncSimulator& Simulator() { return *sim_; }
+
+ private:
+  void Pump() {
+    std::string bytes = sim_->ToHost();
+    size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
+    if (bytes.size() > room) {
+      overflow_ = true;
+      bytes.resize(room);
+    }
+    rx_ += bytes;
+  }
+
+  std::string device_;
+  std::unique_ptr<TncSimulator> sim_;
+  size_t bufferSize_;
+  std::string rx_;
+  bool overflow_ = false;
+  bool dtr_ = false, rts_ = false;
+};
+
+}  // namespace
+
+void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDir& files) {
+  // The opener lives in the program's platform; its size setting is read
+  // when a port is opened.
+  SerialOpener* owner = &opener;
+  opener.Register("sim:", [owner, &clock, &files](const std::string& device, const SerialSettings&,
+                                                  std::string* error) -> std::unique_ptr<SerialPort> {
+    std::string name = device.size() >= 4 ? device.substr(4) : std::string();
+    Traffic traffic;
+    if (!name.empty()) {
+      std::string why;
+      if (!LoadTraffic(files.Resolve(name), traffic, &why)) {
+        if (error) *error = device + ": " + why;
+        return nullptr;
+      }
+    }
+    auto sim = std::make_unique<TncSimulator>(clock, std::move(traffic));
+    return std::make_unique<SimPort>(device, std::move(sim), owner->BufferSize());
+  });
+}
+
+TncSimulator* SimulatorOf(SerialPort& port) {
+  auto* sim = dynamic_cast<SimPort*>(&port);
+  return sim ? &sim->Simulator() : nullptr;
+}
+
+}  // namespace kv

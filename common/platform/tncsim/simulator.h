@@ -1,0 +1,110 @@
+// A simulated text-mode TNC.
+//
+// It behaves as the TNCs KIVO drives: Ctrl-C gives the "cmd:" prompt;
+// command lines are echoed and answered with a new prompt, and their values
+// kept (MYCALL, UNPROTO, MONITOR, ...); CONV or K enters converse mode,
+// where every line the host ends with a carriage return goes out as one
+// frame on the unproto path, until the next Ctrl-C. Monitor lines of a
+// traffic file flow to the host with their timing, pass after pass, and
+// the station's own frames can come back as a digipeater repeats them.
+//
+// Time is read from a Clock, so a fake clock or a fast program clock
+// drives the playback; the simulator moves only when it is called.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/platform/tncsim/tnc_commands.h"
+#include "common/platform/tncsim/traffic.h"
+
+namespace kv {
+
+class Clock;
+
+struct SimOptions {
+  // Repeat the station's own frames as the first digipeater of the path.
+  bool digiEcho = true;
+  double echoDelay = 2.0;  // seconds
+  // Playback starts this many seconds into the traffic file.
+  double startAt = 0;
+};
+
+// A frame the station sent in converse mode.
+struct SentFrame {
+  double at = 0;  // Clock::EpochSeconds when it was sent
+  std::string source;
+  UnprotoPath path;
+  std::string info;
+  // The monitor line of the frame; with repeated, the first digipeater is
+  // marked as having repeated it.
+  std::string MonitorLine(bool repeated = false) const;
+};
+
+class TncSimulator {
+ public:
+  TncSimulator(Clock& clock, Traffic traffic, SimOptions options = {});
+
+  // Bytes the host writes to the TNC.
+  void FromHost(std::string_view bytes);
+  // Bytes the TNC has for the host up to the clock's present time.
+  std::string ToHost();
+
+  bool Converse() const { return converse_; }
+  // The stored value of a command ("MYCALL", "MONITOR"; abbreviations
+  // are accepted); empty for an unknown command.
+  std::string Setting(std::string_view command) const;
+  const UnprotoPath& Unproto() const { return unproto_; }
+  // The frames sent, oldest first (the last kMaxFrames are kept).
+  const std::deque<SentFrame>& Frames() const { return frames_; }
+  // Monitor lines delivered from the traffic file so far.
+  long Played() const { return played_; }
+  // Frames sent so far (also those no longer kept in Frames()).
+  long Sent() const { return sent_; }
+
+  static constexpr size_t kMaxFrames = 1000;
+  static constexpr size_t kMaxLine = 512;
+  // Monitor lines held back while the host is busy in command mode.
+  static constexpr size_t kMaxHeld = 200;
+  static constexpr double kCommandQuiet = 3.0;
+  static constexpr size_t kMaxOutput = 1 << 16;
+
+ private:
+  struct Pending {
+    double due;
+    std::string line;
+  };
+  std::string Eol() const;
+  void Prompt();
+  void CommandLine(const std::string& line);
+  void LimitOutput();
+  void SendFrame(const std::string& info);
+  void Advance(double now);
+  void Monitor(const std::string& line);
+  bool Holding(double now) const;
+
+  Clock& clock_;
+  Traffic traffic_;
+  SimOptions options_;
+  double start_ = 0;
+  double lastNow_ = 0;
+  size_t next_ = 0;  // next traffic line of the current pass
+  long pass_ = 0;
+  long played_ = 0;
+  long sent_ = 0;
+
+  bool converse_ = false;
+  std::string line_;  // the host's line being typed
+  double lastCommandByte_ = -1e18;
+  std::map<std::string, std::string> settings_;
+  UnprotoPath unproto_;
+  std::deque<SentFrame> frames_;
+  std::deque<Pending> echoes_;
+  std::deque<std::string> held_;
+  std::string out_;
+};
+
+}  // namespace kv

@@ -1,0 +1,9 @@
+#include "executive/port_steps.h"
+
+namespace kv {
+
+void DeferredTrackedUpdate(Kivo&) {}
+void GpsPortStep(Kivo&) {}
+void AuxUnitStep(Kivo&) {}
+
+}  // namespace kv

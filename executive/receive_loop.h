@@ -1,0 +1,17 @@
+// The receive loop: lines from the TNC port through decoding, the record
+// update and the plot.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+struct Kivo;
+
+// Decodes every line waiting on the TNC port.
+void ReceiveTnc(Kivo& k);
+// One line from the receive loop onwards: VIEW ring, packet total,
+// decoding, record updates and any follow-up line.
+void ReceiveLine(Kivo& k, std::string line);
+
+}  // namespace kv

@@ -1,0 +1,7 @@
+#include "map/report_plots.h"
+
+namespace kv {
+
+void PlotHeardStations(Kivo&, bool) {}
+
+}  // namespace kv

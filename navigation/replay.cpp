@@ -1,0 +1,8 @@
+#include "navigation/replay.h"
+
+namespace kv {
+
+void ReplayTrackFile(Kivo&) {}
+void ReplayStationTrack(Kivo&) {}
+
+}  // namespace kv

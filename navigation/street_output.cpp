@@ -1,0 +1,8 @@
+#include "navigation/street_output.h"
+
+namespace kv {
+
+void StreetOutputStep(Kivo&) {}
+void WriteStreetFile(Kivo&) {}
+
+}  // namespace kv

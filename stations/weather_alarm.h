@@ -1,0 +1,16 @@
+// The weather alarm test of a station record: the alarm limits against the
+// weather columns of a weather station's record. Station plotting colours
+// by it and the decoder raises the station alarm with it.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+struct Kivo;
+
+// The weather alarm test of a position report carrying weather; returns
+// the result colour (12 raises the alarm).
+int WeatherAlarmTest(Kivo& k, const std::string& record);
+
+}  // namespace kv
