@@ -250,7 +250,6 @@ void LayOutRows(Kivo& k) {
 }
 
 void ToggleRows(Kivo& k) {
-  ExecState& e = k.exec;
   k.con.Rows = k.con.Rows != k.con.MaxRows ? k.con.MaxRows : 25;
   LayOutRows(k);
 }

@@ -46,7 +46,6 @@ void MainLoopPass(Kivo& k) {
 
 void EndProgram(Kivo& k) {
   RestoreTnc(k);
-  ReleasePorts(k);
   SaveBackupAtQuit(k);
 }
 

@@ -264,10 +264,8 @@ bool PltLines(Kivo& k) {
   MapListMarks(k);
 
   int rows = k.con.Rows;
-  // Half the count, rounded down: the buffer is flushed before it reaches 200.
-  int full = std::max(k.st.HistCount, 0) / 2;
   s.Color(MapForeground(k), MapBackground(k));
-  PrintAt(k, rows, 54, "Track Memory is" + NumText(full) + "% full.");
+  PrintAt(k, rows, 54, "Track Memory is" + NumText(TrackMemoryPercent(k)) + "% full.");
   s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);
   if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 15);
   if (!m.LoadNote.empty()) {

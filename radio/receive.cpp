@@ -14,25 +14,6 @@ namespace {
 
 constexpr int kViewRingUsed = 13;  // slots 0..12
 
-// Applies the COM3:/COM4: rule to a port name: COM3: moves COM1's base to
-// 0x3E8 and COM4: moves COM2's to 0x2E8 (the low byte becomes 232).
-void RedirectPort(RadioState& r, const std::string& name) {
-  if (name == "COM3:") {
-    r.Com1Base = (r.Com1Base & 0xFF00) | 232;
-    r.Com1Redirected = true;
-  } else if (name == "COM4:") {
-    r.Com2Base = (r.Com2Base & 0xFF00) | 232;
-    r.Com2Redirected = true;
-  }
-}
-
-// The classic channel a COM name is opened as after the redirection.
-std::string ChannelName(const std::string& name) {
-  if (name == "COM3:") return "COM1:";
-  if (name == "COM4:") return "COM2:";
-  return name;
-}
-
 std::string ComName(const std::string& configured) {
   std::string n = Upper(Trim(configured));
   if (StartsWith(n, "COM") && n.size() == 4) n += ":";
@@ -67,15 +48,6 @@ void CheckOverflow(Kivo& k, SerialPort& port) {
   if (k.exec.ErrorSite == "TNCcomms") k.exec.ErrorSite.clear();
 }
 
-int ModemControlAddress(const std::string& portName) {
-  const std::string n = ComName(portName);
-  if (n == "COM1:") return 1020;
-  if (n == "COM2:") return 764;
-  if (n == "COM3:") return 1004;
-  if (n == "COM4:") return 748;
-  return 0;
-}
-
 void OpenPorts(Kivo& k) {
   RadioState& r = k.radio;
   const Settings& cfg = k.cfg;
@@ -83,9 +55,6 @@ void OpenPorts(Kivo& k) {
 
   const std::string tncName = ComName(cfg.TncPortName);
   if (cfg.TncPortInUse != 0 && tncName != "NONE" && !tncName.empty()) {
-    RedirectPort(r, tncName);
-    r.ModemControlAddress = ModemControlAddress(tncName);
-    r.TncOpenedAs = ChannelName(tncName);
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
     if (r.Tnc) {
       // Opening a port raises DTR and RTS, as the classic driver did.
@@ -101,8 +70,6 @@ void OpenPorts(Kivo& k) {
                        cfg.DeLormeUnit != 0;
   const std::string auxName = ComName(cfg.AuxPortName);
   if (auxUnit && auxName != "NONE" && !auxName.empty()) {
-    RedirectPort(r, auxName);
-    r.AuxOpenedAs = ChannelName(auxName);
     r.Aux = OpenNamed(k, auxName, auxRate);
   }
 
@@ -118,13 +85,6 @@ void OpenPorts(Kivo& k) {
   } else {
     ModeLine(k.con, k.cfg);
   }
-}
-
-void ReleasePorts(Kivo& k) {
-  RadioState& r = k.radio;
-  if (r.Com1Redirected) r.Com1Base = (r.Com1Base & 0xFF00) | 248;
-  if (r.Com2Redirected) r.Com2Base = (r.Com2Base & 0xFF00) | 248;
-  r.Com1Redirected = r.Com2Redirected = false;
 }
 
 void StripLeadingControls(std::string& line) {

@@ -11,9 +11,6 @@ class SerialPort;
 
 // Opens the TNC port and the second port with their settings.
 void OpenPorts(Kivo& k);
-// Gives the ports back on leaving: the COM1/COM2 base addresses changed
-// for COM3:/COM4: are restored.
-void ReleasePorts(Kivo& k);
 // The main loop's test for the receive loop: the TNC port is in use and
 // serves a TNC, and more than 9 bytes wait on it (so most lines are
 // complete).
@@ -35,7 +32,5 @@ void AddToViewRing(Kivo& k, const std::string& line);
 void StripLeadingControls(std::string& line);
 // Counts and reports a receive-buffer overflow of port (error 69).
 void CheckOverflow(Kivo& k, SerialPort& port);
-// The modem-control register address of a TNC port name (0 when unknown).
-int ModemControlAddress(const std::string& portName);
 
 }  // namespace kv

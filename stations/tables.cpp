@@ -261,7 +261,7 @@ void LogHistory(Kivo& k, int index) {
 }
 
 int TrackMemoryPercent(const Kivo& k) {
-  return k.st.HistCount * 100 / (k.st.HistTop + 1);
+  return std::max(k.st.HistCount, 0) * 100 / (k.st.HistTop + 1);
 }
 
 void OrderLists(Kivo& k) {

@@ -50,7 +50,8 @@ void CheckHour(Kivo& k);
 // Copies PList entry index into the track-history buffer (flushing a
 // full buffer first).
 void LogHistory(Kivo& k, int index);
-// "Track Memory is N% full." figure.
+// The "Track Memory is N% full." figure: the share of the history buffer
+// in use, rounded down (half the count for the classic 200 records).
 int TrackMemoryPercent(const Kivo& k);
 // Sorts LList and PList entries 1..count by time received.
 void OrderLists(Kivo& k);

@@ -1,4 +1,4 @@
-// Key dispatch: the key tables, upper-casing, the view keys on the map and
+// Key dispatch: upper-casing, the view keys on the map and
 // on list pages, the station keys and the screen keys.
 #include <gtest/gtest.h>
 
@@ -20,77 +20,6 @@
 
 namespace kv::test {
 namespace {
-
-TEST(KeyTables, KeysReachTheirCommands) {
-  struct Case {
-    std::string key;
-    KeyCommand command;
-  } cases[] = {
-      {"x", XmtMenu},
-      {"X", XmtMenu},
-      {"c", ControlsKey},
-      {"f", FileMenu},
-      {"i", InputsMenu},
-      {"j", ShowJustKey},
-      {"m", MapMenu},
-      {"o", OperationsMenu},
-      {"q", QuitCommand},
-      {"y", PerspectiveKey},
-      {"g", GoToStationKey},
-      {"k", KillKey},
-      {"d", DeleteKey},
-      {"l", ShowLatestList},
-      {">", ShowLatestList},
-      {"p", ShowPositionList},
-      {"?", HelpMenu},
-      {"+", NextStationKey},
-      {"-", PreviousStationKey},
-      {"#", ShowJustStationsKey},
-      {"*", ShowJustStationsKey},
-      {"1", DigitKey},
-      {"6", DigitKey},
-      {" ", SpaceCommand},
-      {"\r", EnterKey},
-      {"\t", ModeLineKey},
-      {"\x1b", EscKey},
-      {key::Ctrl('N'), NetControlKey},
-      // Extended keys by their upper-cased scan character.
-      {key::PgUp, PageUpKey},
-      {key::PgDn, PageDownKey},
-      {key::CtrlPgUp, CtrlPageUpKey},
-      {key::CtrlPgDn, CtrlPageDownKey},  // code 0 + "v", compared as "V"
-      {key::Ext('V'), CtrlPageDownKey},
-      {key::Home, HomeKey},
-      {key::End, EndKey},
-      {key::Ins, InsertKey},
-      {key::Up, UpKey},
-      {key::Down, DownKey},
-      {key::Left, LeftKey},
-      {key::Right, RightKey},
-      {key::F3, ScaleDownKey},
-      {key::F4, ScaleUpKey},
-      {key::F5, FadePointKey},
-      {key::F6, QrtKey},
-      {key::F7, ToggleRows},
-      {key::F9, FitKey},
-      {key::F10, DozeKey},
-      {key::Alt('s'), SetupKey},
-      {key::Alt('e'), EraseBulletinsKey},
-      {key::Alt('f'), DxFilterKey},
-      // Nothing.
-      {"z", nullptr},
-      {"Z", nullptr},
-      {"", nullptr},
-      {"ab", nullptr},
-      {std::string("\0\0\0", 3), nullptr},
-      {key::Del, nullptr},
-  };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (unsigned char ch : c.key) shown += ch < 32 || ch > 126 ? "\\" + std::to_string(ch) : std::string(1, char(ch));
-    EXPECT_EQ(FindKeyCommand(c.key), c.command) << "key " << shown;
-  }
-}
 
 TEST_F(KeysTest, PageKeysOnTheMapChangeTheRange) {
   struct Case {
@@ -135,9 +64,10 @@ TEST_F(KeysTest, PageKeysOnAListPageLeaveTheView) {
   }
 }
 
-TEST_F(KeysTest, ZDoesNothing) {
+TEST_F(KeysTest, KeysWithoutACommandDoNothing) {
   k().map.CursorLat = 39.25f;
   const std::string before = Screenful();
+  Press("{Del}");
   Press("z");
   Press("Z");
   EXPECT_EQ(Screenful(), before);

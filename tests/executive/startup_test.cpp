@@ -91,7 +91,6 @@ TEST_F(StartupTest, TwoHundredLineDisplayOnly) {
   Build(ScreenCaps{false, true, true, false, false});
   std::string error;
   ASSERT_TRUE(BeginStartUp(k(), "", &error)) << error;
-  const ExecState& e = k().exec;
   EXPECT_EQ(k().con.ScreenMode, 8);
   EXPECT_EQ(k().con.HalfHeight, 100);
   EXPECT_FLOAT_EQ(k().con.Aspect, 0.5714286f);

@@ -30,13 +30,13 @@ class MapTest : public ::testing::Test {
     RemoveTestDir(dir_);
   }
   // A fresh program on a 350- or 200-line display.
-  void Build(int lines) {
+  void Build(int lines, TableSizes sizes = {}) {
     k_.reset();
     tp_.reset();
     dir_ = FreshTestDir("kivo_map");
     std::filesystem::create_directories(dir_ / "MAPS");
     tp_ = std::make_unique<TestPlatform>(dir_);
-    k_ = std::make_unique<Kivo>(tp_->platform);
+    k_ = std::make_unique<Kivo>(tp_->platform, sizes);
     CreateTables(*k_);
     ExecState& e = k_->exec;
     if (lines == 350) {

@@ -239,6 +239,23 @@ TEST_F(RenderTest, TrackMemoryIsHalfTheHistoryCountRoundedDown) {
   }
 }
 
+// A larger station table has a larger history buffer: the figure is its
+// share of that buffer, so it never passes 100%.
+TEST_F(RenderTest, TrackMemoryOfALargerTableIsTheShareOfItsBuffer) {
+  Build(350, TableSizes{300, 300});
+  View(39, 77, 64);
+  ASSERT_EQ(k().st.HistTop, 420);
+  const struct {
+    int count;
+    const char* text;
+  } cases[] = {{244, "Track Memory is 57% full."}, {419, "Track Memory is 99% full."}, {2, "Track Memory is 0% full. "}};
+  for (const auto& c : cases) {
+    k().st.HistCount = c.count;
+    PltLines(k());
+    EXPECT_EQ(Mid(screen().TextRow(25), 54, 25), c.text) << c.count;
+  }
+}
+
 TEST_F(RenderTest, AllOnAsksOnlyForWhatItTurnsOn) {
   MapFeatures& f = k().map.Features;
   ToggleFeature(k(), "A");  // off: labels, roads and water go off; calls and headings stay on

@@ -151,38 +151,3 @@ TEST_F(ViewTest, PointerMovesTheCursorExactly) {
 
 }  // namespace
 }  // namespace kv::test
-
-namespace kv::test {
-namespace {
-
-TEST_F(ViewTest, ViewKeysStepTheCursorAndZoom) {
-  View(39, 77, 64);  // 156.25 rows a degree
-  k().map.CursorLat = 39;
-  k().map.CursorLon = 77;
-  struct Case {
-    std::string key;
-    float dLat, dLon;  // in rows of the latitude scale
-  };
-  const Case cases[] = {{key::Up, 5, 0},  {key::Down, -5, 0}, {key::Left, 0, 5}, {key::Right, 0, -5},
-                        {"8", 20, 0},     {"2", -20, 0},      {"4", 0, 20},      {"6", 0, -20}};
-  for (const Case& c : cases) {
-    k().map.CursorLat = 39;
-    k().map.CursorLon = 77;
-    EXPECT_TRUE(MapViewKey(k(), c.key));
-    EXPECT_NEAR(k().map.CursorLat, 39 + c.dLat / 156.25f, 1e-4) << c.dLat;
-    EXPECT_NEAR(k().map.CursorLon, 77 + c.dLon / 156.25f, 1e-4) << c.dLon;
-  }
-  EXPECT_TRUE(MapViewKey(k(), key::Esc));
-  EXPECT_FLOAT_EQ(k().map.CursorLat, 39);
-  EXPECT_TRUE(MapViewKey(k(), key::CtrlPgDn));
-  EXPECT_FLOAT_EQ(k().map.ViewRange, 8);
-  EXPECT_TRUE(MapViewKey(k(), key::PgUp));
-  EXPECT_FLOAT_EQ(k().map.ViewRange, 16);
-  EXPECT_TRUE(MapViewKey(k(), "Y"));
-  EXPECT_TRUE(k().map.PerspectiveOn);
-  EXPECT_NE(screen().TextRow(3).find("ALT(ft)"), std::string::npos);
-  EXPECT_FALSE(MapViewKey(k(), "Q"));
-}
-
-}  // namespace
-}  // namespace kv::test

@@ -117,36 +117,26 @@ TEST_F(LineReceptionTest, ViewRingKeepsTheThirteenLatestLines) {
   EXPECT_EQ(k().st.ViewPos, 2);
 }
 
-struct PortCase {
-  const char* name;
-  int address;
-  int com1, com2;
-};
-
-class OpenPortsTest : public ReceiveTest, public ::testing::WithParamInterface<PortCase> {};
-
-TEST_P(OpenPortsTest, OpensTheNamedPortWithItsModemControlAddress) {
-  const PortCase& c = GetParam();
-  k().cfg.TncPortName = c.name;
-  tp().serial.MapPort(c.name, "test:tnc");
-  ScriptedPort& port = tp().serial.OfferScripted("test:tnc");
-  OpenPorts(k());
-  ASSERT_TRUE(k().radio.Tnc);
-  EXPECT_EQ(k().radio.Tnc.get(), &port);
-  EXPECT_TRUE(port.dtr);
-  EXPECT_EQ(k().radio.ModemControlAddress, c.address);
-  EXPECT_EQ(k().radio.Com1Base, c.com1);
-  EXPECT_EQ(k().radio.Com2Base, c.com2);
-  ReleasePorts(k());
-  EXPECT_EQ(k().radio.Com1Base, 0x3F8);
-  EXPECT_EQ(k().radio.Com2Base, 0x2F8);
-  EXPECT_NEAR(k().proto.NextPositionTime, tp().clock.Timer() + 2, 1e-6);
+// Each COM name of the configuration opens the device mapped to it, also
+// when written without its colon or in lower case, and raises DTR and RTS.
+TEST_F(ReceiveTest, OpensTheDeviceMappedToTheConfiguredComName) {
+  const struct {
+    const char* configured;
+    const char* mapped;
+  } cases[] = {{"COM1:", "COM1:"}, {"COM2:", "COM2:"}, {"COM3:", "COM3:"}, {"com4", "COM4:"}};
+  for (const auto& c : cases) {
+    k().radio.Tnc.reset();
+    k().cfg.TncPortName = c.configured;
+    tp().serial.MapPort(c.mapped, std::string("test:") + c.mapped);
+    ScriptedPort& port = tp().serial.OfferScripted(std::string("test:") + c.mapped);
+    OpenPorts(k());
+    ASSERT_TRUE(k().radio.Tnc) << c.configured;
+    EXPECT_EQ(k().radio.Tnc.get(), &port) << c.configured;
+    EXPECT_TRUE(port.dtr) << c.configured;
+    EXPECT_TRUE(k().radio.TncDtr);
+    EXPECT_NEAR(k().proto.NextPositionTime, tp().clock.Timer() + 2, 1e-6);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, OpenPortsTest,
-                         ::testing::Values(PortCase{"COM1:", 1020, 0x3F8, 0x2F8}, PortCase{"COM2:", 764, 0x3F8, 0x2F8},
-                                           PortCase{"COM3:", 1004, 0x3E8, 0x2F8},
-                                           PortCase{"COM4:", 748, 0x3F8, 0x2E8}));
 
 TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
   k().cfg.TncPortInUse = 0;
