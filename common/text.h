@@ -60,6 +60,8 @@ std::string Repeat(char c, int n);
 std::string RTrim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
+// Without leading and trailing spaces and tabs (a view into s).
+std::string_view TrimBlanks(std::string_view s);
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix);

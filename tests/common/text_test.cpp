@@ -23,6 +23,10 @@ TEST(Text, ViewsFollowTheCopyingHelpers) {
     for (int n : {-1, 0, 1, 6, 100}) EXPECT_EQ(std::string(MidView(rec, col, n)), Mid(rec, col, n)) << col << "," << n;
   EXPECT_EQ(RTrimView(rec), RTrim(rec));
   EXPECT_EQ(RTrimView("    "), "");
+  // Trim takes spaces only; TrimBlanks tabs as well.
+  EXPECT_EQ(Trim(" \tMYCALL N0CALL\t "), "\tMYCALL N0CALL\t");
+  EXPECT_EQ(TrimBlanks(" \tMYCALL N0CALL\t "), "MYCALL N0CALL");
+  EXPECT_EQ(TrimBlanks("\t \t"), "");
   EXPECT_EQ(RightView("ABC", 5), "ABC");
   EXPECT_TRUE(EndsWith("xxNEW", "NEW"));
   EXPECT_FALSE(EndsWith("EW", "NEW"));

@@ -1,28 +1,16 @@
 #include "common/platform/tncsim/simulator.h"
 
-#include <cctype>
 #include <cmath>
 #include <utility>
 
 #include "common/platform/clock.h"
+#include "common/text.h"
 
 namespace kv {
 
 namespace {
 
-std::string UpperCopy(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool IsOff(const std::string& value) { return UpperCopy(value).rfind("OF", 0) == 0; }
+bool IsOff(const std::string& value) { return Upper(value).rfind("OF", 0) == 0; }
 
 constexpr char kCtrlC = 3;
 constexpr char kCtrlX = 24;
@@ -157,7 +145,7 @@ void TncSimulator::CommandLine(const std::string& typed) {
       bad = true;
     }
   } else {
-    settings_[name] = name == "BTEXT" ? std::string(rest) : UpperCopy(rest);
+    settings_[name] = name == "BTEXT" ? std::string(rest) : Upper(rest);
   }
   if (bad) out_ += "?bad" + Eol();
   out_ += "cmd:";

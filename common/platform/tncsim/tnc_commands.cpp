@@ -2,15 +2,11 @@
 
 #include <cctype>
 
+#include "common/text.h"
+
 namespace kv {
 
 namespace {
-
-std::string UpperCopy(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 // Splits at blanks and commas.
 std::vector<std::string> Words(std::string_view s) {
@@ -52,7 +48,7 @@ const std::vector<TncCommand>& TncCommands() {
 }
 
 const TncCommand* FindTncCommand(std::string_view word) {
-  std::string u = UpperCopy(word);
+  std::string u = Upper(word);
   if (u.empty()) return nullptr;
   // An exact name wins over a longer name it abbreviates ("K" is K, not KISS).
   for (const auto& c : TncCommands()) {
@@ -68,7 +64,7 @@ const TncCommand* FindTncCommand(std::string_view word) {
 }
 
 std::optional<std::string> NormalAddress(std::string_view text) {
-  std::string u = UpperCopy(text);
+  std::string u = Upper(text);
   size_t dash = u.find('-');
   std::string call = u.substr(0, dash);
   if (call.empty() || call.size() > 6) return std::nullopt;
@@ -101,7 +97,7 @@ std::optional<UnprotoPath> ParseUnproto(std::string_view text) {
   path.dest = *dest;
   size_t i = 1;
   if (i < words.size()) {
-    std::string via = UpperCopy(words[i]);
+    std::string via = Upper(words[i]);
     if (via == "VIA" || via == "V") ++i;
   }
   for (; i < words.size(); ++i) {

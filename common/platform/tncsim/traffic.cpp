@@ -1,12 +1,13 @@
 #include "common/platform/tncsim/traffic.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "common/text.h"
 
 namespace kv {
 
@@ -30,21 +31,12 @@ bool ParseSeconds(std::string_view s, double& value) {
   return std::isfinite(value);
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // "#WORD value" (any case, blanks allowed): the value text, or nothing when
 // the comment is no such directive.
 bool Directive(std::string_view line, std::string_view word, std::string_view& value) {
   line.remove_prefix(1);
   line = TrimBlanks(line);
-  if (line.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(line[i])) != word[i]) return false;
-  }
+  if (line.size() < word.size() || Upper(line.substr(0, word.size())) != word) return false;
   if (line.size() > word.size() && line[word.size()] != ' ' && line[word.size()] != '\t') return false;
   value = TrimBlanks(line.substr(word.size()));
   return true;
