@@ -36,11 +36,6 @@ constexpr int kLastMobile = 27;
 // Colours of the DF signal plot by plot index 0-9.
 constexpr std::string_view kSignalColours = " 8  1  9  7  3 11  5 13  4 12";
 
-int Round(double v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
-}
-
 // Hours since the start of the month of a DDHHMM text from column col.
 double MonthHours(std::string_view text, int col) {
   return Val(Mid(text, col, 2)) * 24 + Val(Mid(text, col + 2, 2)) + Val(Mid(text, col + 4, 2)) / 60;
@@ -108,7 +103,7 @@ void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float 
   const double miles = std::min<double>(8.0 * k.map.ViewRange, 512);
   float lat2, lon2;
   Displace(k, lat, lon, bearing, miles, lat2, lon2);
-  k.io.screen.Line(Round(x), Round(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
+  k.io.screen.Line(PixelRound(x), PixelRound(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
 }
 
 // Range circles of the power-height-gain and DF signal plots.
@@ -125,7 +120,7 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   if (rc.direction != 0) Displace(k, lat, lon, rc.direction, rc.range / 3, clat, clon);
   const float cx = XvalF(k, clon), cy = YvalF(k, clat);
   const double radius = rc.range * k.map.PixPerDeg / 51;
-  if (!(radius > 0 && radius < 20000) || std::fabs(cx) >= 20000 || std::fabs(cy) >= 20000) return;
+  if (!(radius > 0 && radius < kFarPixels) || !NearPoint(cx, cy)) return;
   Screen& s = k.io.screen;
   if (!signalPlot) {
     if (mode != 3 || dfs) s.Circle(cx, cy, radius, colour);
@@ -134,7 +129,7 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
   const int fill = static_cast<int>(Val(Mid(kSignalColours, 3 * n + 1, 2)));
   s.Circle(cx, cy, radius, fill);
-  s.Paint(Round(cx), Round(cy), fill, fill);
+  s.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
 }
 
 }  // namespace
@@ -218,8 +213,8 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
   if (mark == 0 && k.con.KeyCode == "*") return;
   const std::string label = Left(RTrim(text), static_cast<int>((616 - x) / 8));
   if (label.empty()) return;
-  const int r = std::clamp(Round((y + 1) / row), 1, k.con.Rows);
-  const int c = std::clamp(Round(x / 8 + 3), 1, kTextColumns);
+  const int r = std::clamp(PixelRound((y + 1) / row), 1, k.con.Rows);
+  const int c = std::clamp(PixelRound(x / 8 + 3), 1, kTextColumns);
   Screen& s = k.io.screen;
   const int fg = s.Foreground(), bg = s.Background();
   s.Color(colour);
@@ -273,9 +268,9 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
       float lat2, lon2;
       Displace(k, lat, lon, course, d, lat2, lon2);
       const float x2 = XvalF(k, lon2), y2 = YvalF(k, lat2);
-      if (!k.map.PerspectiveOn && std::fabs(x) < 20000 && std::fabs(y) < 20000) {
+      if (!k.map.PerspectiveOn && NearPoint(x, y)) {
         screen.Circle(x, y, 3, kWhite);
-        screen.Line(Round(x), Round(y), Round(x2), Round(y2), kLightGrey);
+        screen.Line(PixelRound(x), PixelRound(y), PixelRound(x2), PixelRound(y2), kLightGrey);
       }
       lat = lat2;
       lon = lon2;
@@ -295,14 +290,14 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
       const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
       const double h = a / (10000 * scale) * 292 * k.con.Aspect * 2;
       const float top = static_cast<float>(292 * k.con.Aspect - h);
-      screen.Line(Round(x), Round(y), Round(x), Round(top), kLightGrey);
+      screen.Line(PixelRound(x), PixelRound(y), PixelRound(x), PixelRound(top), kLightGrey);
       screen.Circle(x, y, 3, kWhite);
       y = top;
     } else if (y < 238 * k.con.Aspect) {
       return;
     }
   }
-  ps.LastLeader = {Round(x), Round(y), Round(x), Round(y)};
+  ps.LastLeader = {PixelRound(x), PixelRound(y), PixelRound(x), PixelRound(y)};
 
   if (s == "@" && colour != kDarkGrey) {
     k.exec.ErrorSite = "IN hcane";
@@ -320,10 +315,10 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     const double cosLat = k.map.CosLat != 0 ? k.map.CosLat : 1;
     const float x2 = static_cast<float>(x + std::cos(a) * len / cosLat);
     const float y2 = static_cast<float>(y - std::sin(a) * len * k.con.Aspect);
-    if (std::fabs(x) < 20000 && std::fabs(y) < 20000) {
-      screen.Line(Round(x), Round(y), Round(x2), Round(y2), colour == kBlue ? kDarkGrey : kWhite);
-      ps.LastLeader.x2 = Round(x2);
-      ps.LastLeader.y2 = Round(y2);
+    if (NearPoint(x, y)) {
+      screen.Line(PixelRound(x), PixelRound(y), PixelRound(x2), PixelRound(y2), colour == kBlue ? kDarkGrey : kWhite);
+      ps.LastLeader.x2 = PixelRound(x2);
+      ps.LastLeader.y2 = PixelRound(y2);
     }
   }
 

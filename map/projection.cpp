@@ -11,26 +11,27 @@
 
 namespace kv {
 
-namespace {
-
-constexpr float kFar = 20000;
-constexpr float kPixelShape = 1.371429f;  // the 640x350 display's pixel shape
-
-float Clamp(float v) {
-  if (!(v > -kFar)) return -kFar;  // also NaN
-  if (v > kFar) return kFar;
+float ClampPixel(float v) {
+  if (!(v > -kFarPixels)) return -kFarPixels;  // also NaN
+  if (v > kFarPixels) return kFarPixels;
   return v;
 }
 
-int Round(float v) { return static_cast<int>(std::lround(Clamp(v))); }
+int PixelRound(double v) { return static_cast<int>(std::lround(ClampPixel(static_cast<float>(v)))); }
+
+bool NearPoint(float x, float y) { return std::fabs(x) < kFarPixels && std::fabs(y) < kFarPixels; }
+
+namespace {
+
+constexpr float kPixelShape = 1.371429f;  // the 640x350 display's pixel shape
 
 // The projection step of one axis; sentinels for points far outside.
 float Project(float d, float range, float scale, float centre) {
-  if (!(range > 0)) return kFar;
+  if (!(range > 0)) return kFarPixels;
   float q = d / range;
-  if (q > 2) return kFar;
-  if (q < -2) return -kFar;
-  return Clamp(d * scale + centre);
+  if (q > 2) return kFarPixels;
+  if (q < -2) return -kFarPixels;
+  return ClampPixel(d * scale + centre);
 }
 
 }  // namespace
@@ -45,8 +46,8 @@ float YvalF(Kivo& k, float lat) {
   return Project(m.ViewLat - lat, m.ViewRange, m.PixPerDeg * k.con.Aspect, k.con.HalfHeight);
 }
 
-int Xval(Kivo& k, float lon) { return Round(XvalF(k, lon)); }
-int Yval(Kivo& k, float lat) { return Round(YvalF(k, lat)); }
+int Xval(Kivo& k, float lon) { return PixelRound(XvalF(k, lon)); }
+int Yval(Kivo& k, float lat) { return PixelRound(YvalF(k, lat)); }
 
 void Perspective(Kivo& k, float& x, float& y) {
   float aspect = k.con.Aspect;
@@ -59,15 +60,15 @@ void Perspective(Kivo& k, float& x, float& y) {
   float yp = kk / (d - yc) + half;
   if (!(d - yc > 0)) yp = half;
   float xp = 640 - yp * (320 / half) + (yp - half) * x / half;
-  x = Clamp(xp);
-  y = Clamp(yp);
+  x = ClampPixel(xp);
+  y = ClampPixel(yp);
 }
 
 void Perspective(Kivo& k, int& x, int& y) {
   float fx = static_cast<float>(x), fy = static_cast<float>(y);
   Perspective(k, fx, fy);
-  x = Round(fx);
-  y = Round(fy);
+  x = PixelRound(fx);
+  y = PixelRound(fy);
 }
 
 void SetViewScale(Kivo& k) {

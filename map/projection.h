@@ -8,8 +8,19 @@ namespace kv {
 
 struct Kivo;
 
+// Screen coordinates this far out stand for "far away": Xval and Yval give
+// them for positions more than twice the range away.
+constexpr float kFarPixels = 20000;
+// Holds a screen coordinate within +-kFarPixels (NaN gives -kFarPixels).
+float ClampPixel(float v);
+// A screen coordinate rounded to the nearest pixel, held within
+// +-kFarPixels so that it always fits an int.
+int PixelRound(double v);
+// True for a point nearer than the far-away coordinates.
+bool NearPoint(float x, float y);
+
 // Screen x of a longitude (west positive), screen y of a latitude, in the
-// current view; +-20000 for points more than twice the range away.
+// current view; +-kFarPixels for points more than twice the range away.
 int Xval(Kivo& k, float lon);
 int Yval(Kivo& k, float lat);
 // The same without rounding, for callers that scale further.

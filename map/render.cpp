@@ -18,14 +18,6 @@ namespace kv {
 
 namespace {
 
-constexpr float kFar = 20000;
-
-int Px(float v) {
-  if (!(v > -kFar)) return -static_cast<int>(kFar);
-  if (v > kFar) return static_cast<int>(kFar);
-  return static_cast<int>(std::lround(v));
-}
-
 MapSlot& DrawnSlot(Kivo& k) {
   MapState& m = k.map;
   int slot = m.SelectionLocked ? m.LockedSlot : m.SlotInUse;
@@ -115,7 +107,7 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
   float x = XvalF(k, e.lon), y = YvalF(k, e.lat);
   if (r * 2 > m.ViewRange && m.ViewRange > r / 2) {
     int colour = r >= m.ViewRange ? 14 : 15;
-    int ix = Px(x), iy = Px(y);
+    int ix = PixelRound(x), iy = PixelRound(y);
     s.Line(ix - 3, iy, ix + 3, iy, colour);
     s.Line(ix, iy - 3, ix, iy + 3, colour);
   }
@@ -130,7 +122,7 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
   if (colour > 15) colour -= 7;
   colour = std::clamp(colour, 0, 15);
   if (!(r > m.BorderMin)) return;
-  int x1 = Px(x - w), y1 = Px(y - h), x2 = Px(x + w), y2 = Px(y + h);
+  int x1 = PixelRound(x - w), y1 = PixelRound(y - h), x2 = PixelRound(x + w), y2 = PixelRound(y + h);
   bool erase = r > 4 * m.BorderMin;
   if (hierarchyPass && r < 4096) {
     s.FillBox(x1, y1, x2, y2, colour);
@@ -225,8 +217,8 @@ bool PltLines(Kivo& k) {
     auto screenPoint = [&](const MapPoint& p, int& sx, int& sy) {
       float fx = p.x * kx + x0, fy = p.y * ky + y0;
       if (m.PerspectiveOn) Perspective(k, fx, fy);
-      sx = Px(fx);
-      sy = Px(fy);
+      sx = PixelRound(fx);
+      sy = PixelRound(fy);
     };
     for (size_t i = 0; i < last; ++i) {
       const MapPoint& p = pts[i];
