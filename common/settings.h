@@ -90,7 +90,7 @@ struct Settings {
   float GroundLevel = 0;
   // Line 25: the six weather settings, in file order.
   std::array<float, 6> WxSettings{999, -99, 99, 99, 0, 1024};
-  // Line 26: relay alias; maximum text rows (ExecState::MaxRows).
+  // Line 26: relay alias; maximum text rows (Console::MaxRows).
   std::string RelayAlias = "RELAY";
   // Line 28: master/slave (1 master, -1 slave, 0 normal); network copy
   // period (whole seconds) and directory.

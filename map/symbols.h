@@ -12,7 +12,7 @@ class Screen;
 
 // What the drawing of a symbol depends on besides its arguments.
 struct SymbolStyle {
-  float aspect = 1;         // the display's pixel aspect (ExecState::Aspect)
+  float aspect = 1;         // the display's pixel aspect (Console::Aspect)
   bool wxSymbols = false;   // weather phenomenon symbols in place of letters
   float viewRange = 64;     // sizes the milepost and the area codes c, q, ?
   bool tinted = false;      // the tinted map background (the codes c, q, ? in 4)
