@@ -386,10 +386,10 @@ void SaveConfig(Kivo& k) {
   Screen& s = k.io.screen;
   s.Locate(k.con.Rows - 1, 1);
   s.Print(Pad(" You may specify a 3 char extension to your CFIG filename so that when you", 80));
-  FrameRow(k.con, k.con.Rows - 1, 14);
+  FrameRow(k.con, k.con.Rows - 1, kYellow);
   s.Locate(k.con.Rows, 1);
   s.Print(Pad(" invoke KIVO from DOS, you can use a /XXX switch to choose your CFIG file.", 80));
-  FrameRow(k.con, k.con.Rows, 14);
+  FrameRow(k.con, k.con.Rows, kYellow);
   std::string answer;
   AskLine(k.con, answer, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (KIV)");
   if (StartsWith(answer, "/")) answer = Mid(answer, 2);
@@ -399,7 +399,7 @@ void SaveConfig(Kivo& k) {
   InputRow(k.con);
   s.Locate(k.con.Rows - 2, 1);
   s.Print(Spaces(80));
-  FrameRow(k.con, k.con.Rows - 2, 0);
+  FrameRow(k.con, k.con.Rows - 2, kBlack);
 
   s.Locate(k.con.Rows - 2, 1);
   s.Print(" Saving Config to " + e.ConfigFile + "...");
@@ -408,7 +408,7 @@ void SaveConfig(Kivo& k) {
     // Disk or directory trouble: reported like any file error; the
     // settings in memory stay as they are.
     e.ErrorCode = 75;
-    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), 12);
+    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), kLightRed);
     Beep(k.con, 1);
     return;
   }

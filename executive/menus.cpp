@@ -60,7 +60,7 @@ void ClearInputRow(Kivo& k) {
   const int row = k.con.Rows - 2;
   k.io.screen.Locate(row, 1);
   k.io.screen.Print(Spaces(80));
-  FrameRow(k.con, row, 0);
+  FrameRow(k.con, row, kBlack);
 }
 
 std::string XmtRefusal(int wholeSecondsElapsed) {
@@ -72,16 +72,16 @@ void XmtMenu(Kivo& k) {
   ExecState& e = k.exec;
   const double elapsed = std::fabs(k.io.clock.Timer() - e.LastXmtTime);
   if (elapsed <= kXmtSpacing) {
-    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), 14);
+    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), kYellow);
     return;
   }
   const std::string answer = MenuPrompt(k.con, kXmtPrompt);
   k.con.KeyCode = "X";  // forces the transmission past its schedule
   // Only an answer that sends something says so and starts the spacing.
   if (answer.empty() || !XmtSend(k, answer)) return;
-  BottomLine(k.con, " Transmitting...", 14);
+  BottomLine(k.con, " Transmitting...", kYellow);
   Delay(k.con, 1);
-  BottomLine(k.con, "", 0);
+  BottomLine(k.con, "", kBlack);
   e.LastXmtTime = k.io.clock.Timer();
 }
 
@@ -201,7 +201,7 @@ void OperationsMenu(Kivo& k) {
   } else if (answer == "U") {
     EnterDigiPath(k);
   }
-  StatusRow(k.con, "", 0);
+  StatusRow(k.con, "", kBlack);
 }
 
 }  // namespace kv

@@ -21,7 +21,7 @@ void NetControlKey(Kivo& k) {
   ExecState& e = k.exec;
   if (e.NetPointer != 0) {
     e.NetPointer = 0;
-    BottomLine(k.con, "", 0);
+    BottomLine(k.con, "", kBlack);
     return;
   }
   std::string answer;
@@ -86,7 +86,7 @@ void DxFilterKey(Kivo& k) {
 }
 
 void RefreshNotices(Kivo& k) {
-  if (k.exec.NetPointer != 0) BottomLine(k.con, kNetControlNotice, 12);
+  if (k.exec.NetPointer != 0) BottomLine(k.con, kNetControlNotice, kLightRed);
   BulletinNotice(k);
 }
 

@@ -84,7 +84,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   SetViewScale(k);
 
   // 7. The cursor sprite.
-  s.Circle(4, 3, 4, 14);
+  s.Circle(4, 3, 4, kYellow);
   e.CursorSprite = s.Get(0, 0, 8, 6);
 
   // 8. Errors from here on go to the one error handler: no exceptions
@@ -97,7 +97,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   for (int i = 0; i < 20; ++i) k.io.keyboard.ReadKey();
   ApplyConfigSwitch(k, commandLine);
   LayOutRows(k);
-  StatusRow(k.con, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", 12);
+  StatusRow(k.con, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", kLightRed);
   LoadSymbolStrings(k);
   LoadQueryText(k);
   return true;

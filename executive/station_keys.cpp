@@ -53,7 +53,7 @@ void StepStation(Kivo& k, int step) {
   k.exec.StepIndex = i;
   HookStation(k, i);
   const RecordPos p = RecordPosition(Record(k, i));
-  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k.con, kOffScreenNote, 14);
+  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k.con, kOffScreenNote, kYellow);
   SendToDeLorme(k);
 }
 

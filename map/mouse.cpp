@@ -44,7 +44,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
     s.Locate(row, 26);
     s.Print("ZOOM .1 .2 .5  1  2  4  8  16");
     float rh = k.con.RowHeight;
-    s.Box(25 * 8 - 2, static_cast<int>((row - 1) * rh) - 1, (25 + 29) * 8 + 1, static_cast<int>(row * rh), 14);
+    s.Box(25 * 8 - 2, static_cast<int>((row - 1) * rh) - 1, (25 + 29) * 8 + 1, static_cast<int>(row * rh), kYellow);
     m.ZoomCursorLat = m.CursorLat;
     m.ZoomCursorLon = m.CursorLon;
     m.ZoomArmed = true;

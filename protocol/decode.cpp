@@ -43,7 +43,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     p.GpsFixPending = false;
     p.VtgSeen = false;
     DecodeNmea(k, line, Left(k.st.PList[0], 10));
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     return true;
   }
   if (k.cfg.Arnav == 0) return false;
@@ -126,11 +126,11 @@ void Dispatch(Kivo& k, std::string& line) {
     info = Mid(line, c + 1);
   }
   if (Upper(Left(info, 6)) == "?KIVO?") {
-    ViewMark(k, 4);
+    ViewMark(k, kRed);
     AnswerGeneralQuery(k, line, c);
     p.AcceptCode = 0;
   } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], 44, 1) == "_") {
-    ViewMark(k, 4);
+    ViewMark(k, kRed);
     p.NextPositionTime = now + k.random.Next() * 30;
     p.AcceptCode = 0;
   } else if (StartsWith(info, "!KIVO1<") && infoLen == 24) {
@@ -191,7 +191,7 @@ void Dispatch(Kivo& k, std::string& line) {
     return;
   }
   if (StartsWith(info, "$")) {
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     DecodeNmea(k, info, call);
     return;
   }
@@ -271,7 +271,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
     // the station's own GPS or ARNAV receiver
   } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
     p.HeardTag = "LN2:";
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     DecodeNmea(k, line, std::string());
   } else {
     if (StartsWith(line, "KIVO DE")) RewritePlainDe(line);

@@ -28,7 +28,7 @@ std::string TwoDigits(int v) {
 void RefuseOwnObjectDelete(Kivo& k) {
   InputRow(k.con);
   k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-  FrameRow(k.con, k.con.Rows - 2, 12);
+  FrameRow(k.con, k.con.Rows - 2, kLightRed);
   Beep(k.con, 1);
   Delay(k.con, 3);
 }

@@ -232,7 +232,7 @@ TEST_F(KeysTest, PlusAndMinusStepThroughTheTableAndWrap) {
   EXPECT_EQ(Mid(Row(25), 1, 30), " NOTE:  STATION IS OFF SCREEN.");
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 0);
-  StatusRow(k().con, "", 0);
+  StatusRow(k().con, "", kBlack);
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 1);
   EXPECT_EQ(Trim(Row(25)), "");  // NEAR is on screen: no note

@@ -31,7 +31,7 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
     ASSERT_NEAR(sent, tp().clock.Timer(), 1e-6) << "the first XMT is not refused";
     EXPECT_EQ(Trim(Row(24)), "");  // " Transmitting..." came and went
     tp().clock.Advance(c.after);
-    BottomLine(k().con, "", 0);
+    BottomLine(k().con, "", kBlack);
     Press("xp");
     if (*c.wait) {
       EXPECT_EQ(Row(24), Pad(std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
@@ -241,13 +241,13 @@ TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {
 TEST_F(MenusTest, MapLockFramesTheMap) {
   Press("ml");
   EXPECT_TRUE(k().map.SelectionLocked);
-  EXPECT_EQ(screen().Point(1, 100), 15);
+  EXPECT_EQ(screen().Point(1, 100), kWhite);
   Press("ml");
   EXPECT_FALSE(k().map.SelectionLocked);
 }
 
 TEST_F(MenusTest, OperationsClearTheStatusRow) {
-  StatusRow(k().con, "something", 12);
+  StatusRow(k().con, "something", kLightRed);
   Press("o\r");
   EXPECT_EQ(Trim(Row(25)), "");
 }

@@ -77,13 +77,13 @@ TEST_F(StartupTest, FirstScreenShowsTheSuspendedLineFramedRed) {
   EXPECT_TRUE(e.MousePresent);
   EXPECT_EQ(e.PageName, "OTHR");
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
-  EXPECT_TRUE(FrameAt(24 * 14, 12));
+  EXPECT_TRUE(FrameAt(24 * 14, kLightRed));
   EXPECT_EQ(Mid(Row(15), 10), Pad("LOW res 25 line mode.  Hit any KIVO command to continue...", 71));
-  // The cursor sprite: a 9 x 7 block with the circle in colour 14.
+  // The cursor sprite: a 9 x 7 block with the circle in yellow.
   EXPECT_EQ(e.CursorSprite.width, 9);
   EXPECT_EQ(e.CursorSprite.height, 7);
   int yellow = 0;
-  for (uint8_t p : e.CursorSprite.pixels) yellow += p == 14;
+  for (uint8_t p : e.CursorSprite.pixels) yellow += p == kYellow;
   EXPECT_GT(yellow, 8);
 }
 
@@ -101,7 +101,7 @@ TEST_F(StartupTest, TwoHundredLineDisplayOnly) {
   EXPECT_FALSE(k().con.TwoPages);
   // The frame of the status row lies on its text row.
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
-  EXPECT_TRUE(FrameAt(24 * 8, 12));
+  EXPECT_TRUE(FrameAt(24 * 8, kLightRed));
   // No 43-row notice on a 25-row display.
   EXPECT_EQ(Row(15), Spaces(80));
 }
@@ -323,7 +323,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
   Housekeeping(k());
   ASSERT_TRUE(k().exec.ScreenSaved);
   // A packet decoded meanwhile shows on the status row ...
-  StatusRow(k().con, "W1ABC>APK001:>status", 12);
+  StatusRow(k().con, "W1ABC>APK001:>status", kLightRed);
   tp().clock.Advance(5);
   Housekeeping(k());
   // ... until the next run blanks the screen again.
