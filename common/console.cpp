@@ -76,11 +76,13 @@ void WaitStep(Console& c, double seconds) {
 void Beep(Console& c, int code) {
   if (c.Dozing) return;
   if (c.BeepsOff) {
-    if (code == 1) c.io.speaker.Sound(700, 0.3);
+    if (code == static_cast<int>(Alert::Warning)) c.io.speaker.Sound(700, 0.3);
     return;
   }
   for (const Tone& t : BeepTones(code)) c.io.speaker.Sound(t.frequency, t.ticks);
 }
+
+void Beep(Console& c, Alert alert) { Beep(c, static_cast<int>(alert)); }
 
 void StatusField(Console& c, const std::string& text, int colour) {
   if (c.Dozing) return;

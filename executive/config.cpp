@@ -409,7 +409,7 @@ void SaveConfig(Kivo& k) {
     // settings in memory stay as they are.
     e.ErrorCode = 75;
     StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), kLightRed);
-    Beep(k.con, 1);
+    Beep(k.con, Alert::Warning);
     return;
   }
   k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};
@@ -443,9 +443,9 @@ void ShowOnInputRow(Kivo& k, const std::string& text) {
 }
 
 void ConflictAlarm(Kivo& k) {
-  Beep(k.con, 1);
+  Beep(k.con, Alert::Warning);
   Delay(k.con, 1);
-  Beep(k.con, 1);
+  Beep(k.con, Alert::Warning);
   Delay(k.con, 3);
 }
 

@@ -164,7 +164,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
     k.exec.FileName = fileName;
     k.io.screen.Locate(1, 52);
     k.io.screen.Print(fileName + "-NotFound");
-    Beep(k.con, 3);
+    Beep(k.con, Alert::Error);
     Delay(k.con, 1);
     return -1;
   }

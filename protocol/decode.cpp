@@ -83,7 +83,7 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
     AppendAll(k, t.LList[lm]);
     p.HeardTag = "New:";
-    Beep(k.con, 6);
+    Beep(k.con, Alert::NewStatus);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
   if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == "TLM") RefreshTelemetry(k);
@@ -138,7 +138,7 @@ void Dispatch(Kivo& k, std::string& line) {
     p.AcceptCode = 0;
   } else if (StartsWith(info, "Ping! ") && std::fabs(now - p.LastPingTime) > 10) {
     p.LastPingTime = now;
-    Beep(k.con, 5);
+    Beep(k.con, Alert::Ping);
     p.AcceptCode = 0;
   } else {
     const int len = static_cast<int>(info.size());
