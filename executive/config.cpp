@@ -14,6 +14,7 @@
 #include "navigation/gps.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 
 namespace kv {
 
@@ -548,7 +549,7 @@ void FirstTimeSetup(Kivo& k) {
   }
 
   // 7. The station's own records and a world view.
-  k.exec.PageName = "MAP";
+  k.exec.PageName = page::Map;
   TimeStamp(k);
   const std::string head = c.Callsign + " " + k.st.ReceiveStamp + " " + k.st.ReportPrefix;
   if (!k.st.PList.empty()) k.st.PList[0] = Pad(head + "0000.00N/00000.00W/NewUser", kPRecordWidth);

@@ -22,6 +22,7 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "executive/station_keys.h"
 #include "map/cursor.h"
 #include "map/plot.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr double kXmtSpacing = 8;  // seconds between two XMT commands
 
-bool OnMap(const Kivo& k) { return k.exec.PageName == "MAP"; }
+bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
 // Runs the transmission an XMT answer names; false for other answers.
 bool XmtSend(Kivo& k, const std::string& answer) {
@@ -150,7 +151,7 @@ void ShowJustKey(Kivo& k) {
     ClearInputRow(k);
     return;
   }
-  if (StartsWith(k.exec.PageName, "POSITS")) ShowPositionList(k);
+  if (StartsWith(k.exec.PageName, page::Positions)) ShowPositionList(k);
   else ShowMapPage(k);
 }
 

@@ -3,6 +3,7 @@
 #include "common/platform/keyboard.h"
 #include "common/text.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 
@@ -26,7 +27,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
   MapState& m = k.map;
   if (moved) *moved = false;
   MouseState ms = k.io.mouse.Read();
-  bool onMap = k.exec.PageName == "MAP";
+  bool onMap = k.exec.PageName == page::Map;
   if (onMap && (ms.x != m.MouseX || ms.y != m.MouseY)) {
     MouseToCursor(k, ms.x, ms.y);
     PlotCur(k);

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "stations/tables.h"
 #include "navigation/nmea.h"
 #include "protocol/messages.h"
@@ -86,7 +87,7 @@ void StoreStatusText(Kivo& k, const std::string& info) {
     Beep(k.con, Alert::NewStatus);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
-  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == "TLM") RefreshTelemetry(k);
+  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
 }
 
 // Step 11.8.4: the LList and PathList entries and the heard count.
@@ -221,15 +222,15 @@ void ResetLineResults(Kivo& k) {
 }
 
 void ViewMark(Kivo& k, int colour) {
-  if (k.exec.PageName != "VIEW") return;
+  if (k.exec.PageName != page::View) return;
   const int rows = k.con.Rows;
   k.io.screen.Box(0, RowTop(k.con, rows - 1), 639, RowTop(k.con, rows + 1) - 1, colour);
 }
 
 void ShowHeard(Kivo& k, int col, const std::string& text) {
   const ExecState& e = k.exec;
-  if (e.PageName == "VIEW" || e.HookedIndex != -1 || k.con.Dozing || e.PageName == "DOZ") return;
-  if (e.PageName != "MAP" && e.PageName != "OTHR") return;  // a full-screen page is up
+  if (e.PageName == page::View || e.HookedIndex != -1 || k.con.Dozing || e.PageName == page::Doze) return;
+  if (e.PageName != page::Map && e.PageName != page::Other) return;  // a full-screen page is up
   Screen& scr = k.io.screen;
   if (col > 2) {
     scr.Locate(k.con.Rows, 1);
@@ -255,7 +256,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
   TimeStamp(k);
   StripPrompts(line);
 
-  if (k.exec.PageName == "VIEW") {
+  if (k.exec.PageName == page::View) {
     k.io.screen.Locate(k.con.Rows - 1, 2);
     k.io.screen.Print(Pad(Left(line, 78), 78));
   }

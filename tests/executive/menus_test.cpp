@@ -144,15 +144,15 @@ TEST_F(MenusTest, CwCommands) {
 }
 
 TEST_F(MenusTest, ControlsFadingAnswerRedrawsTheMap) {
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.MapStale = true;
   Press("cff");  // the last answer, F, redraws the map page
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_FALSE(k().exec.MapStale);
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.MapStale = true;
   Press("cd");
-  EXPECT_EQ(k().exec.PageName, "OTHR");
+  EXPECT_EQ(k().exec.PageName, page::Other);
   EXPECT_TRUE(k().exec.MapStale);
 }
 
@@ -233,7 +233,7 @@ TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
 TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {
   Press("mpp");
   EXPECT_EQ(k().map.plot.PhgMode, -1);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   Press(" ");
   EXPECT_EQ(k().map.plot.PhgMode, 0);
 }

@@ -75,7 +75,7 @@ TEST_F(StartupTest, FirstScreenShowsTheSuspendedLineFramedRed) {
   EXPECT_TRUE(k().con.TwoPages);
   EXPECT_EQ(k().con.VisiblePage, 0);
   EXPECT_TRUE(e.MousePresent);
-  EXPECT_EQ(e.PageName, "OTHR");
+  EXPECT_EQ(e.PageName, page::Other);
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
   EXPECT_TRUE(FrameAt(24 * 14, kLightRed));
   EXPECT_EQ(Mid(Row(15), 10), Pad("LOW res 25 line mode.  Hit any KIVO command to continue...", 71));
@@ -183,7 +183,7 @@ TEST_F(StartupTest, BackupSwitchWithoutABackupDrawsNoMapUntilSpace) {
   Keys(" ");
   MainLoopPass(k());
   EXPECT_FALSE(k().exec.MapStale);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 class LoopTest : public StartupTest {
@@ -224,7 +224,7 @@ TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
 }
 
 TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.HookedIndex = 4;
   Keys("a");
   MainLoopPass(k());
@@ -250,7 +250,7 @@ TEST_F(LoopTest, SpaceWakesADozingScreen) {
   MainLoopPass(k());
   EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(tp().screen.Mode(), 9);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 TEST_F(LoopTest, F7SwitchesTheTextRows) {
@@ -309,7 +309,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
   EXPECT_TRUE(k().exec.ScreenSaved);
   EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
   // The next key brings the map back.
-  k().exec.PageName = "MAP";
+  k().exec.PageName = page::Map;
   Keys("z");
   MainLoopPass(k());
   EXPECT_FALSE(k().exec.ScreenSaved);
