@@ -7,6 +7,7 @@
 #include "common/platform/platform.h"
 #include "common/text.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "stations/tables.h"
 #include "map/projection.h"
 #include "map/render.h"
@@ -21,7 +22,7 @@ void BM_FullMapRedraw(benchmark::State& state) {
     kv::Kivo k(tp.platform);
     kv::CreateTables(k);
     tp.screen.SetMode(9);
-    k.exec.PageName = "MAP";
+    k.exec.PageName = kv::page::Map;
 
     // The map: 100 features of 29 points wandering over a 240 pixel-a-degree
     // state map, and 199 labels, all in view at range 64.

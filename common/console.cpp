@@ -76,11 +76,13 @@ void WaitStep(Console& c, double seconds) {
 void Beep(Console& c, int code) {
   if (c.Dozing) return;
   if (c.BeepsOff) {
-    if (code == 1) c.io.speaker.Sound(700, 0.3);
+    if (code == static_cast<int>(Alert::Warning)) c.io.speaker.Sound(700, 0.3);
     return;
   }
   for (const Tone& t : BeepTones(code)) c.io.speaker.Sound(t.frequency, t.ticks);
 }
+
+void Beep(Console& c, Alert alert) { Beep(c, static_cast<int>(alert)); }
 
 void StatusField(Console& c, const std::string& text, int colour) {
   if (c.Dozing) return;
@@ -91,7 +93,7 @@ void StatusField(Console& c, const std::string& text, int colour) {
 void NoticeField(Console& c, const std::string& text, int colour) {
   if (c.Dozing) return;
   PrintAt(c, 1, 17, Pad(" " + text, 34));
-  if (colour != 0) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
+  if (colour != kBlack) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
 }
 
 void BottomLine(Console& c, const std::string& text, int colour) {
@@ -104,7 +106,7 @@ void BottomLine(Console& c, const std::string& text, int colour) {
 void InputRow(Console& c) {
   const int row = c.Rows - 2;
   PrintAt(c, row, 1, Spaces(79));
-  FrameRow(c, row, 14);
+  FrameRow(c, row, kYellow);
   c.io.screen.Locate(row, 2);
 }
 
@@ -141,7 +143,7 @@ void AskLine(Console& c, std::string& answer, const std::string& question) {
 std::string MenuPrompt(Console& c, const std::string& prompt) {
   const int row = c.Rows;
   PrintAt(c, row, 1, Pad(" " + prompt + " ? _", 80));
-  FrameRow(c, row, 14);
+  FrameRow(c, row, kYellow);
   const double start = c.io.clock.Timer();
   std::string key;
   while (!StopRequested(c)) {
@@ -153,7 +155,7 @@ std::string MenuPrompt(Console& c, const std::string& prompt) {
   key = Upper(key);
   if (key == key::Enter) key.clear();
   PrintAt(c, row, 1, Spaces(80));
-  FrameRow(c, row, 0);
+  FrameRow(c, row, kBlack);
   c.KeyCode = key;
   return key;
 }

@@ -29,14 +29,42 @@ struct Console {
   int VisiblePage = 0;
   bool Dozing = false;      // the screen is blanked: no fields, no sounds
 
-  bool BeepsOff = false;    // only alert 1 sounds, briefly
+  bool BeepsOff = false;    // only Alert::Warning sounds, briefly
   std::string KeyCode;      // the upper-cased key being dispatched (also a prompt's answer)
 
   bool QuitRequested = false;  // the program leaves its main loop
   double EndEpoch = 0;         // --run-for: stop at this clock epoch (0 = never)
 };
 
+// The alert sounds by what they announce; each value is the code of its
+// tones. A sound that serves several purposes is named by its main one.
+enum class Alert {
+  // A refusal or a warning: a port conflict, a full message buffer, an own
+  // object that may not be deleted, a failed write, logging off, a bad
+  // answer. Also the GPS clock lock and a meteor-scatter transmission. The
+  // only sound left when beeps are switched off.
+  Warning = 1,
+  // A file saved, opened or closed, the track history flushed. Also the
+  // path warnings, the message screen and message entry, and the beacon
+  // enabled after a connect.
+  Done = 2,
+  Error = 3,         // the error handler: a file not found, a run-time error
+  Acked = 4,         // an own message acknowledged; also acks that may not get back
+  Ping = 5,          // a ping received
+  NewStatus = 6,     // a station's new status text
+  Message = 7,       // an incoming message
+  Bulletin = 8,      // an unread bulletin waiting
+  Connected = 9,     // the TNC reports a connection
+  Digipeated = 10,   // an own packet heard digipeated (Space mode)
+  Spare = 11,        // not played by the program; kept with its tones
+  Rejected = 12,     // an own message rejected
+  Sending = 13,      // a command being sent to the TNC
+  StationAlarm = 14, // the station alarm, on every housekeeping pass
+};
+
+// Plays alert sound code (1-14, see Alert); any other code plays nothing.
 void Beep(Console& c, int code);
+void Beep(Console& c, Alert alert);
 void StatusField(Console& c, const std::string& text, int colour);
 void NoticeField(Console& c, const std::string& text, int colour);
 void BottomLine(Console& c, const std::string& text, int colour);

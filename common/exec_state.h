@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include "common/pages.h"
 #include "common/platform/screen.h"
 
 namespace kv {
 
 struct ExecState {
   std::string Version = "7.4";
-  std::string PageName = "OTHR";  // "MAP", "OTHR", "POSITS", "VIEW", "VIA", "BLTNS", "DOZ", list pages
+  // What the screen shows: one of the page names of pages.h.
+  std::string PageName{page::Other};
   std::string LineBuffer;         // a line from a port, or the key just read
   std::string PendingKey;         // a key queued for the next pass
   int ErrorCode = 0;

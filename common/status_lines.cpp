@@ -68,7 +68,7 @@ void ModeLine(Console& c, Settings& cfg) {
   const int row = c.Rows - 2;
   PrintAt(c, row, Spaces(80));
   PrintAt(c, row, Left(ModeLineText(c, cfg), 80));
-  FrameRow(c, row, 12);
+  FrameRow(c, row, kLightRed);
   FlagLine(c, cfg);
 }
 
@@ -77,7 +77,7 @@ void FlagLine(Console& c, Settings& cfg) {
   const int row = c.Rows - 1;
   PrintAt(c, row, Spaces(80));
   PrintAt(c, row, Left(FlagLineText(cfg), 80));
-  FrameRow(c, row, 12);
+  FrameRow(c, row, kLightRed);
 }
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "navigation/gps.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 
 namespace kv {
 
@@ -386,10 +387,10 @@ void SaveConfig(Kivo& k) {
   Screen& s = k.io.screen;
   s.Locate(k.con.Rows - 1, 1);
   s.Print(Pad(" You may specify a 3 char extension to your CFIG filename so that when you", 80));
-  FrameRow(k.con, k.con.Rows - 1, 14);
+  FrameRow(k.con, k.con.Rows - 1, kYellow);
   s.Locate(k.con.Rows, 1);
   s.Print(Pad(" invoke KIVO from DOS, you can use a /XXX switch to choose your CFIG file.", 80));
-  FrameRow(k.con, k.con.Rows, 14);
+  FrameRow(k.con, k.con.Rows, kYellow);
   std::string answer;
   AskLine(k.con, answer, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (KIV)");
   if (StartsWith(answer, "/")) answer = Mid(answer, 2);
@@ -399,7 +400,7 @@ void SaveConfig(Kivo& k) {
   InputRow(k.con);
   s.Locate(k.con.Rows - 2, 1);
   s.Print(Spaces(80));
-  FrameRow(k.con, k.con.Rows - 2, 0);
+  FrameRow(k.con, k.con.Rows - 2, kBlack);
 
   s.Locate(k.con.Rows - 2, 1);
   s.Print(" Saving Config to " + e.ConfigFile + "...");
@@ -408,8 +409,8 @@ void SaveConfig(Kivo& k) {
     // Disk or directory trouble: reported like any file error; the
     // settings in memory stay as they are.
     e.ErrorCode = 75;
-    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), 12);
-    Beep(k.con, 1);
+    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), kLightRed);
+    Beep(k.con, Alert::Warning);
     return;
   }
   k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};
@@ -443,9 +444,9 @@ void ShowOnInputRow(Kivo& k, const std::string& text) {
 }
 
 void ConflictAlarm(Kivo& k) {
-  Beep(k.con, 1);
+  Beep(k.con, Alert::Warning);
   Delay(k.con, 1);
-  Beep(k.con, 1);
+  Beep(k.con, Alert::Warning);
   Delay(k.con, 3);
 }
 
@@ -548,7 +549,7 @@ void FirstTimeSetup(Kivo& k) {
   }
 
   // 7. The station's own records and a world view.
-  k.exec.PageName = "MAP";
+  k.exec.PageName = page::Map;
   TimeStamp(k);
   const std::string head = c.Callsign + " " + k.st.ReceiveStamp + " " + k.st.ReportPrefix;
   if (!k.st.PList.empty()) k.st.PList[0] = Pad(head + "0000.00N/00000.00W/NewUser", kPRecordWidth);

@@ -18,6 +18,7 @@
 #include "reports/weather.h"
 #include "stations/lists.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "executive/station_keys.h"
 #include "map/render.h"
 
@@ -144,7 +145,7 @@ void KeyDispatch(Kivo& k) {
     // The first key after the screen saver brings the picture back.
     e.ScreenSaved = false;
     e.MapStale = true;
-    if (e.PageName == "MAP") RedrawMap(k);
+    if (e.PageName == page::Map) RedrawMap(k);
   }
   if (KeyCommand command = FindKeyCommand(key)) command(k);
   if (key.size() == 1) {
@@ -157,13 +158,13 @@ void KeyDispatch(Kivo& k) {
   if (k.con.Dozing) {
     k.io.screen.Locate(1, 60);
     k.io.screen.Print(" SCREEN is DOZing...");
-    e.PageName = "DOZ";
+    e.PageName = page::Doze;
   }
-  if (e.PageName != "MAP") {
+  if (e.PageName != page::Map) {
     e.HookedIndex = -1;
     ResetShowJust(k);
   }
-  if (e.PageName == "VIEW") RefreshViewPage(k);
+  if (e.PageName == page::View) RefreshViewPage(k);
   if (key != key::Up && key != key::Down && key != key::F1) e.HelpIndex = 0;
 }
 
@@ -171,7 +172,7 @@ void QuitCommand(Kivo& k) {
   ExecState& e = k.exec;
   Screen& s = k.io.screen;
   TextPage(k.con);
-  e.PageName = "OTHR";
+  e.PageName = page::Other;
   static const char* const kQuitLines[] = {
       " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
       " command.  To also save a Track History and Beacon log, you must give a name",
@@ -227,7 +228,7 @@ void SpaceCommand(Kivo& k) {
   m.BordersShown = false;
   m.HierarchyOn = false;
   ps.PhgMode = 0;
-  e.PageName = "MAP";
+  e.PageName = page::Map;
   Screen& s = k.io.screen;
   if (k.con.TwoPages && !stale && s.ShownPage() == 0) {
     // The map on the second page is current: show it without drawing.

@@ -5,6 +5,7 @@
 #include "executive/help.h"
 #include "stations/lists.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "stations/tables.h"
 #include "map/cursor.h"
 #include "map/projection.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kListStep = 16;  // lines per page on the list screens
 
-bool OnMap(const Kivo& k) { return k.exec.PageName == "MAP"; }
+bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
 // A page key: the range factor on the map, the paging step on a list page.
 void PageKey(Kivo& k, float factor, int lines) {
@@ -32,7 +33,7 @@ void PageKey(Kivo& k, float factor, int lines) {
 // pages whose selection these keys move.
 bool HelpScrolls(const Kivo& k) {
   const std::string& page = k.exec.PageName;
-  return k.exec.HelpIndex != 0 && !StartsWith(page, "LS") && !StartsWith(page, "POSITS");
+  return k.exec.HelpIndex != 0 && !StartsWith(page, page::ListPrefix) && !StartsWith(page, page::Positions);
 }
 
 void ArrowKey(Kivo& k, int down, int right) {
@@ -47,11 +48,12 @@ void ArrowKey(Kivo& k, int down, int right) {
 
 bool OnListPage(const Kivo& k) {
   const std::string& page = k.exec.PageName;
-  return StartsWith(page, "LS") || page == "DXmsgs" || StartsWith(page, "POSITS") || page == "ALL";
+  return StartsWith(page, page::ListPrefix) || page == page::DxMessages || StartsWith(page, page::Positions) ||
+         page == page::All;
 }
 
 void ShowMapPage(Kivo& k) {
-  k.exec.PageName = "MAP";
+  k.exec.PageName = page::Map;
   RedrawMap(k);
 }
 
@@ -71,7 +73,7 @@ void HomeKey(Kivo& k) {
 void EndKey(Kivo& k) {
   // Before the ports were opened there is no start view to go back to.
   if (!(k.map.StartView.range > 0)) return;
-  k.exec.PageName = "MAP";
+  k.exec.PageName = page::Map;
   RestoreStartView(k);
 }
 
@@ -90,7 +92,7 @@ void DigitKey(Kivo& k) {
     case '9': {
       const int n = key[0] - '0';
       if (k.map.SavedViews[static_cast<size_t>(n)].lat == 0) return;  // an empty view
-      k.exec.PageName = "MAP";
+      k.exec.PageName = page::Map;
       RecallView(k, n);
       return;
     }
@@ -135,7 +137,7 @@ void FitKey(Kivo& k) {
     any = p.lat != 0 && p.lon != 0;
   }
   if (!any) return;
-  k.exec.PageName = "MAP";
+  k.exec.PageName = page::Map;
   FitAllStations(k);
 }
 
@@ -144,7 +146,7 @@ namespace {
 void ScaleKey(Kivo& k, bool up) {
   // The scale is redrawn only with the perspective view or the borders,
   // and that redraw shows the map.
-  if (k.map.PerspectiveOn || k.map.BordersShown) k.exec.PageName = "MAP";
+  if (k.map.PerspectiveOn || k.map.BordersShown) k.exec.PageName = page::Map;
   AltScaleStep(k, up);
 }
 

@@ -22,6 +22,7 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "executive/station_keys.h"
 #include "map/cursor.h"
 #include "map/plot.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr double kXmtSpacing = 8;  // seconds between two XMT commands
 
-bool OnMap(const Kivo& k) { return k.exec.PageName == "MAP"; }
+bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
 // Runs the transmission an XMT answer names; false for other answers.
 bool XmtSend(Kivo& k, const std::string& answer) {
@@ -60,7 +61,7 @@ void ClearInputRow(Kivo& k) {
   const int row = k.con.Rows - 2;
   k.io.screen.Locate(row, 1);
   k.io.screen.Print(Spaces(80));
-  FrameRow(k.con, row, 0);
+  FrameRow(k.con, row, kBlack);
 }
 
 std::string XmtRefusal(int wholeSecondsElapsed) {
@@ -72,16 +73,16 @@ void XmtMenu(Kivo& k) {
   ExecState& e = k.exec;
   const double elapsed = std::fabs(k.io.clock.Timer() - e.LastXmtTime);
   if (elapsed <= kXmtSpacing) {
-    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), 14);
+    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), kYellow);
     return;
   }
   const std::string answer = MenuPrompt(k.con, kXmtPrompt);
   k.con.KeyCode = "X";  // forces the transmission past its schedule
   // Only an answer that sends something says so and starts the spacing.
   if (answer.empty() || !XmtSend(k, answer)) return;
-  BottomLine(k.con, " Transmitting...", 14);
+  BottomLine(k.con, " Transmitting...", kYellow);
   Delay(k.con, 1);
-  BottomLine(k.con, "", 0);
+  BottomLine(k.con, "", kBlack);
   e.LastXmtTime = k.io.clock.Timer();
 }
 
@@ -150,7 +151,7 @@ void ShowJustKey(Kivo& k) {
     ClearInputRow(k);
     return;
   }
-  if (StartsWith(k.exec.PageName, "POSITS")) ShowPositionList(k);
+  if (StartsWith(k.exec.PageName, page::Positions)) ShowPositionList(k);
   else ShowMapPage(k);
 }
 
@@ -201,7 +202,7 @@ void OperationsMenu(Kivo& k) {
   } else if (answer == "U") {
     EnterDigiPath(k);
   }
-  StatusRow(k.con, "", 0);
+  StatusRow(k.con, "", kBlack);
 }
 
 }  // namespace kv

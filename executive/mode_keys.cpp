@@ -14,6 +14,7 @@
 #include "reports/dx_cluster.h"
 #include "stations/lists.h"
 #include "common/program.h"
+#include "common/pages.h"
 
 namespace kv {
 
@@ -21,7 +22,7 @@ void NetControlKey(Kivo& k) {
   ExecState& e = k.exec;
   if (e.NetPointer != 0) {
     e.NetPointer = 0;
-    BottomLine(k.con, "", 0);
+    BottomLine(k.con, "", kBlack);
     return;
   }
   std::string answer;
@@ -56,7 +57,7 @@ void DozeKey(Kivo& k) {
   k.io.screen.SetMode(0);
   k.con.VisiblePage = 0;
   e.MapStale = true;
-  e.PageName = "DOZ";
+  e.PageName = page::Doze;
 }
 
 void SetupKey(Kivo& k) {
@@ -70,14 +71,14 @@ void SetupKey(Kivo& k) {
 }
 
 void UnprotoKey(Kivo& k) {
-  k.exec.PageName = "VIA";
+  k.exec.PageName = page::Via;
   k.exec.FileName = "UNPROTO.sys";
   TextViewer(k, "SYSTEM\\UNPROTO.sys", 0);
   EnterDigiPath(k);
 }
 
 void EraseBulletinsKey(Kivo& k) {
-  if (k.exec.PageName == "BLTNS") EraseBulletins(k);
+  if (k.exec.PageName == page::Bulletins) EraseBulletins(k);
 }
 
 void DxFilterKey(Kivo& k) {
@@ -86,7 +87,7 @@ void DxFilterKey(Kivo& k) {
 }
 
 void RefreshNotices(Kivo& k) {
-  if (k.exec.NetPointer != 0) BottomLine(k.con, kNetControlNotice, 12);
+  if (k.exec.NetPointer != 0) BottomLine(k.con, kNetControlNotice, kLightRed);
   BulletinNotice(k);
 }
 

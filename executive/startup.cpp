@@ -11,6 +11,7 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "map/symbols.h"
 #include "map/maps.h"
 #include "map/projection.h"
@@ -43,7 +44,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   e.Version = "7.4";
   CreateTables(k);
   s.Cls();
-  e.PageName = "OTHR";
+  e.PageName = page::Other;
   k.con.Rows = k.con.MaxRows = 25;  // the speaker always plays in the background
 
   // 2. Graphics mode, with its fall-backs.
@@ -84,7 +85,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   SetViewScale(k);
 
   // 7. The cursor sprite.
-  s.Circle(4, 3, 4, 14);
+  s.Circle(4, 3, 4, kYellow);
   e.CursorSprite = s.Get(0, 0, 8, 6);
 
   // 8. Errors from here on go to the one error handler: no exceptions
@@ -97,7 +98,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   for (int i = 0; i < 20; ++i) k.io.keyboard.ReadKey();
   ApplyConfigSwitch(k, commandLine);
   LayOutRows(k);
-  StatusRow(k.con, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", 12);
+  StatusRow(k.con, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**", kLightRed);
   LoadSymbolStrings(k);
   LoadQueryText(k);
   return true;
@@ -123,7 +124,7 @@ void FinishStartUp(Kivo& k) {
     ShowPositionList(k);
   } else if (!e.ReloadBackupAtStart) {
     RedrawMap(k);
-    e.PageName = "MAP";  // the map is what is shown now, so the map keys apply
+    e.PageName = page::Map;  // the map is what is shown now, so the map keys apply
   }
 
   // 14. Ports and the TNC; what the TNC said meanwhile is dropped.

@@ -13,6 +13,7 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "map/cursor.h"
 #include "map/position_text.h"
 #include "map/projection.h"
@@ -23,7 +24,7 @@ namespace kv {
 
 namespace {
 
-bool OnMap(const Kivo& k) { return k.exec.PageName == "MAP"; }
+bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
 // The PList entry index when it names a station of the table, else -1.
 int StationIndex(const Kivo& k, int index) {
@@ -53,7 +54,7 @@ void StepStation(Kivo& k, int step) {
   k.exec.StepIndex = i;
   HookStation(k, i);
   const RecordPos p = RecordPosition(Record(k, i));
-  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k.con, kOffScreenNote, 14);
+  if (!OnScreen(k, p.lat, p.lon)) StatusRow(k.con, kOffScreenNote, kYellow);
   SendToDeLorme(k);
 }
 
@@ -75,9 +76,9 @@ void AddOwnStation(Kivo& k) {
 
 void EnterKey(Kivo& k) {
   const std::string& page = k.exec.PageName;
-  if (Left(page, 6) == "POSITS") StationMenu(k);
-  else if (StartsWith(page, "LS")) ListCommands(k);
-  else if (page == "MAP") HookAtCursor(k);
+  if (Left(page, 6) == page::Positions) StationMenu(k);
+  else if (StartsWith(page, page::ListPrefix)) ListCommands(k);
+  else if (page == page::Map) HookAtCursor(k);
   SendToDeLorme(k);
 }
 

@@ -13,6 +13,7 @@
 #include "common/platform/platform.h"
 #include "common/text.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "protocol/decode.h"
 #include "executive/receive_loop.h"
 #include "radio/receive.h"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k.cfg.PositionFilter = (m & 32) ? -1 : 0;
   k.cfg.MasterSlave = (m & 64) ? 1 : 0;
   k.cfg.JunkFilter = (m & 128) ? -1 : 0;
-  k.exec.PageName = (m & 2) ? "VIEW" : "MAP";
+  k.exec.PageName = (m & 2) ? page::View : page::Map;
   k.radio.TncDtr = (m & 1) != 0;
 
   auto port = std::make_unique<ScriptedPort>("fuzz:tnc", 4096);

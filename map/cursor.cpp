@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/platform/screen.h"
 #include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
@@ -11,10 +12,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kYellow = 14;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
 
 // While a key repeats faster than this, only the mark moves.
 constexpr double kKeyBurst = 0.15;
@@ -147,7 +144,7 @@ void MarkAndReadout(Kivo& k, std::string& text, bool keysPaused) {
   }
   Screen& s = k.io.screen;
   const int fg = s.Foreground(), bg = s.Background();
-  s.Color(15, 0);
+  s.Color(kWhite, kBlack);
   PrintRow(k, 1, RangeRow(m.ViewRange, k.cfg.MetricUnits != 0));
   PrintRow(k, 2, LatitudeRow(text));
   PrintRow(k, 3, LongitudeRow(text));

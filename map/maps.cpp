@@ -52,7 +52,7 @@ bool ReadMapList(Kivo& k) {
   if (st == MapReadStatus::NotFound) {
     if (OwnPositionKnown(k)) {
       k.io.screen.Cls();
-      StatusRow(k.con, "FILE NOT FOUND", 12);
+      StatusRow(k.con, "FILE NOT FOUND", kLightRed);
       k.cfg.MapListName = "MAPLIST.USA";
       return true;
     }
@@ -61,7 +61,7 @@ bool ReadMapList(Kivo& k) {
     return false;
   }
   if (st != MapReadStatus::Ok) {
-    StatusRow(k.con, "Can't find MAPS or MAPS directory", 12);
+    StatusRow(k.con, "Can't find MAPS or MAPS directory", kLightRed);
     return true;
   }
 
@@ -97,7 +97,7 @@ bool ReadMapList(Kivo& k) {
     m.ViewLon = m.ListDefault.lon;
     m.ViewRange = m.ListDefault.range;
   } else {
-    StatusRow(k.con, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", 12);
+    StatusRow(k.con, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ", kLightRed);
   }
   return true;
 }
@@ -148,7 +148,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
   } else {
     slot = std::max(m.NextSlot, 0);
   }
-  StatusRow(k.con, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", 12);
+  StatusRow(k.con, "   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ", kLightRed);
 
   MapReadOptions opt;
   opt.maxPoints = kKivoMaxPoints;
@@ -164,12 +164,12 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
     k.exec.FileName = fileName;
     k.io.screen.Locate(1, 52);
     k.io.screen.Print(fileName + "-NotFound");
-    Beep(k.con, 3);
+    Beep(k.con, Alert::Error);
     Delay(k.con, 1);
     return -1;
   }
   if (res.status != MapReadStatus::Ok) {
-    StatusRow(k.con, "Maps or MAPS directory not found!", 12);
+    StatusRow(k.con, "Maps or MAPS directory not found!", kLightRed);
     return -2;
   }
   if (replacing)

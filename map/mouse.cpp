@@ -3,6 +3,7 @@
 #include "common/platform/keyboard.h"
 #include "common/text.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 
@@ -26,7 +27,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
   MapState& m = k.map;
   if (moved) *moved = false;
   MouseState ms = k.io.mouse.Read();
-  bool onMap = k.exec.PageName == "MAP";
+  bool onMap = k.exec.PageName == page::Map;
   if (onMap && (ms.x != m.MouseX || ms.y != m.MouseY)) {
     MouseToCursor(k, ms.x, ms.y);
     PlotCur(k);
@@ -44,7 +45,7 @@ std::string MapMouse(Kivo& k, bool* moved) {
     s.Locate(row, 26);
     s.Print("ZOOM .1 .2 .5  1  2  4  8  16");
     float rh = k.con.RowHeight;
-    s.Box(25 * 8 - 2, static_cast<int>((row - 1) * rh) - 1, (25 + 29) * 8 + 1, static_cast<int>(row * rh), 14);
+    s.Box(25 * 8 - 2, static_cast<int>((row - 1) * rh) - 1, (25 + 29) * 8 + 1, static_cast<int>(row * rh), kYellow);
     m.ZoomCursorLat = m.CursorLat;
     m.ZoomCursorLon = m.CursorLon;
     m.ZoomArmed = true;

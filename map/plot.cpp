@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/platform/screen.h"
 #include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
@@ -15,18 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kBlue = 1;
-constexpr int kBrown = 6;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
 constexpr double kDegPerRad = 57.29578;
 
 // Symbols in show-just order: 1-27 mobiles, the rest weather.
@@ -34,7 +23,8 @@ constexpr std::string_view kFilterOrder = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_e
 constexpr int kLastMobile = 27;
 
 // Colours of the DF signal plot by plot index 0-9.
-constexpr std::string_view kSignalColours = " 8  1  9  7  3 11  5 13  4 12";
+constexpr int kSignalColours[10] = {kDarkGrey,  kBlue,    kLightBlue,    kLightGrey, kCyan,
+                                    kLightCyan, kMagenta, kLightMagenta, kRed,       kLightRed};
 
 // Hours since the start of the month of a DDHHMM text from column col.
 double MonthHours(std::string_view text, int col) {
@@ -49,7 +39,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   if (mode == 2) colour = kBlue;
   else if (Mid(record, 53, 3) == "raw") colour = kLightGrey;
   else if (c == "@" || c == "!" || c == "z") colour = kWhite;
-  else if (c == "*") colour = kMagenta;
+  else if (c == "*") colour = kLightMagenta;
   else if (c == "[" || c == "/") colour = kLightGrey;
   else if (c == "_") colour = kDarkGrey;
   else if (c == "+") colour = kYellow;
@@ -127,7 +117,7 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
     return;
   }
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
-  const int fill = static_cast<int>(Val(Mid(kSignalColours, 3 * n + 1, 2)));
+  const int fill = kSignalColours[n];
   s.Circle(cx, cy, radius, fill);
   s.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
 }
@@ -240,7 +230,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
   if (replayRange != 0) {
     colour = kLightCyan;
     const LeaderLine& l = ps.LastLeader;
-    screen.Line(l.x, l.y, l.x2, l.y2, 0);
+    screen.Line(l.x, l.y, l.x2, l.y2, kBlack);
   }
   float lat = pos.lat, lon = pos.lon;
   float x = XvalF(k, lon), y = YvalF(k, lat);

@@ -182,7 +182,7 @@ bool OnScreen(Kivo& k, float lat, float lon) {
 }
 
 void OffScreenNote(Kivo& k) {
-  BottomLine(k.con, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ", 14);
+  BottomLine(k.con, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ", kYellow);
 }
 
 std::string ScaleTextFor(float range, bool metric) {
@@ -204,7 +204,7 @@ void ScaleText(Kivo& k, bool metric) {
   s.Locate(row, 40);
   s.Print("|");
   float a = k.con.Aspect;
-  s.Box(120, static_cast<int>(348 * a), 320, static_cast<int>(349 * a), 14);
+  s.Box(120, static_cast<int>(348 * a), 320, static_cast<int>(349 * a), kYellow);
 }
 
 namespace {
@@ -221,7 +221,7 @@ std::string AltitudeText(double feet) {
 
 void AltitudeScale(Kivo& k) {
   Screen& s = k.io.screen;
-  s.FillBox(584, 14, 639, 340, 8);
+  s.FillBox(584, 14, 639, 340, kDarkGrey);
   s.Locate(3, 74);
   s.Print("ALT(ft)");
   s.Locate(23, 75);

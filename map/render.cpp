@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/platform/screen.h"
 #include "common/text.h"
 #include "common/console.h"
 #include "common/status_lines.h"
@@ -34,28 +35,28 @@ int RowPx(Kivo& k, float rows) { return static_cast<int>(std::lround(rows * k.co
 
 // Whether a feature of colour c is drawn, and in which colour.
 bool FeatureOn(const MapFeatures& f, int& c) {
-  if (c < 0 || c > 15) return false;
-  if ((c == 4 || c == 7 || c == 12) && !f.roads) return false;
-  if (c == 3 && !f.water) return false;
-  if (c == 6 && !f.borders) return false;
-  if (f.dim && c > 8) c -= 8;
+  if (c < kBlack || c > kWhite) return false;
+  if ((c == kRed || c == kLightGrey || c == kLightRed) && !f.roads) return false;
+  if (c == kCyan && !f.water) return false;
+  if (c == kBrown && !f.borders) return false;
+  if (f.dim && c > kDarkGrey) c -= 8;  // the light colours to their dark ones
   return true;
 }
 
 }  // namespace
 
-int MapForeground(Kivo& k) { return k.map.Features.tint ? 8 : 15; }
-int MapBackground(Kivo& k) { return k.map.Features.tint ? 15 : 0; }
+int MapForeground(Kivo& k) { return k.map.Features.tint ? kDarkGrey : kWhite; }
+int MapBackground(Kivo& k) { return k.map.Features.tint ? kWhite : kBlack; }
 
 void DrawLabel(Kivo& k, const std::string& textIn, float x, float y, int rowOffset) {
   std::string text = textIn;
   if (StartsWith(text, "$")) {
     int c = CharCode(text, 3);
-    int colour = 0;
+    int colour = kBlack;
     if (c >= '0' && c <= '9') colour = c - '0';
     else if (c >= 'A' && c <= 'Z') colour = c - 'A' + 10;
     else if (c >= 'a' && c <= 'z') colour = c - 'a' + 10;
-    colour = std::clamp(colour, 0, 15);
+    colour = std::clamp(colour, kBlack, kWhite);
     std::string code = Mid(text, 2, 1);
     if (!code.empty() && std::fabs(x) < 8000 && std::fabs(y) < 8000) DrawSymbol(k, code, 0, 0, x, y, colour);
     text = Mid(text, 4);
@@ -97,7 +98,7 @@ std::string FeaturesOffText(Kivo& k) {
 
 void FeaturesOffNote(Kivo& k) {
   std::string t = FeaturesOffText(k);
-  if (!t.empty()) StatusField(k.con, t, 12);
+  if (!t.empty()) StatusField(k.con, t, kLightRed);
 }
 
 void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
@@ -106,7 +107,7 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
   float r = e.range;
   float x = XvalF(k, e.lon), y = YvalF(k, e.lat);
   if (r * 2 > m.ViewRange && m.ViewRange > r / 2) {
-    int colour = r >= m.ViewRange ? 14 : 15;
+    int colour = r >= m.ViewRange ? kYellow : kWhite;
     int ix = PixelRound(x), iy = PixelRound(y);
     s.Line(ix - 3, iy, ix + 3, iy, colour);
     s.Line(ix, iy - 3, ix, iy + 3, colour);
@@ -117,10 +118,10 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
   float a = k.con.Aspect;
   float h = r * m.PixPerDeg * a / 60;
   float w = h / (a * 400) * 640 * m.CosLat;
-  int colour = r > 0 ? static_cast<int>(std::floor(std::log2(r) + 0.00001f)) + 8 : 8;
-  if (colour < 8) colour = 8;
-  if (colour > 15) colour -= 7;
-  colour = std::clamp(colour, 0, 15);
+  int colour = r > 0 ? static_cast<int>(std::floor(std::log2(r) + 0.00001f)) + kDarkGrey : kDarkGrey;
+  if (colour < kDarkGrey) colour = kDarkGrey;
+  if (colour > kWhite) colour -= 7;
+  colour = std::clamp(colour, kBlack, kWhite);
   if (!(r > m.BorderMin)) return;
   int x1 = PixelRound(x - w), y1 = PixelRound(y - h), x2 = PixelRound(x + w), y2 = PixelRound(y + h);
   bool erase = r > 4 * m.BorderMin;
@@ -128,7 +129,7 @@ void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {
     s.FillBox(x1, y1, x2, y2, colour);
     erase = false;
   } else if (erase) {
-    s.Box(x1, y1, x2, y2, 0);
+    s.Box(x1, y1, x2, y2, kBlack);
   } else {
     s.Box(x1, y1, x2, y2, colour);
   }
@@ -154,7 +155,7 @@ void MapListMarks(Kivo& k) {
           " Showing BORDERS of all MAPS in  MAPLIST." + ext + "  file with ranges of about" +
               NumText(std::floor(m.BorderMin)) + "mi.");
   PrintAt(k, rows, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
-  k.io.screen.Box(0, RowPx(k, rows - 2.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 14);
+  k.io.screen.Box(0, RowPx(k, rows - 2.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, kYellow);
 }
 
 void OwnPositionHint(Kivo& k) {
@@ -164,13 +165,13 @@ void OwnPositionHint(Kivo& k) {
   PrintAt(k, 3, 52, "Move cursor to your QTH with");
   PrintAt(k, 4, 52, "(shft)arrows, NumLok off and");
   PrintAt(k, 5, 52, "(ctrl) PgDn.  Then press I M");
-  s.Box(404, RowPx(k, 2), 639, RowPx(k, 5), 10);
+  s.Box(404, RowPx(k, 2), 639, RowPx(k, 5), kLightGreen);
   PrintAt(k, rows - 6, 65, "Use F1 for HELP");
-  s.Box(508, RowPx(k, rows - 7.0f), 639, RowPx(k, rows - 6.0f), 15);
+  s.Box(508, RowPx(k, rows - 7.0f), 639, RowPx(k, rows - 6.0f), kWhite);
   if (k.map.ListIsDefault) {
     PrintAt(k, rows - 5, 3, "Using " + k.cfg.MapListName);
     PrintAt(k, rows - 4, 3, "use M C to change");
-    s.Box(12, RowPx(k, rows - 6.0f), 156, RowPx(k, rows - 4.0f), 14);
+    s.Box(12, RowPx(k, rows - 6.0f), 156, RowPx(k, rows - 4.0f), kYellow);
   }
 }
 
@@ -186,7 +187,7 @@ bool PltLines(Kivo& k) {
       k.con.VisiblePage = 1;
     }
     s.Cls();
-    if (MapBackground(k) != 0) s.FillBox(0, 0, kScreenWidth - 1, s.Height() - 1, MapBackground(k));
+    if (MapBackground(k) != kBlack) s.FillBox(0, 0, kScreenWidth - 1, s.Height() - 1, MapBackground(k));
   }
   s.Color(MapForeground(k), MapBackground(k));
   MapSlot& slot = DrawnSlot(k);
@@ -211,7 +212,7 @@ bool PltLines(Kivo& k) {
     const std::vector<MapPoint>& pts = slot.points;
     size_t last = pts.empty() ? 0 : pts.size() - 1;  // the end record is not drawn
     bool on = false;
-    int colour = 0;
+    int colour = kBlack;
     uint16_t style = 0xFFFF;
     int px = 0, py = 0;
     auto screenPoint = [&](const MapPoint& p, int& sx, int& sy) {
@@ -225,7 +226,7 @@ bool PltLines(Kivo& k) {
       if (p.x == 0) {
         colour = p.y;
         on = FeatureOn(m.Features, colour);
-        style = p.y == 8 ? 0x00FF : 0xFFFF;
+        style = p.y == kDarkGrey ? 0x00FF : 0xFFFF;
         if (i + 1 < last && pts[i + 1].x != 0) {
           ++i;
           screenPoint(pts[i], px, py);
@@ -258,10 +259,10 @@ bool PltLines(Kivo& k) {
   int rows = k.con.Rows;
   s.Color(MapForeground(k), MapBackground(k));
   PrintAt(k, rows, 54, "Track Memory is" + NumText(TrackMemoryPercent(k)) + "% full.");
-  s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 12);
-  if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, 15);
+  s.Box(416, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, kLightRed);
+  if (m.SelectionLocked) s.Box(1, RowPx(k, rows - 1.0f), 639, RowPx(k, static_cast<float>(rows)) - 1, kWhite);
   if (!m.LoadNote.empty()) {
-    NoticeField(k.con, m.LoadNote, 12);
+    NoticeField(k.con, m.LoadNote, kLightRed);
     m.LoadNote.clear();
   }
   m.DrawInterrupted = interrupted;
@@ -372,7 +373,7 @@ std::string MapCommands(Kivo& k) {
     case 'L':
       m.SelectionLocked = !m.SelectionLocked;
       if (m.SelectionLocked) m.LockedSlot = m.SlotInUse;
-      s.Box(1, 1, 639, static_cast<int>(336 * k.con.Aspect), m.SelectionLocked ? 15 : 0);
+      s.Box(1, 1, 639, static_cast<int>(336 * k.con.Aspect), m.SelectionLocked ? kWhite : kBlack);
       break;
     case 'P':
       return "P";  // the PLOTS menu belongs to the caller

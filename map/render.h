@@ -46,7 +46,8 @@ std::string MapCommands(Kivo& k);
 
 // The own-position hint beside the map.
 void OwnPositionHint(Kivo& k);
-// The colour pair of the map page: normal 15 on 0, tinted 8 on 15.
+// The colour pair of the map page: normal white on black, tinted dark grey
+// on white.
 int MapForeground(Kivo& k);
 int MapBackground(Kivo& k);
 

@@ -14,19 +14,13 @@ namespace kv {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBrown = 6;
-constexpr int kDarkRed = 4;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
 // Half size of the box a symbol's fill may cover. A fill that reaches the
 // box edge has found a gap in its outline; it is dropped rather than let
 // loose over the map.
 constexpr int kFillReach = 48;
+
+// The drawing-string command that sets the pen colour.
+std::string Pen(int colour) { return "C" + std::to_string(colour); }
 
 // The weather phenomena drawn by the weather glyphs when those are on.
 bool IsWeatherGlyph(char c) {
@@ -44,7 +38,7 @@ class SymbolPen {
   int Colour() const { return colour_; }
 
   // A drawing string in the symbol colour from the pen's present point.
-  void Str(const std::string& commands) { s_.Draw("C" + std::to_string(colour_) + commands); }
+  void Str(const std::string& commands) { s_.Draw(Pen(colour_) + commands); }
   // The same from (dx, dy) off the station point.
   void StrAt(int dx, int dy, const std::string& commands) {
     s_.SetLastPoint(x_ + dx, y_ + dy);
@@ -256,12 +250,12 @@ void DrawVehicle(SymbolPen& p, char c) {
     case '>':
     case 'P':
       p.StrAt(7, 2, "m-12,-3e2r3d3u3r3f3");
-      if (c == 'P') p.RawAt(6, 0, "c9l12dr12dl12");
+      if (c == 'P') p.RawAt(6, 0, Pen(kLightBlue) + "l12dr12dl12");
       break;
     case 'v':
     case 'a':
       p.StrAt(7, 2, "m-14,-2u3rd3u3r4d3u3r4d3u3r2f3");
-      if (c == 'a') p.RawAt(7, 0, "c12bll11dr11");
+      if (c == 'a') p.RawAt(7, 0, Pen(kLightRed) + "bll11dr11");
       break;
     case '=': p.StrAt(7, 2, "m-14,-3u3l2r6d3r6u3r2d3"); break;
     case 'j': p.StrAt(7, 2, "m-14,-3u3r5f3"); break;
@@ -269,7 +263,7 @@ void DrawVehicle(SymbolPen& p, char c) {
     case 'f':
       p.StrAt(7, 2, "ru4r2f2d2l4u2");
       p.Ring(10, 3, 1, col);
-      if (c == 'f') p.RawAt(8, 0, "c12bm-4,-4l13dr13dl13");
+      if (c == 'f') p.RawAt(8, 0, Pen(kLightRed) + "bm-4,-4l13dr13dl13");
       break;
     default: break;
   }
@@ -280,8 +274,8 @@ void DrawVehicle(SymbolPen& p, char c) {
 void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
   const int col = p.Colour();
   // The area codes c, q and ? are drawn in the colour fills stop at on
-  // the map's background: dark red on the tinted one.
-  const int areaColour = style.tinted ? kDarkRed : col;
+  // the map's background: red on the tinted one.
+  const int areaColour = style.tinted ? kRed : col;
   const double turn = RotationAngle(course);
   const std::string rotation = RotationPrefix(course);
   switch (c) {
@@ -389,7 +383,7 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
       if (c == 'T') {
         p.Arc(5, -10, 12, 0, 2.7, col);
         p.Arc(-8, -8, 7, 0.4, 3.4, col);
-        p.RawAt(5, 0, "c15u4g12m+10,-21f6m+12,-21m+8,4m-21,25");
+        p.RawAt(5, 0, Pen(kWhite) + "u4g12m+10,-21f6m+12,-21m+8,4m-21,25");
         p.FillTo(6, -5, col, kWhite);
       }
       break;
@@ -399,11 +393,11 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
       break;
     }
     case ':':
-      p.Block(-12, -2, 12, 0, kRed);
+      p.Block(-12, -2, 12, 0, kLightRed);
       p.Block(-1, -16, 3, 0, kBrown);
       p.Disc(-6, -5, 5, kBrown);
       p.Disc(6, -4, 4, kBrown);
-      p.Disc(0, -5, 6, kDarkRed);
+      p.Disc(0, -5, 6, kRed);
       p.Arc(-12, -13, 19, 5.5, 1, kYellow);
       p.Arc(-16, -10, 15, 5.5, 1, kYellow);
       p.Arc(-1, -12, 12, 5.5, 1, kYellow);
@@ -442,11 +436,11 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
       break;
     case '<':
     case 'g':
-      p.RawAt(0, 0, "c12bm+5,+10m-10,-22r12g7");
-      p.FillTo(0, -10, kRed, kRed);
+      p.RawAt(0, 0, Pen(kLightRed) + "bm+5,+10m-10,-22r12g7");
+      p.FillTo(0, -10, kLightRed, kLightRed);
       if (c == 'g') {
-        p.RawAt(0, -5, "c12d5r11g7");
-        p.FillTo(5, 2, kRed, kRed);
+        p.RawAt(0, -5, Pen(kLightRed) + "d5r11g7");
+        p.FillTo(5, 2, kLightRed, kLightRed);
       }
       break;
     case '*':
@@ -476,18 +470,18 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
       }
       break;
     case 'M': {
-      const int apple = col == 8 ? 8 : kRed;
+      const int apple = col == kDarkGrey ? kDarkGrey : kLightRed;
       p.Disc(0, 0, 5, apple);
-      p.RawAt(0, 0, "C" + std::to_string(apple) + "u5h2l");
-      if (apple != 8) {
+      p.RawAt(0, 0, Pen(apple) + "u5h2l");
+      if (apple != kDarkGrey) {
         p.Dot(-4, -3, kLightGreen);
-        p.RawAt(-4, -3, "C10r8f1l9");
+        p.RawAt(-4, -3, Pen(kLightGreen) + "r8f1l9");
         p.Dot(-5, -1, kYellow);
-        p.RawAt(-5, -1, "C14r10dl10");
+        p.RawAt(-5, -1, Pen(kYellow) + "r10dl10");
         p.Dot(-4, 3, kLightCyan);
-        p.RawAt(-4, 3, "C11r8gl6");
+        p.RawAt(-4, 3, Pen(kLightCyan) + "r8gl6");
         p.Dot(-1, -3, kBlack);
-        p.RawAt(-1, -3, "C0ul2br6l2d");
+        p.RawAt(-1, -3, Pen(kBlack) + "ul2br6l2d");
       }
       break;
     }
@@ -533,12 +527,12 @@ void DrawPicture(SymbolPen& p, const SymbolStyle& style, char c, float course) {
       p.Disc(0, 0, 3, col);
       break;
     case 'L':
-      p.StrAt(0, 0, "bl3m+2,-12u3r2d3l2r2m+2,12c10l9r12lbu14");
-      p.Str("c14m+7,+3bu8m-7,3bl10m-7,-3bd8m+7,-3");
+      p.StrAt(0, 0, "bl3m+2,-12u3r2d3l2r2m+2,12" + Pen(kLightGreen) + "l9r12lbu14");
+      p.Str(Pen(kYellow) + "m+7,+3bu8m-7,3bl10m-7,-3bd8m+7,-3");
       break;
     case 'N':
       p.StrAt(0, 0, "l3m+2,-7m+4,+1m-2,7br11");
-      p.Str("c11g2h2g2h4g2h2g2h2g2h2bd6br4e2f2e2f2");
+      p.Str(Pen(kLightCyan) + "g2h2g2h4g2h2g2h2g2h2bd6br4e2f2e2f2");
       break;
     default:  // "`", "|" and codes without a picture: the centre dot only
       break;

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "stations/tables.h"
 #include "navigation/nmea.h"
 #include "protocol/messages.h"
@@ -43,7 +44,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     p.GpsFixPending = false;
     p.VtgSeen = false;
     DecodeNmea(k, line, Left(k.st.PList[0], 10));
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     return true;
   }
   if (k.cfg.Arnav == 0) return false;
@@ -83,10 +84,10 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
     AppendAll(k, t.LList[lm]);
     p.HeardTag = "New:";
-    Beep(k.con, 6);
+    Beep(k.con, Alert::NewStatus);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
-  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == "TLM") RefreshTelemetry(k);
+  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
 }
 
 // Step 11.8.4: the LList and PathList entries and the heard count.
@@ -126,11 +127,11 @@ void Dispatch(Kivo& k, std::string& line) {
     info = Mid(line, c + 1);
   }
   if (Upper(Left(info, 6)) == "?KIVO?") {
-    ViewMark(k, 4);
+    ViewMark(k, kRed);
     AnswerGeneralQuery(k, line, c);
     p.AcceptCode = 0;
   } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], 44, 1) == "_") {
-    ViewMark(k, 4);
+    ViewMark(k, kRed);
     p.NextPositionTime = now + k.random.Next() * 30;
     p.AcceptCode = 0;
   } else if (StartsWith(info, "!KIVO1<") && infoLen == 24) {
@@ -138,7 +139,7 @@ void Dispatch(Kivo& k, std::string& line) {
     p.AcceptCode = 0;
   } else if (StartsWith(info, "Ping! ") && std::fabs(now - p.LastPingTime) > 10) {
     p.LastPingTime = now;
-    Beep(k.con, 5);
+    Beep(k.con, Alert::Ping);
     p.AcceptCode = 0;
   } else {
     const int len = static_cast<int>(info.size());
@@ -191,7 +192,7 @@ void Dispatch(Kivo& k, std::string& line) {
     return;
   }
   if (StartsWith(info, "$")) {
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     DecodeNmea(k, info, call);
     return;
   }
@@ -221,15 +222,15 @@ void ResetLineResults(Kivo& k) {
 }
 
 void ViewMark(Kivo& k, int colour) {
-  if (k.exec.PageName != "VIEW") return;
+  if (k.exec.PageName != page::View) return;
   const int rows = k.con.Rows;
   k.io.screen.Box(0, RowTop(k.con, rows - 1), 639, RowTop(k.con, rows + 1) - 1, colour);
 }
 
 void ShowHeard(Kivo& k, int col, const std::string& text) {
   const ExecState& e = k.exec;
-  if (e.PageName == "VIEW" || e.HookedIndex != -1 || k.con.Dozing || e.PageName == "DOZ") return;
-  if (e.PageName != "MAP" && e.PageName != "OTHR") return;  // a full-screen page is up
+  if (e.PageName == page::View || e.HookedIndex != -1 || k.con.Dozing || e.PageName == page::Doze) return;
+  if (e.PageName != page::Map && e.PageName != page::Other) return;  // a full-screen page is up
   Screen& scr = k.io.screen;
   if (col > 2) {
     scr.Locate(k.con.Rows, 1);
@@ -255,7 +256,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
   TimeStamp(k);
   StripPrompts(line);
 
-  if (k.exec.PageName == "VIEW") {
+  if (k.exec.PageName == page::View) {
     k.io.screen.Locate(k.con.Rows - 1, 2);
     k.io.screen.Print(Pad(Left(line, 78), 78));
   }
@@ -271,7 +272,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
     // the station's own GPS or ARNAV receiver
   } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
     p.HeardTag = "LN2:";
-    ViewMark(k, 3);
+    ViewMark(k, kCyan);
     DecodeNmea(k, line, std::string());
   } else {
     if (StartsWith(line, "KIVO DE")) RewritePlainDe(line);

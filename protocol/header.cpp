@@ -71,7 +71,7 @@ void MyCall(Kivo& k, const std::string& line) {
   p.HeaderColon = c;
   if (cfg.GatewayFilter != 0 && Instr(line, "GATE", j) > 0) {
     p.HeardTag = "GFL*";
-    ViewMark(k, 12);
+    ViewMark(k, kLightRed);
     return;
   }
 
@@ -109,7 +109,7 @@ void MyCall(Kivo& k, const std::string& line) {
   p.DestPrefix = Mid(line, j + 2, 2);
   const std::string dest4 = Mid(line, j + 2, 4);
   if (dest4 == "DGPS") {
-    StatusField(k.con, " DGPS ACTIVE ON FREQ", 11);
+    StatusField(k.con, " DGPS ACTIVE ON FREQ", kLightCyan);
     if (cfg.Dgps != 0 && cfg.GpsOnAux != 0 && k.radio.Aux) k.radio.Aux->Write(info + "\r");
     if (Mid(info, 20, 1) == ".") p.AcceptCode = 1;
   }
@@ -135,7 +135,7 @@ void MyCall(Kivo& k, const std::string& line) {
         his += NumText(p.GamePeer);
         k.io.screen.Print(his);
         const int top = RowTop(k.con, 2);
-        k.io.screen.Box(272, top, 360, RowTop(k.con, 3) - 1, 14);
+        k.io.screen.Box(272, top, 360, RowTop(k.con, 3) - 1, kYellow);
       }
     }
   }

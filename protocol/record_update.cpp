@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "common/program.h"
+#include "common/pages.h"
 #include "stations/tables.h"
 #include "map/plot.h"
 #include "map/render.h"
@@ -21,7 +22,7 @@ void UpdateRecord(Kivo& k) {
   if (report.find_first_of("%&") != std::string_view::npos) return;
 
   const float moved = MovedTest(k, r, t.PList[n], n);
-  const bool onMap = k.exec.PageName == "MAP";
+  const bool onMap = k.exec.PageName == page::Map;
   const std::string& filter = k.map.plot.ShowJust;
   float range = 0;
   if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 2);

@@ -119,7 +119,7 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
     record += MidView(line, c + 2);
     const std::string symbol = Mid(record, 44, 1);
     if (symbol == "_" || symbol == "W") {
-      if (WeatherAlarmTest(k, Spaces(16) + Mid(line, c)) == 12) p.AlarmFromWeather = true;
+      if (WeatherAlarmTest(k, Spaces(16) + Mid(line, c)) == kLightRed) p.AlarmFromWeather = true;
     }
     PositionUpdate(k, line, call, record, reportTime, commentStart);
     return;

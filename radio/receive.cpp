@@ -28,7 +28,7 @@ std::unique_ptr<SerialPort> OpenNamed(Kivo& k, const std::string& name, const st
   std::unique_ptr<SerialPort> port = k.io.serial.Open(name, settings, &error);
   if (!port) {
     k.radio.OpenError = name + " " + error;
-    NoticeField(k.con, "Cannot open " + name, 12);
+    NoticeField(k.con, "Cannot open " + name, kLightRed);
   }
   return port;
 }
@@ -76,12 +76,12 @@ void OpenPorts(Kivo& k) {
   const double now = k.io.clock.Timer();
   k.proto.NextBeaconTime = now + 2;
   k.proto.NextPositionTime = now + 2;
-  if (k.con.ScreenMode != 2) k.io.screen.Color(15, 0);
+  if (k.con.ScreenMode != 2) k.io.screen.Color(kWhite, kBlack);
   if (k.map.ListIsDefault || cfg.MapListDefaultHint != 0) {
     InputRow(k.con);
     k.io.screen.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
-    FrameRow(k.con, k.con.Rows - 2, 12);
-    BottomLine(k.con, "** Non-US stations should use text editor to center this map on your country **", 12);
+    FrameRow(k.con, k.con.Rows - 2, kLightRed);
+    BottomLine(k.con, "** Non-US stations should use text editor to center this map on your country **", kLightRed);
   } else {
     ModeLine(k.con, k.cfg);
   }

@@ -28,8 +28,8 @@ std::string TwoDigits(int v) {
 void RefuseOwnObjectDelete(Kivo& k) {
   InputRow(k.con);
   k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-  FrameRow(k.con, k.con.Rows - 2, 12);
-  Beep(k.con, 1);
+  FrameRow(k.con, k.con.Rows - 2, kLightRed);
+  Beep(k.con, Alert::Warning);
   Delay(k.con, 3);
 }
 
@@ -254,7 +254,7 @@ void LogHistory(Kivo& k, int index) {
     }
     for (int i = 1; i <= t.PCount; ++i) t.HistBuf[i] = t.PList[i];
     t.HistCount = t.PCount;
-    Beep(k.con, 2);
+    Beep(k.con, Alert::Done);
   }
   t.HistCount += 1;
   t.HistBuf[t.HistCount] = t.PList[index];

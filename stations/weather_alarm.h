@@ -10,7 +10,7 @@ namespace kv {
 struct Kivo;
 
 // The weather alarm test of a position report carrying weather; returns
-// the result colour (12 raises the alarm).
+// the result colour (kLightRed raises the alarm).
 int WeatherAlarmTest(Kivo& k, const std::string& record);
 
 }  // namespace kv

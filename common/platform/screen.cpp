@@ -24,7 +24,7 @@ uint32_t PaletteRgb(int colour) { return kPalette[colour & 15]; }
 
 Screen::Screen(ScreenCaps caps) : caps_(caps) {
   for (int p = 0; p < 2; ++p) {
-    pages_[p].assign(size_t(kScreenWidth) * height_, 0);
+    pages_[p].assign(size_t(kScreenWidth) * height_, kBlack);
     text_[p].assign(kMaxTextRows, std::string(kTextColumns, ' '));
   }
   lastX_ = kScreenWidth / 2;
@@ -55,7 +55,7 @@ bool Screen::SetMode(int mode) {
   rows_ = 25;
   drawPage_ = shownPage_ = 0;
   for (int p = 0; p < 2; ++p) {
-    pages_[p].assign(size_t(kScreenWidth) * height_, 0);
+    pages_[p].assign(size_t(kScreenWidth) * height_, kBlack);
     ClearPage(p);
   }
   curRow_ = curCol_ = 1;
@@ -104,7 +104,7 @@ void Screen::DrawCell(int row, int col, unsigned char ch) {
   const int h = CellHeight();
   uint8_t fg = uint8_t(MapColour(fg_));
   uint8_t bg = uint8_t(MapColour(bg_));
-  if (mode_ == 2) bg = (fg == 0 && bg != 0) ? 15 : 0;
+  if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
   const uint8_t* glyph = font::Glyph(ch, h);
   const int x0 = (col - 1) * 8, y0 = (row - 1) * h;
   std::vector<uint8_t>& page = Drawing();
@@ -150,14 +150,14 @@ void Screen::ScrollUp(int lastRow) {
   const size_t rowBytes = size_t(h) * kScreenWidth;
   const size_t areaEnd = std::min(size_t(lastRow) * rowBytes, page.size());
   if (areaEnd > rowBytes) std::copy(page.begin() + rowBytes, page.begin() + areaEnd, page.begin());
-  if (areaEnd >= rowBytes) std::fill(page.begin() + (areaEnd - rowBytes), page.begin() + areaEnd, 0);
+  if (areaEnd >= rowBytes) std::fill(page.begin() + (areaEnd - rowBytes), page.begin() + areaEnd, kBlack);
   std::vector<std::string>& text = text_[drawPage_];
   for (int r = 0; r + 1 < lastRow; ++r) text[size_t(r)] = text[size_t(r) + 1];
   if (lastRow >= 1) text[size_t(lastRow) - 1].assign(kTextColumns, ' ');
 }
 
 void Screen::ClearPage(int page) {
-  std::fill(pages_[page].begin(), pages_[page].end(), 0);
+  std::fill(pages_[page].begin(), pages_[page].end(), kBlack);
   for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');
 }
 

@@ -38,6 +38,26 @@ enum class PutMode { Pset, Xor };
 // RGB of the standard 16-colour palette, 0 black ... 15 white.
 uint32_t PaletteRgb(int colour);
 
+// The palette's colours by name. Plain ints, as the drawing calls take
+// them: the upper eight are the lower eight brightened (kLightRed is
+// kRed + 8), which the dimmed map features rely on.
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kBrown = 6;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
 class Screen {
  public:
   explicit Screen(ScreenCaps caps = {});
@@ -177,11 +197,11 @@ class Screen {
   int shownPage_ = 0;
   int curRow_ = 1;
   int curCol_ = 1;
-  int fg_ = 7;
-  int bg_ = 0;
+  int fg_ = kLightGrey;
+  int bg_ = kBlack;
   int lastX_ = 0;
   int lastY_ = 0;
-  int drawColour_ = 15;  // colour of the drawing strings (C)
+  int drawColour_ = kWhite;  // colour of the drawing strings (C)
   int drawAngle_ = 0;    // TA angle in degrees
   double drawScale_ = 1; // S n / 4
   uint64_t generation_ = 0;

@@ -11,7 +11,7 @@
 namespace kv {
 
 int Screen::MapColour(int colour) const {
-  if (mode_ == 2) return colour > 0 ? 15 : 0;
+  if (mode_ == 2) return colour > kBlack ? kWhite : kBlack;
   return colour & 15;
 }
 
@@ -247,7 +247,7 @@ PixelBlock Screen::Get(int x1, int y1, int x2, int y2) const {
   PixelBlock block;
   block.width = right - left + 1;
   block.height = bottom - top + 1;
-  block.pixels.assign(size_t(block.width) * block.height, 0);
+  block.pixels.assign(size_t(block.width) * block.height, kBlack);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) {
       const int v = Point(x, y);

@@ -54,6 +54,35 @@ TEST_F(BeepTest, EveryCodePlaysItsTones) {
   }
 }
 
+TEST_F(BeepTest, NamedAlertsPlayTheToneOfTheirCode) {
+  const struct {
+    Alert alert;
+    int code;
+  } cases[] = {
+      {Alert::Warning, 1},   {Alert::Done, 2},        {Alert::Error, 3},     {Alert::Acked, 4},
+      {Alert::Ping, 5},      {Alert::NewStatus, 6},   {Alert::Message, 7},   {Alert::Bulletin, 8},
+      {Alert::Connected, 9}, {Alert::Digipeated, 10}, {Alert::Spare, 11},    {Alert::Rejected, 12},
+      {Alert::Sending, 13},  {Alert::StationAlarm, 14},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.alert), c.code);
+    tp().speaker.tones.clear();
+    Beep(k().con, c.code);
+    const std::vector<Tone> byCode = tp().speaker.tones;
+    tp().speaker.tones.clear();
+    Beep(k().con, c.alert);
+    EXPECT_FALSE(byCode.empty()) << "code " << c.code;
+    EXPECT_EQ(tp().speaker.tones, byCode) << "code " << c.code;
+  }
+  // With beeps off only the warning still sounds.
+  k().con.BeepsOff = -1;
+  tp().speaker.tones.clear();
+  Beep(k().con, Alert::Done);
+  EXPECT_TRUE(tp().speaker.tones.empty());
+  Beep(k().con, Alert::Warning);
+  EXPECT_EQ(tp().speaker.tones, (std::vector<Tone>{{700, 0.3}}));
+}
+
 TEST_F(BeepTest, BeepsOffLeavesOnlyAShortCodeOne) {
   k().con.BeepsOff = -1;
   Beep(k().con, 1);

@@ -310,7 +310,7 @@ TEST_F(ConfigTest, FileEndingEarlyKeepsWhatWasReadThenAsks) {
   ReadConfig(k());
   EXPECT_EQ(k().cfg.Callsign, "NOCALL   ");      // asked again
   EXPECT_EQ(k().cfg.TncPortName, "COM1:");       // the default answer [1]
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 TEST_F(ConfigTest, SaveAsksForTheExtension) {

@@ -58,7 +58,7 @@ class KeysScenario : public ::testing::Test {
 TEST_F(KeysScenario, ZoomAndPanTheDemoMapWithKeys) {
   MapState& m = k().map;
   // Start-up leaves the map page shown, so the map keys work at once.
-  ASSERT_EQ(k().exec.PageName, "MAP");
+  ASSERT_EQ(k().exec.PageName, page::Map);
   ASSERT_FLOAT_EQ(m.ViewRange, 64);
   const float lat0 = m.ViewLat, lon0 = m.ViewLon;
   EXPECT_NEAR(lat0, 33.75f, 1e-4);

@@ -30,7 +30,7 @@ TEST_F(KeysTest, PageKeysOnTheMapChangeTheRange) {
   };
   for (const Case& c : cases) {
     View(39, 77, 64);
-    k().exec.PageName = "MAP";
+    k().exec.PageName = page::Map;
     Press(c.script);
     EXPECT_FLOAT_EQ(k().map.ViewRange, c.range) << c.script;
   }
@@ -56,11 +56,11 @@ TEST_F(KeysTest, HomeOnTheMapRecentresOnTheCursorAtTheSameRange) {
 }
 
 TEST_F(KeysTest, PageKeysOnAListPageLeaveTheView) {
-  for (const char* page : {"POSITS", "LSL", "ALL", "DXmsgs", "OTHR"}) {
-    k().exec.PageName = page;
+  for (std::string_view name : {page::Positions, page::Latest, page::All, page::DxMessages, page::Other}) {
+    k().exec.PageName = name;
     Press("{PgUp}{PgDn}{Ctrl-PgUp}{Ctrl-PgDn}{Home}");
-    EXPECT_FLOAT_EQ(k().map.ViewRange, 64) << page;
-    EXPECT_FLOAT_EQ(k().map.ViewLat, 39) << page;
+    EXPECT_FLOAT_EQ(k().map.ViewRange, 64) << name;
+    EXPECT_FLOAT_EQ(k().map.ViewLat, 39) << name;
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(KeysTest, KeysWithoutACommandDoNothing) {
   EXPECT_EQ(Screenful(), before);
   EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
   EXPECT_FLOAT_EQ(k().map.CursorLat, 39.25f);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_EQ(k().con.KeyCode, "");
   EXPECT_EQ(k().exec.LineBuffer, "");
 }
@@ -86,12 +86,12 @@ TEST_F(KeysTest, SavedViewsAreIgnoredWhileTheirLatitudeIsZero) {
   EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
 
   k().map.SavedViews[7] = {39.5f, 76.5f, 16};
-  k().exec.PageName = "POSITS";  // a saved view shows the map from any page
+  k().exec.PageName = page::Positions;  // a saved view shows the map from any page
   Press("7");
   EXPECT_FLOAT_EQ(k().map.ViewLat, 39.5f);
   EXPECT_FLOAT_EQ(k().map.ViewLon, 76.5f);
   EXPECT_FLOAT_EQ(k().map.ViewRange, 16);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 
   Press("1");  // the map list's default view
   EXPECT_FLOAT_EQ(k().map.ViewLat, 39);
@@ -162,7 +162,7 @@ TEST_F(KeysTest, PlusAndMinusStepThroughTheTableAndWrap) {
   EXPECT_EQ(Mid(Row(25), 1, 30), " NOTE:  STATION IS OFF SCREEN.");
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 0);
-  StatusRow(k().con, "", 0);
+  StatusRow(k().con, "", kBlack);
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 1);
   EXPECT_EQ(Trim(Row(25)), "");  // NEAR is on screen: no note
@@ -192,7 +192,7 @@ TEST_F(KeysTest, OffTheMapAKeyUnhooksAndShowsAllAgain) {
   Press("z");  // on the map nothing changes
   EXPECT_EQ(k().exec.HookedIndex, 1);
   EXPECT_FALSE(k().map.plot.ShowAll);
-  k().exec.PageName = "POSITS";
+  k().exec.PageName = page::Positions;
   Press("z");
   EXPECT_EQ(k().exec.HookedIndex, -1);
   EXPECT_TRUE(k().map.plot.ShowAll);
@@ -221,26 +221,26 @@ TEST_F(KeysTest, YTogglesThePerspectiveView) {
 TEST_F(KeysTest, F9FitsTheStations) {
   Station(1, "A", 35, 80);
   Station(2, "B", 45, 84);
-  k().exec.PageName = "POSITS";
+  k().exec.PageName = page::Positions;
   Press("{F9}");
   EXPECT_FLOAT_EQ(k().map.ViewRange, 512);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 TEST_F(KeysTest, F9WithoutStationsChangesNothing) {
-  k().exec.PageName = "POSITS";
+  k().exec.PageName = page::Positions;
   Press("{F9}");
   EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
-  EXPECT_EQ(k().exec.PageName, "POSITS");
+  EXPECT_EQ(k().exec.PageName, page::Positions);
 }
 
 TEST_F(KeysTest, GoFromAnotherPageCentresWithTheRangeCutTo32) {
   Station(1, "TRK", 39.5f, 76.5f);
   k().st.TrackedIndex = 1;
-  k().exec.PageName = "LSL";
+  k().exec.PageName = page::Latest;
   View(39, 77, 256);
   Press("g");
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_FLOAT_EQ(k().map.ViewRange, 32);
   EXPECT_NEAR(k().map.ViewLat, 39.5f, 1e-3);
   EXPECT_NEAR(k().map.ViewLon, 76.5f, 1e-3);
@@ -311,11 +311,11 @@ TEST_F(KeysTest, SpaceShowsEverythingAgainAndFlipsToACurrentMap) {
   EXPECT_EQ(screen().ShownPage(), 1);  // redrawn: the old picture had borders
   // A current map on page 1 behind a text page is only shown again.
   screen().SetPages(0, 0);
-  k().exec.PageName = "LSL";
+  k().exec.PageName = page::Latest;
   screen().Locate(1, 1);
   screen().Print("MARK");
   Press(" ");
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_EQ(screen().ShownPage(), 1);
   EXPECT_EQ(k().con.VisiblePage, 1);
   EXPECT_EQ(Left(screen().TextRow(0, 1), 4), "MARK");  // page 0 left as it was
@@ -324,12 +324,12 @@ TEST_F(KeysTest, SpaceShowsEverythingAgainAndFlipsToACurrentMap) {
 TEST_F(KeysTest, F10DozesAndSpaceWakes) {
   Press("{F10}");
   EXPECT_TRUE(k().con.Dozing);
-  EXPECT_EQ(k().exec.PageName, "DOZ");
+  EXPECT_EQ(k().exec.PageName, page::Doze);
   EXPECT_EQ(Mid(Row(1), 60, 20), " SCREEN is DOZing...");
   Press(" ");
   EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(screen().Mode(), 9);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_FALSE(k().exec.MapStale);
 }
 
@@ -352,7 +352,7 @@ TEST_F(KeysTest, EndReturnsToTheStartView) {
 TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
   Press("qx");
   EXPECT_FALSE(k().con.QuitRequested);
-  EXPECT_EQ(k().exec.PageName, "OTHR");
+  EXPECT_EQ(k().exec.PageName, page::Other);
   EXPECT_EQ(RTrim(Row(1)), " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
   EXPECT_EQ(RTrim(Row(4)), " and HST files are saved.   Default filenames include  date/time as follows:");
   EXPECT_EQ(Trim(Row(5)), "");

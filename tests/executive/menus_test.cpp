@@ -31,7 +31,7 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
     ASSERT_NEAR(sent, tp().clock.Timer(), 1e-6) << "the first XMT is not refused";
     EXPECT_EQ(Trim(Row(24)), "");  // " Transmitting..." came and went
     tp().clock.Advance(c.after);
-    BottomLine(k().con, "", 0);
+    BottomLine(k().con, "", kBlack);
     Press("xp");
     if (*c.wait) {
       EXPECT_EQ(Row(24), Pad(std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
@@ -144,15 +144,15 @@ TEST_F(MenusTest, CwCommands) {
 }
 
 TEST_F(MenusTest, ControlsFadingAnswerRedrawsTheMap) {
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.MapStale = true;
   Press("cff");  // the last answer, F, redraws the map page
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_FALSE(k().exec.MapStale);
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.MapStale = true;
   Press("cd");
-  EXPECT_EQ(k().exec.PageName, "OTHR");
+  EXPECT_EQ(k().exec.PageName, page::Other);
   EXPECT_TRUE(k().exec.MapStale);
 }
 
@@ -233,7 +233,7 @@ TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
 TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {
   Press("mpp");
   EXPECT_EQ(k().map.plot.PhgMode, -1);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   Press(" ");
   EXPECT_EQ(k().map.plot.PhgMode, 0);
 }
@@ -241,13 +241,13 @@ TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {
 TEST_F(MenusTest, MapLockFramesTheMap) {
   Press("ml");
   EXPECT_TRUE(k().map.SelectionLocked);
-  EXPECT_EQ(screen().Point(1, 100), 15);
+  EXPECT_EQ(screen().Point(1, 100), kWhite);
   Press("ml");
   EXPECT_FALSE(k().map.SelectionLocked);
 }
 
 TEST_F(MenusTest, OperationsClearTheStatusRow) {
-  StatusRow(k().con, "something", 12);
+  StatusRow(k().con, "something", kLightRed);
   Press("o\r");
   EXPECT_EQ(Trim(Row(25)), "");
 }

@@ -135,32 +135,32 @@ TEST_F(OperatorTest, DelayRestartsAfterMidnight) {
 }
 
 TEST_F(OperatorTest, FieldsAndFrames) {
-  StatusField(k().con, " Getting NMEA fix... ", 10);
+  StatusField(k().con, " Getting NMEA fix... ", kLightGreen);
   EXPECT_EQ(Mid(Row(1), 60, 20), " Getting NMEA fix...");
-  EXPECT_EQ(tp().screen.Point(404, 5), 10);
-  EXPECT_EQ(tp().screen.Point(639, 5), 10);
-  EXPECT_EQ(tp().screen.Point(500, 14), 10);
+  EXPECT_EQ(tp().screen.Point(404, 5), kLightGreen);
+  EXPECT_EQ(tp().screen.Point(639, 5), kLightGreen);
+  EXPECT_EQ(tp().screen.Point(500, 14), kLightGreen);
 
-  NoticeField(k().con, "NEW BULLETIN! CK B-PAGE", 13);
+  NoticeField(k().con, "NEW BULLETIN! CK B-PAGE", kLightMagenta);
   EXPECT_EQ(Mid(Row(1), 17, 34), Pad(" NEW BULLETIN! CK B-PAGE", 34));
-  EXPECT_EQ(tp().screen.Point(132, 5), 13);
-  EXPECT_EQ(tp().screen.Point(402, 5), 13);
+  EXPECT_EQ(tp().screen.Point(132, 5), kLightMagenta);
+  EXPECT_EQ(tp().screen.Point(402, 5), kLightMagenta);
 
-  BottomLine(k().con, std::string(90, 'x'), 12);
+  BottomLine(k().con, std::string(90, 'x'), kLightRed);
   EXPECT_EQ(Row(24), std::string(80, 'x'));
-  EXPECT_TRUE(FullRow(23 * 14, 12));
-  EXPECT_TRUE(FullRow(24 * 14, 12));
+  EXPECT_TRUE(FullRow(23 * 14, kLightRed));
+  EXPECT_TRUE(FullRow(24 * 14, kLightRed));
 
-  StatusRow(k().con, "W1ABC>APK001:!4210.50N/07120.25W>", 12);
+  StatusRow(k().con, "W1ABC>APK001:!4210.50N/07120.25W>", kLightRed);
   EXPECT_EQ(Row(25), Pad("W1ABC>APK001:!4210.50N/07120.25W>", 80));
 }
 
 TEST_F(OperatorTest, DozingHidesTheTopFields) {
   k().con.Dozing = true;
-  StatusField(k().con, "status", 10);
-  NoticeField(k().con, "notice", 13);
+  StatusField(k().con, "status", kLightGreen);
+  NoticeField(k().con, "notice", kLightMagenta);
   EXPECT_EQ(Row(1), Spaces(80));
-  EXPECT_EQ(tp().screen.Point(404, 5), 0);
+  EXPECT_EQ(tp().screen.Point(404, 5), kBlack);
 }
 
 TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
@@ -170,8 +170,8 @@ TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
   k().con.RowHeight = 14 * k().con.Aspect;
   InputRow(k().con);
   EXPECT_EQ(RowTop(k().con, 23), 176);
-  EXPECT_TRUE(FullRow(22 * 8, 14));
-  EXPECT_TRUE(FullRow(23 * 8, 14));
+  EXPECT_TRUE(FullRow(22 * 8, kYellow));
+  EXPECT_TRUE(FullRow(23 * 8, kYellow));
   EXPECT_EQ(tp().screen.CursorRow(), 23);
   EXPECT_EQ(tp().screen.CursorCol(), 2);
 }

@@ -43,7 +43,7 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
   EXPECT_EQ(c.AuxBaud, "4800");
   EXPECT_EQ(c.Logging, 0);
   EXPECT_FALSE(k().map.OwnPositionSet);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_EQ(k().map.ViewRange, 8192);
   const std::string& stamp = k().st.ReceiveStamp;
   EXPECT_EQ(k().st.PList[0],

@@ -75,15 +75,15 @@ TEST_F(StartupTest, FirstScreenShowsTheSuspendedLineFramedRed) {
   EXPECT_TRUE(k().con.TwoPages);
   EXPECT_EQ(k().con.VisiblePage, 0);
   EXPECT_TRUE(e.MousePresent);
-  EXPECT_EQ(e.PageName, "OTHR");
+  EXPECT_EQ(e.PageName, page::Other);
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
-  EXPECT_TRUE(FrameAt(24 * 14, 12));
+  EXPECT_TRUE(FrameAt(24 * 14, kLightRed));
   EXPECT_EQ(Mid(Row(15), 10), Pad("LOW res 25 line mode.  Hit any KIVO command to continue...", 71));
-  // The cursor sprite: a 9 x 7 block with the circle in colour 14.
+  // The cursor sprite: a 9 x 7 block with the circle in yellow.
   EXPECT_EQ(e.CursorSprite.width, 9);
   EXPECT_EQ(e.CursorSprite.height, 7);
   int yellow = 0;
-  for (uint8_t p : e.CursorSprite.pixels) yellow += p == 14;
+  for (uint8_t p : e.CursorSprite.pixels) yellow += p == kYellow;
   EXPECT_GT(yellow, 8);
 }
 
@@ -100,7 +100,7 @@ TEST_F(StartupTest, TwoHundredLineDisplayOnly) {
   EXPECT_FALSE(k().con.TwoPages);
   // The frame of the status row lies on its text row.
   EXPECT_EQ(Row(25), Pad(kSuspended, 80));
-  EXPECT_TRUE(FrameAt(24 * 8, 12));
+  EXPECT_TRUE(FrameAt(24 * 8, kLightRed));
   // No 43-row notice on a 25-row display.
   EXPECT_EQ(Row(15), Spaces(80));
 }
@@ -182,7 +182,7 @@ TEST_F(StartupTest, BackupSwitchWithoutABackupDrawsNoMapUntilSpace) {
   Keys(" ");
   MainLoopPass(k());
   EXPECT_FALSE(k().exec.MapStale);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 class LoopTest : public StartupTest {
@@ -223,7 +223,7 @@ TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
 }
 
 TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
-  k().exec.PageName = "OTHR";
+  k().exec.PageName = page::Other;
   k().exec.HookedIndex = 4;
   Keys("a");
   MainLoopPass(k());
@@ -249,7 +249,7 @@ TEST_F(LoopTest, SpaceWakesADozingScreen) {
   MainLoopPass(k());
   EXPECT_FALSE(k().con.Dozing);
   EXPECT_EQ(tp().screen.Mode(), 9);
-  EXPECT_EQ(k().exec.PageName, "MAP");
+  EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
 TEST_F(LoopTest, F7SwitchesTheTextRows) {
@@ -308,7 +308,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
   EXPECT_TRUE(k().exec.ScreenSaved);
   EXPECT_EQ(RTrim(Row(1)), "ScrnSaved...");
   // The next key brings the map back.
-  k().exec.PageName = "MAP";
+  k().exec.PageName = page::Map;
   Keys("z");
   MainLoopPass(k());
   EXPECT_FALSE(k().exec.ScreenSaved);
@@ -322,7 +322,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
   Housekeeping(k());
   ASSERT_TRUE(k().exec.ScreenSaved);
   // A packet decoded meanwhile shows on the status row ...
-  StatusRow(k().con, "W1ABC>APK001:>status", 12);
+  StatusRow(k().con, "W1ABC>APK001:>status", kLightRed);
   tp().clock.Advance(5);
   Housekeeping(k());
   // ... until the next run blanks the screen again.

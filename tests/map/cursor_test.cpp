@@ -96,8 +96,8 @@ TEST_F(CursorTest, PlotCurDrawsTheMarkAndTheReadout) {
   const std::string text = PlotCur(k());
   EXPECT_EQ(text, PosText(39, 77));
   // A yellow ring around (320, 175) with its middle clear.
-  EXPECT_GT(Count(316, 172, 324, 178, 14), 10);
-  EXPECT_EQ(screen().Point(320, 175), 0);
+  EXPECT_GT(Count(316, 172, 324, 178, kYellow), 10);
+  EXPECT_EQ(screen().Point(320, 175), kBlack);
   EXPECT_EQ(Row(1).substr(0, 16), " Rng  64 Nmiles ");
   EXPECT_EQ(Row(2).substr(0, 15), " Lat  39 00.00N");
   EXPECT_EQ(Row(3).substr(0, 15), " Lon 077 00.00W");
@@ -107,9 +107,9 @@ TEST_F(CursorTest, PlotCurDrawsTheMarkAndTheReadout) {
   // Moving the cursor removes the old mark and draws the new one.
   k().map.CursorLon = 76.9f;
   PlotCur(k());
-  EXPECT_EQ(Count(316, 172, 324, 178, 14), 0);
+  EXPECT_EQ(Count(316, 172, 324, 178, kYellow), 0);
   const int x = static_cast<int>(k().map.plot.CursorX);
-  EXPECT_GT(Count(x - 4, 172, x + 4, 178, 14), 10);
+  EXPECT_GT(Count(x - 4, 172, x + 4, 178, kYellow), 10);
 }
 
 TEST_F(CursorTest, MarkOffTheMapIsNotDrawnButTheReadoutIs) {
@@ -117,7 +117,7 @@ TEST_F(CursorTest, MarkOffTheMapIsNotDrawnButTheReadoutIs) {
   k().map.CursorLon = 77;
   k().exec.LastKeyTime = -100;
   PlotCur(k());
-  EXPECT_EQ(Count(0, 30, 639, 349, 14), 0);
+  EXPECT_EQ(Count(0, 30, 639, 349, kYellow), 0);
   EXPECT_EQ(Row(2).substr(0, 15), " Lat  30 00.00N");
 }
 
@@ -128,7 +128,7 @@ TEST_F(CursorTest, NationalGridRowOverBritain) {
   k().exec.LastKeyTime = -100;
   PlotCur(k());
   EXPECT_EQ(Row(4).substr(0, 8), " NGR TQ ");
-  EXPECT_GT(Count(0, 42, 123, 56, 11), 100);  // its light cyan frame
+  EXPECT_GT(Count(0, 42, 123, 56, kLightCyan), 100);  // its light cyan frame
 }
 
 TEST_F(CursorTest, ReadoutWaitsWhileKeysRepeat) {
@@ -138,7 +138,7 @@ TEST_F(CursorTest, ReadoutWaitsWhileKeysRepeat) {
   PlotCur(k());
   EXPECT_TRUE(k().map.plot.ReadoutPending);
   EXPECT_EQ(Trim(Row(2)), "");
-  EXPECT_GT(Count(316, 172, 324, 178, 14), 10);  // the mark moved anyway
+  EXPECT_GT(Count(316, 172, 324, 178, kYellow), 10);  // the mark moved anyway
   tp().clock.Advance(0.05);
   CompletePendingReadout(k());
   EXPECT_TRUE(k().map.plot.ReadoutPending);
@@ -146,7 +146,7 @@ TEST_F(CursorTest, ReadoutWaitsWhileKeysRepeat) {
   CompletePendingReadout(k());
   EXPECT_FALSE(k().map.plot.ReadoutPending);
   EXPECT_EQ(Row(2).substr(0, 15), " Lat  39 00.00N");
-  EXPECT_GT(Count(316, 172, 324, 178, 14), 10);  // still one mark, not erased
+  EXPECT_GT(Count(316, 172, 324, 178, kYellow), 10);  // still one mark, not erased
 }
 
 TEST_F(CursorTest, PositionEntry) {

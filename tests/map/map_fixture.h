@@ -53,7 +53,7 @@ class MapTest : public ::testing::Test {
     }
     k_->con.Rows = 25;
     k_->con.RowHeight = 14 * k_->con.Aspect;
-    e.PageName = "MAP";
+    e.PageName = page::Map;
   }
   Kivo& k() { return *k_; }
   TestPlatform& tp() { return *tp_; }

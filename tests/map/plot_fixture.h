@@ -26,7 +26,7 @@ class PlotTest : public ::testing::Test {
     k_ = std::make_unique<Kivo>(tp_->platform);
     CreateTables(*k_);
     tp_->screen.SetMode(9);
-    k_->exec.PageName = "MAP";
+    k_->exec.PageName = page::Map;
     SetView(39, 77, 64);
   }
   void TearDown() override {

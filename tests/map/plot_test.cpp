@@ -44,20 +44,20 @@ TEST_F(DrwUnitTest, ColourByTypeModeAndContents) {
     int mode;
     int colour;
   } cases[] = {
-      {"time-stamped report", "@", "/", "", "", 0, 15},
-      {"plain report", "=", "/", "", "", 0, 12},
-      {"own object", "+", "/", "", "", 0, 14},
-      {"killed object", "_", "/", "", "", 0, 8},
-      {"object not sent", "*", "/", "", "", 0, 13},
-      {"status type", "[", "/", "", "", 0, 7},
-      {"previous position", "@", "/", "", "", 2, 1},
-      {"raw weather", "@", "/", "", " raw", 0, 7},
-      {"weather station", "@", "_", "", "", 0, 9},
-      {"weather even when previous", "@", "_", "", "", 2, 9},
-      {"WIDE-R at 45", "=", "/", "WIDE-R", "", 0, 10},
-      {"WIDE-R at 53", "=", "/", "", " WIDE-R", 0, 10},
-      {"WIDE-R at 50", "=", "/", "     WIDE-R", "", 0, 12},
-      {"CZAR at 53", "@", "/", "", " CZAR", 0, 12},
+      {"time-stamped report", "@", "/", "", "", 0, kWhite},
+      {"plain report", "=", "/", "", "", 0, kLightRed},
+      {"own object", "+", "/", "", "", 0, kYellow},
+      {"killed object", "_", "/", "", "", 0, kDarkGrey},
+      {"object not sent", "*", "/", "", "", 0, kLightMagenta},
+      {"status type", "[", "/", "", "", 0, kLightGrey},
+      {"previous position", "@", "/", "", "", 2, kBlue},
+      {"raw weather", "@", "/", "", " raw", 0, kLightGrey},
+      {"weather station", "@", "_", "", "", 0, kLightBlue},
+      {"weather even when previous", "@", "_", "", "", 2, kLightBlue},
+      {"WIDE-R at 45", "=", "/", "WIDE-R", "", 0, kLightGreen},
+      {"WIDE-R at 53", "=", "/", "", " WIDE-R", 0, kLightGreen},
+      {"WIDE-R at 50", "=", "/", "     WIDE-R", "", 0, kLightRed},
+      {"CZAR at 53", "@", "/", "", " CZAR", 0, kLightRed},
   };
   for (const auto& c : cases) {
     screen().Cls();
@@ -69,10 +69,10 @@ TEST_F(DrwUnitTest, ColourByTypeModeAndContents) {
 TEST_F(DrwUnitTest, UpdatedStationInDxModeIsLightRed) {
   k().cfg.DxMode = -1;
   Plot(Rec("@", "/"), 1);
-  EXPECT_EQ(At(321, 175), 12);
+  EXPECT_EQ(At(321, 175), kLightRed);
   screen().Cls();
   Plot(Rec("@", "/"), 0);
-  EXPECT_EQ(At(321, 175), 15);
+  EXPECT_EQ(At(321, 175), kWhite);
 }
 
 TEST_F(DrwUnitTest, FadedByAge) {
@@ -82,9 +82,9 @@ TEST_F(DrwUnitTest, FadedByAge) {
     std::string symbol;
     int colour;
   } cases[] = {
-      {"221200", "/", 15}, {"221100", "/", 15}, {"221000", "/", 15},  // at 2 hours not yet faded
-      {"220959", "/", 8},  {"220700", "_", 8},                        // weather at 5 hours too
-      {"220700", "/", 8},  {"221100", "_", 9},
+      {"221200", "/", kWhite},    {"221100", "/", kWhite}, {"221000", "/", kWhite},  // at 2 hours not yet faded
+      {"220959", "/", kDarkGrey}, {"220700", "_", kDarkGrey},                        // weather at 5 hours too
+      {"220700", "/", kDarkGrey}, {"221100", "_", kLightBlue},
   };
   for (const auto& c : cases) {
     screen().Cls();
@@ -94,7 +94,7 @@ TEST_F(DrwUnitTest, FadedByAge) {
   k().cfg.Fading = 0;
   screen().Cls();
   Plot(Rec("@", "/", "", "", kCentre, "220700"));
-  EXPECT_EQ(At(321, 175), 15);
+  EXPECT_EQ(At(321, 175), kWhite);
 }
 
 TEST_F(DrwUnitTest, TemplatePositionAndFarStationsAreNotDrawn) {
@@ -213,26 +213,26 @@ TEST_F(DrwUnitTest, CourseLeaderPointsAlongTheCourse) {
   k().map.Features.headings = true;
   Plot(Rec("@", ">", "090/000"));
   // 9 x ln 2 = 6.2 pixels, stretched by 1 / cos 39 to about 8, east.
-  EXPECT_EQ(At(326, 175), 15);
-  EXPECT_EQ(At(328, 175), 15);
-  EXPECT_NE(At(330, 175), 15);
+  EXPECT_EQ(At(326, 175), kWhite);
+  EXPECT_EQ(At(328, 175), kWhite);
+  EXPECT_NE(At(330, 175), kWhite);
   EXPECT_EQ(k().map.plot.LastLeader.x, 320);
   EXPECT_EQ(k().map.plot.LastLeader.x2, 328);
   EXPECT_EQ(k().map.plot.LastLeader.y2, 175);
   // Course 0: straight up.
   screen().Cls();
   Plot(Rec("@", ">", "360/000"));
-  EXPECT_EQ(At(320, 170), 15);
+  EXPECT_EQ(At(320, 170), kWhite);
   // Without Headings no leader.
   k().map.Features.headings = false;
   screen().Cls();
   Plot(Rec("@", ">", "090/000"));
-  EXPECT_NE(At(328, 175), 15);
+  EXPECT_NE(At(328, 175), kWhite);
   // The previous position's leader is dark grey.
   k().map.Features.headings = true;
   screen().Cls();
   Plot(Rec("@", ">", "360/000"), 2);
-  EXPECT_EQ(At(320, 170), 8);
+  EXPECT_EQ(At(320, 170), kDarkGrey);
 }
 
 TEST_F(DrwUnitTest, DeadReckoningMovesTheSymbol) {
@@ -246,22 +246,22 @@ TEST_F(DrwUnitTest, DeadReckoningMovesTheSymbol) {
   const int dx = static_cast<int>(std::lround(60 / (60 * std::cos(39 / 57.29578)) * k().map.PixPerDeg *
                                               k().map.XFactor));
   EXPECT_NEAR(dx, 214, 1);
-  EXPECT_EQ(At(320 + dx + 1, 175), 11);          // drawn light cyan at the reckoned point
-  EXPECT_GT(Count(316, 171, 324, 179, 15), 4);   // white ring at the reported point
-  EXPECT_EQ(At(330, 175), 7);                    // light grey line between
+  EXPECT_EQ(At(320 + dx + 1, 175), kLightCyan);    // drawn light cyan at the reckoned point
+  EXPECT_GT(Count(316, 171, 324, 179, kWhite), 4);  // white ring at the reported point
+  EXPECT_EQ(At(330, 175), kLightGrey);             // light grey line between
   // At range 16 the 60 miles are beyond twice the range: no reckoning.
   SetView(39, 77, 16);
   screen().Cls();
   Plot(rec);
-  EXPECT_EQ(At(321, 175), 15);
-  EXPECT_EQ(Count(0, 0, 639, 349, 11), 0);
+  EXPECT_EQ(At(321, 175), kWhite);
+  EXPECT_EQ(Count(0, 0, 639, 349, kLightCyan), 0);
   // Off: drawn where reported.
   SetView(39, 77, 64);
   k().cfg.DeadReckoning = 0;
   screen().Cls();
   Plot(rec);
-  EXPECT_EQ(At(321, 175), 15);
-  EXPECT_EQ(Count(0, 0, 639, 349, 11), 0);
+  EXPECT_EQ(At(321, 175), kWhite);
+  EXPECT_EQ(Count(0, 0, 639, 349, kLightCyan), 0);
 }
 
 TEST_F(DrwUnitTest, CallsignLabel) {
@@ -309,9 +309,9 @@ TEST_F(DrwUnitTest, HurricaneCircles) {
   Plot(Rec("@", "@", "", " HC>045&120"));
   const float scale = k().map.PixPerDeg / 51;  // pixels per mile of radius
   const int r1 = static_cast<int>(std::lround(45 * scale)), r2 = static_cast<int>(std::lround(120 * scale));
-  EXPECT_GT(Count(320 + r1 - 1, 173, 320 + r1 + 1, 177, 12), 0);
-  EXPECT_GT(Count(320 + r2 - 1, 173, 320 + r2 + 1, 177, 14), 0);
-  EXPECT_EQ(At(321, 175), 12);  // "HC" colours the symbol light red
+  EXPECT_GT(Count(320 + r1 - 1, 173, 320 + r1 + 1, 177, kLightRed), 0);
+  EXPECT_GT(Count(320 + r2 - 1, 173, 320 + r2 + 1, 177, kYellow), 0);
+  EXPECT_EQ(At(321, 175), kLightRed);  // "HC" colours the symbol light red
 }
 
 TEST_F(DrwUnitTest, RangeFigures) {
@@ -337,20 +337,20 @@ TEST_F(DrwUnitTest, RangeCircleIsDrawnAndMovedAlongItsDirection) {
   DrwUnit(k(), range, Rec("@", "-", "PHG5130"), 0, "", 0, 0);
   EXPECT_NEAR(range, 7.95, 0.01);
   const int r = static_cast<int>(std::lround(7.95 * k().map.PixPerDeg / 51));
-  EXPECT_GT(Count(320 - r - 1, 173, 320 - r + 1, 177, 15), 0);
+  EXPECT_GT(Count(320 - r - 1, 173, 320 - r + 1, 177, kWhite), 0);
   screen().Cls();
   range = 0;  // a non-zero range going in would mark a replay step
   DrwUnit(k(), range, Rec("@", "-", "PHG5132"), 0, "", 0, 0);
   const float shift = 7.95f / 3 / (60 * std::cos(39 / 57.29578f)) * k().map.PixPerDeg * k().map.XFactor;
   const int cx = static_cast<int>(std::lround(320 + shift));
-  EXPECT_GT(Count(cx + r - 1, 173, cx + r + 1, 177, 15), 0);
-  EXPECT_GT(Count(cx - r - 1, 173, cx - r + 1, 177, 15), 0);
+  EXPECT_GT(Count(cx + r - 1, 173, cx + r + 1, 177, kWhite), 0);
+  EXPECT_GT(Count(cx - r - 1, 173, cx - r + 1, 177, kWhite), 0);
   // Without the range plot no circle.
   k().map.plot.PhgMode = 0;
   screen().Cls();
   range = 0;
   DrwUnit(k(), range, Rec("@", "-", "PHG5132"), 0, "", 0, 0);
-  EXPECT_EQ(Count(cx + r - 1, 173, cx + r + 1, 177, 15), 0);
+  EXPECT_EQ(Count(cx + r - 1, 173, cx + r + 1, 177, kWhite), 0);
 }
 
 TEST_F(DrwUnitTest, AutoTrackBringsTheStationBack) {
@@ -408,7 +408,7 @@ TEST_F(DrwUnitTest, PlotAllDrawsEveryStationWithItsMark) {
   k().map.plot.ShowAll = false;
   k().map.plot.ShowJust = "DoM";
   PlotAllStations(k());
-  EXPECT_EQ(At(321, 175), 0);  // "/" is no mobile symbol
+  EXPECT_EQ(At(321, 175), kBlack);  // "/" is no mobile symbol
   EXPECT_EQ(Lit(Xval(k(), 77.2f) - 8, Yval(k(), 39.2f) - 12, Xval(k(), 77.2f) + 8, Yval(k(), 39.2f) + 5), 0);
   EXPECT_GT(Lit(Xval(k(), 76.8f) - 8, Yval(k(), 38.8f) - 12, Xval(k(), 76.8f) + 8, Yval(k(), 38.8f) + 5), 10);
 }
@@ -428,12 +428,12 @@ TEST_F(DrwUnitTest, GarbageRecordsDoNotCrash) {
 
 TEST_F(DrwUnitTest, ReplayStepErasesThePreviousLeader) {
   k().map.Features.headings = true;
-  screen().Line(100, 100, 110, 100, 15);
+  screen().Line(100, 100, 110, 100, kWhite);
   k().map.plot.LastLeader = {100, 100, 110, 100};
   float replay = 1;
   DrwUnit(k(), replay, Rec("@", ">", "090/000"), -1, "", 0, 0);
-  EXPECT_EQ(Count(100, 100, 110, 100, 15), 0);
-  EXPECT_EQ(At(321, 176), 11);  // replayed positions are light cyan
+  EXPECT_EQ(Count(100, 100, 110, 100, kWhite), 0);
+  EXPECT_EQ(At(321, 176), kLightCyan);  // replayed positions are light cyan
   EXPECT_EQ(k().map.plot.LastLeader.x2, 328);
 }
 
@@ -446,14 +446,15 @@ TEST_F(DrwUnitTest, AltitudeInPerspective) {
   float gx = 320, gy = 175;
   Perspective(k(), gx, gy);
   const int top = static_cast<int>(std::lround(292 - 58.4));
-  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, top), 15);               // the station up there
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, top), kWhite);  // the station up there
   EXPECT_GT(Count(static_cast<int>(gx) - 4, static_cast<int>(gy) - 4, static_cast<int>(gx) + 4,
-                  static_cast<int>(gy) + 4, 15), 4);                              // ring on the ground
-  EXPECT_EQ(At(static_cast<int>(std::lround(gx)), (top + static_cast<int>(gy)) / 2), 7);  // grey stem
+                  static_cast<int>(gy) + 4, kWhite),
+            4);  // ring on the ground
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)), (top + static_cast<int>(gy)) / 2), kLightGrey);  // grey stem
   // Without an altitude the station sits at its tilted point.
   screen().Cls();
   Plot(Rec("@", "/"));
-  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, static_cast<int>(std::lround(gy))), 15);
+  EXPECT_EQ(At(static_cast<int>(std::lround(gx)) + 1, static_cast<int>(std::lround(gy))), kWhite);
 }
 
 TEST_F(DrwUnitTest, DfBearingLine) {
@@ -461,20 +462,20 @@ TEST_F(DrwUnitTest, DfBearingLine) {
   SetView(39, 77, 16);
   // Bearing 90, quality 108: solid yellow line east for 8 x 16 = 128 miles.
   Plot(Rec("@", "\\", "000/000", "/090/108"));
-  EXPECT_EQ(At(400, 175), 14);
-  EXPECT_EQ(At(630, 175), 14);
-  EXPECT_NE(At(200, 175), 14);
+  EXPECT_EQ(At(400, 175), kYellow);
+  EXPECT_EQ(At(630, 175), kYellow);
+  EXPECT_NE(At(200, 175), kYellow);
   // Quality 101: the dotted pattern 4^1 - 1 leaves gaps.
   screen().Cls();
   Plot(Rec("@", "\\", "000/000", "/090/101"));
-  const int yellow = Count(340, 175, 639, 175, 14);
+  const int yellow = Count(340, 175, 639, 175, kYellow);
   EXPECT_GT(yellow, 10);
   EXPECT_LT(yellow, 100);
   // No bearing without Headings or without quality.
   k().map.Features.headings = false;
   screen().Cls();
   Plot(Rec("@", "\\", "000/000", "/090/108"));
-  EXPECT_EQ(Count(340, 175, 639, 175, 14), 0);
+  EXPECT_EQ(Count(340, 175, 639, 175, kYellow), 0);
 }
 
 TEST_F(DrwUnitTest, DfSignalPlotFillsWithTheIndexColour) {
@@ -483,8 +484,8 @@ TEST_F(DrwUnitTest, DfSignalPlotFillsWithTheIndexColour) {
   float range = 0;
   DrwUnit(k(), range, Rec("@", "\\", "DFS2130", "/000/000"), 0, "", 5, 0);
   EXPECT_GT(range, 0);
-  EXPECT_EQ(At(330, 180), 11);  // plot index 5: light cyan, filled
-  EXPECT_EQ(At(320, 175), 11);  // no symbol in the signal plot
+  EXPECT_EQ(At(330, 180), kLightCyan);  // plot index 5: light cyan, filled
+  EXPECT_EQ(At(320, 175), kLightCyan);  // no symbol in the signal plot
 }
 
 
@@ -493,7 +494,7 @@ TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
   k().map.plot.DotsOn = true;
   Plot(Rec("@", ">"));
   EXPECT_EQ(LitAll(), Lit(316, 171, 324, 179));
-  EXPECT_EQ(At(321, 175), 15);
+  EXPECT_EQ(At(321, 175), kWhite);
   k().map.plot.DotsOn = false;
   // After a DF plot (mode 3) only DF signal fields get circles.
   SetView(39, 77, 8);
@@ -501,11 +502,11 @@ TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
   const int r = static_cast<int>(std::lround(RangeFigures("PHG5130", false).range * k().map.PixPerDeg / 51));
   screen().Cls();
   Plot(Rec("@", "-", "PHG5130"));
-  EXPECT_EQ(Count(320 - r - 1, 173, 320 - r + 1, 177, 15), 0);
+  EXPECT_EQ(Count(320 - r - 1, 173, 320 - r + 1, 177, kWhite), 0);
   const int rd = static_cast<int>(std::lround(RangeFigures("DFS5130", false).range * k().map.PixPerDeg / 51));
   screen().Cls();
   Plot(Rec("@", "\\", "DFS5130", "/000/000"));
-  EXPECT_GT(Count(320 - rd - 1, 173, 320 - rd + 1, 177, 15), 0);
+  EXPECT_GT(Count(320 - rd - 1, 173, 320 - rd + 1, 177, kWhite), 0);
 }
 
 
@@ -539,7 +540,7 @@ TEST_F(DrwUnitTest, AnyBytesInARecordAreSurvived) {
   k().map.plot.PhgMode = 0;
   screen().Cls();
   Plot(Rec("@", "/"));
-  EXPECT_EQ(At(321, 175), 15);
+  EXPECT_EQ(At(321, 175), kWhite);
   EXPECT_EQ(k().exec.ErrorSite, "Finished DrwUnit");
 }
 

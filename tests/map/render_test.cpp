@@ -165,18 +165,18 @@ TEST_F(RenderTest, BordersDrawnErasedAndFilled) {
   MapEntry big{Pad("BIG.MAP", 12), 39, 77, 64};
   MapBrdrs(k(), big, false);
   EXPECT_FLOAT_EQ(k().map.BorderMin, 32);  // cut to half the view range
-  EXPECT_EQ(At(320, 8), 14);               // outline: log2(64) + 8
+  EXPECT_EQ(At(320, 8), kYellow);          // outline: log2(64) + 8
   // An entry of more than 4 x BorderMin has its box erased.
   k().map.BorderMin = 1;
-  screen().FillBox(0, 0, 639, 349, 15);
+  screen().FillBox(0, 0, 639, 349, kWhite);
   MapEntry small{Pad("SMALL.MAP", 12), 39, 77, 8};
   MapBrdrs(k(), small, false);
-  EXPECT_EQ(At(320, 154), 0);
-  EXPECT_EQ(At(320, 175), 15);
+  EXPECT_EQ(At(320, 154), kBlack);
+  EXPECT_EQ(At(320, 175), kWhite);
   // The hierarchy pass fills it instead.
   screen().Cls();
   MapBrdrs(k(), small, true);
-  EXPECT_EQ(At(320, 175), 11);
+  EXPECT_EQ(At(320, 175), kLightCyan);
   // Entries at or below BorderMin are not drawn.
   screen().Cls();
   k().map.BorderMin = 8;
@@ -223,7 +223,7 @@ TEST_F(RenderTest, StatusTextsUnderTheMap) {
   EXPECT_EQ(Mid(bottom, 54, 24), "Track Memory is 0% full.");
   EXPECT_NE(screen().TextRow(1).find("Features OFF = C R"), std::string::npos);
   EXPECT_EQ(FeaturesOffText(k()), "Features OFF = C R ");
-  EXPECT_EQ(At(1, 25 * 14 - 1), 15);  // the lock box
+  EXPECT_EQ(At(1, 25 * 14 - 1), kWhite);  // the lock box
 }
 
 TEST_F(RenderTest, TrackMemoryIsHalfTheHistoryCountRoundedDown) {
@@ -352,8 +352,8 @@ TEST_F(MapTest, OwnPositionHintAndTint) {
   View(39, 77, 64);
   ToggleFeature(k(), "T");
   PltLines(k());
-  EXPECT_EQ(screen().Point(320, 100), 15);  // tinted background
-  EXPECT_EQ(MapForeground(k()), 8);
+  EXPECT_EQ(screen().Point(320, 100), kWhite);  // tinted background
+  EXPECT_EQ(MapForeground(k()), kDarkGrey);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(ScenarioPlotTest, AMovedStationLeavesItsOldPositionInBlue) {
 }
 
 TEST_F(ScenarioPlotTest, NothingIsPlottedOffTheMapPage) {
-  k().exec.PageName = "POSITS";
+  k().exec.PageName = page::Positions;
   tnc_->Feed("K1ABC>KIVO:!4240.00N/07112.00W>mobile\r");
   ReceiveTnc(k());
   FindP(k(), Pad("K1ABC", 10));

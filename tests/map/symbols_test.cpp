@@ -14,7 +14,7 @@ constexpr int kX = 320, kY = 175;
 
 class SymbolTest : public PlotTest {
  protected:
-  std::vector<uint8_t> Draw(const std::string& code, float course, bool wx = false, int colour = 12) {
+  std::vector<uint8_t> Draw(const std::string& code, float course, bool wx = false, int colour = kLightRed) {
     screen().Cls();
     SymbolStyle style;
     style.wxSymbols = wx;
@@ -48,11 +48,11 @@ TEST_F(SymbolTest, VehiclesAreNotRotatedAircraftAre) {
   }
   // The nose points along the course: up at 0, right (east) at 90.
   Draw("'", 0);
-  EXPECT_EQ(screen().Point(kX, kY - 6), 12);
-  EXPECT_EQ(screen().Point(kX + 6, kY), 0);
+  EXPECT_EQ(screen().Point(kX, kY - 6), kLightRed);
+  EXPECT_EQ(screen().Point(kX + 6, kY), kBlack);
   Draw("'", 90);
-  EXPECT_EQ(screen().Point(kX + 6, kY), 12);
-  EXPECT_EQ(screen().Point(kX, kY - 6), 0);
+  EXPECT_EQ(screen().Point(kX + 6, kY), kLightRed);
+  EXPECT_EQ(screen().Point(kX, kY - 6), kBlack);
 }
 
 TEST_F(SymbolTest, AircraftFillIsClosedAtEveryCourse) {
@@ -61,15 +61,15 @@ TEST_F(SymbolTest, AircraftFillIsClosedAtEveryCourse) {
       Draw(aircraft, static_cast<float>(course));
       EXPECT_EQ(Lit(0, 0, 639, kY - 20), 0) << aircraft << " " << course;
       EXPECT_EQ(Lit(0, kY + 20, 639, 349), 0) << aircraft << " " << course;
-      EXPECT_GT(Count(kX - 12, kY - 12, kX + 12, kY + 12, 12), 20) << aircraft << " " << course;
+      EXPECT_GT(Count(kX - 12, kY - 12, kX + 12, kY + 12, kLightRed), 20) << aircraft << " " << course;
     }
 }
 
 TEST_F(SymbolTest, NumberedObjectIsAFilledBoxWithABlackDigit) {
   Draw("3", 0);
   // The box (x-4, y-4)-(x+5, y+3) is the colour but for the glyph's black.
-  const int red = Count(kX - 4, kY - 4, kX + 5, kY + 3, 12);
-  const int black = Count(kX - 4, kY - 4, kX + 5, kY + 3, 0);
+  const int red = Count(kX - 4, kY - 4, kX + 5, kY + 3, kLightRed);
+  const int black = Count(kX - 4, kY - 4, kX + 5, kY + 3, kBlack);
   EXPECT_EQ(red + black, 80);
   EXPECT_GT(black, 8);
   EXPECT_GT(red, 20);
@@ -81,8 +81,8 @@ TEST_F(SymbolTest, NumberedObjectIsAFilledBoxWithABlackDigit) {
 
 TEST_F(SymbolTest, LetteredSymbolIsAFilledCircleWithABlackLetter) {
   Draw("C", 0);
-  EXPECT_GT(Count(kX - 6, kY - 6, kX + 6, kY + 6, 12), 30);
-  EXPECT_GT(Count(kX - 3, kY - 3, kX + 3, kY + 3, 0), 4);
+  EXPECT_GT(Count(kX - 6, kY - 6, kX + 6, kY + 6, kLightRed), 30);
+  EXPECT_GT(Count(kX - 3, kY - 3, kX + 3, kY + 3, kBlack), 4);
   EXPECT_EQ(Lit(0, 0, 639, kY - 8), 0);
   EXPECT_NE(Draw("C", 0), Draw("D", 0));
 }
@@ -91,8 +91,9 @@ TEST_F(SymbolTest, WeatherSymbolsReplaceLettersButNotAllOfThem) {
   // "J" is the lightning glyph with weather symbols on, a letter without.
   EXPECT_NE(Draw("J", 0, true), Draw("J", 0, false));
   Draw("J", 0, true);
-  EXPECT_EQ(Count(kX - 8, kY - 8, kX + 8, kY + 8, 0) + Count(kX - 8, kY - 8, kX + 8, kY + 8, 12), 17 * 17);
-  EXPECT_LT(Count(kX - 8, kY - 8, kX + 8, kY + 8, 12), 30);  // a thin bolt, not a filled disc
+  EXPECT_EQ(Count(kX - 8, kY - 8, kX + 8, kY + 8, kBlack) + Count(kX - 8, kY - 8, kX + 8, kY + 8, kLightRed),
+            17 * 17);
+  EXPECT_LT(Count(kX - 8, kY - 8, kX + 8, kY + 8, kLightRed), 30);  // a thin bolt, not a filled disc
   // "A" and "C" are no weather phenomena: the same letters either way.
   EXPECT_EQ(Draw("A", 0, true), Draw("A", 0, false));
   EXPECT_EQ(Draw("C", 0, true), Draw("C", 0, false));
@@ -106,14 +107,14 @@ TEST_F(SymbolTest, WeatherSymbolsReplaceLettersButNotAllOfThem) {
 TEST_F(SymbolTest, CloudOutlineAndBareDots) {
   Draw("(", 0);
   // The two straight lines of the cloud's base.
-  EXPECT_EQ(screen().Point(kX - 26, kY + 2), 12);
-  EXPECT_EQ(screen().Point(kX + 11, kY + 2), 12);
-  EXPECT_EQ(screen().Point(kX + 30, kY), 12);
+  EXPECT_EQ(screen().Point(kX - 26, kY + 2), kLightRed);
+  EXPECT_EQ(screen().Point(kX + 11, kY + 2), kLightRed);
+  EXPECT_EQ(screen().Point(kX + 30, kY), kLightRed);
   EXPECT_GT(Lit(kX - 30, kY - 14, kX + 32, kY - 3), 30);  // the arcs above
   for (const char* code : {"`", "|"}) {
     Draw(code, 0);
     EXPECT_EQ(LitAll(), 1) << code;
-    EXPECT_EQ(screen().Point(kX, kY), 12) << code;
+    EXPECT_EQ(screen().Point(kX, kY), kLightRed) << code;
   }
 }
 
@@ -142,12 +143,12 @@ TEST_F(SymbolTest, FilledShapesAreFilled) {
   };
   for (const auto& c : cases) {
     Draw(c.code, 0);
-    EXPECT_EQ(screen().Point(kX + c.dx, kY + c.dy), 12) << c.code;
+    EXPECT_EQ(screen().Point(kX + c.dx, kY + c.dy), kLightRed) << c.code;
   }
   // Shapes that are only outlines stay open inside.
   for (const char* code : {"]", "x", "o"}) {
     Draw(code, 0);
-    EXPECT_EQ(screen().Point(kX + 2, kY + 1), 0) << code;
+    EXPECT_EQ(screen().Point(kX + 2, kY + 1), kBlack) << code;
   }
 }
 
@@ -155,7 +156,10 @@ TEST_F(SymbolTest, AreaObjects) {
   const struct {
     int kind;
     int lit;  // the pixel (x+5, y) inside the shape is lit: filled kinds
-  } cases[] = {{0 + 10 * 12, 0}, {5 + 10 * 12, 12}, {4 + 10 * 10, 0}, {9 + 10 * 10, 10}};
+  } cases[] = {{0 + 10 * kLightRed, kBlack},
+               {5 + 10 * kLightRed, kLightRed},
+               {4 + 10 * kLightGreen, kBlack},
+               {9 + 10 * kLightGreen, kLightGreen}};
   for (const auto& c : cases) {
     screen().Cls();
     SymbolStyle style;
@@ -166,11 +170,11 @@ TEST_F(SymbolTest, AreaObjects) {
   }
   // A corridor (type 1) with a width gets two dashed sides.
   screen().Cls();
-  DrawSymbolOn(screen(), SymbolStyle{}, "l", kY, kX + 100, kX, kY, 1 + 10 * 14, 10);
-  EXPECT_EQ(screen().Point(kX + 50, kY), 14);
-  EXPECT_GT(Count(kX, kY - 11, kX + 100, kY - 9, 14), 20);
-  EXPECT_LT(Count(kX, kY - 11, kX + 100, kY - 9, 14), 90);
-  EXPECT_GT(Count(kX, kY + 9, kX + 100, kY + 11, 14), 20);
+  DrawSymbolOn(screen(), SymbolStyle{}, "l", kY, kX + 100, kX, kY, 1 + 10 * kYellow, 10);
+  EXPECT_EQ(screen().Point(kX + 50, kY), kYellow);
+  EXPECT_GT(Count(kX, kY - 11, kX + 100, kY - 9, kYellow), 20);
+  EXPECT_LT(Count(kX, kY - 11, kX + 100, kY - 9, kYellow), 90);
+  EXPECT_GT(Count(kX, kY + 9, kX + 100, kY + 11, kYellow), 20);
 }
 
 // The area codes c, q and ? scale with the view range and turn dark red
@@ -186,15 +190,16 @@ TEST_F(SymbolTest, AreaCodesTakeDarkRedOnTheTintedBackground) {
       SymbolStyle style;
       style.viewRange = c.range;
       style.tinted = tinted;
-      DrawSymbolOn(screen(), style, c.code, 0, 0, kX, kY, 12);
+      DrawSymbolOn(screen(), style, c.code, 0, 0, kX, kY, kLightRed);
       const int outline = LitAll() - 1;  // less the point itself
       EXPECT_GT(outline, 20) << c.code;
-      EXPECT_EQ(Count(0, 0, 639, 349, tinted ? 4 : 12) - (tinted ? 0 : 1), outline) << c.code << " " << tinted;
+      EXPECT_EQ(Count(0, 0, 639, 349, tinted ? kRed : kLightRed) - (tinted ? 0 : 1), outline)
+          << c.code << " " << tinted;
     }
 }
 
 TEST_F(SymbolTest, ErrorSiteAfterDrawing) {
-  DrawSymbol(k(), ">", 0, 0, kX, kY, 12);
+  DrawSymbol(k(), ">", 0, 0, kX, kY, kLightRed);
   EXPECT_EQ(k().exec.ErrorSite, "Finished Draw Symbol");
 }
 

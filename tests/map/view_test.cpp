@@ -132,7 +132,7 @@ TEST_F(ViewTest, MouseZoomClickEnterAndCorner) {
   // Without zoom armed: Enter, and P in the top-left corner.
   EXPECT_EQ(click(400, 200, 1), key::Enter);
   EXPECT_EQ(click(50, 20, 1), "P");
-  k().exec.PageName = "POSITS";
+  k().exec.PageName = page::Positions;
   EXPECT_EQ(click(50, 20, 1), key::Enter);
   EXPECT_EQ(click(50, 20, 2), key::Home);
 }

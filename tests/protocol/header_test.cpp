@@ -106,7 +106,7 @@ TEST_F(ReceiveTest, LinesLongerThan128CharactersAreTaggedLong) {
 }
 
 TEST_F(ReceiveTest, ShowHeardReplacesControlCharactersWithTheJunkFilter) {
-  k().exec.PageName = "MAP";
+  k().exec.PageName = page::Map;
   k().radio.TncDtr = true;
   k().cfg.JunkFilter = -1;
   Decode("W1AW>BEACON:>tab\there and more");
@@ -178,14 +178,14 @@ namespace kv::test {
 namespace {
 
 TEST_F(ReceiveTest, TheViewPageShowsEachLineAndMarksGatewayDrops) {
-  k().exec.PageName = "VIEW";
+  k().exec.PageName = page::View;
   k().cfg.GatewayFilter = -1;
   const int rows = k().con.Rows;
   EXPECT_EQ(Decode("W1AW>BEACON,GATE:>from the gateway"), "GFL*");
   EXPECT_EQ(RTrim(tp().screen.TextRow(rows - 1)), " W1AW>BEACON,GATE:>from the gateway");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), 12);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), kLightRed);
   EXPECT_EQ(Decode("W1AW>BEACON:?KIVO?"), "KIV");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), 4);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, rows - 1)), kRed);
 }
 
 }  // namespace
@@ -253,10 +253,10 @@ namespace kv::test {
 namespace {
 
 TEST_F(ReceiveTest, TheVtgOfAPendingFixIsMarkedOnTheViewPage) {
-  k().exec.PageName = "VIEW";
+  k().exec.PageName = page::View;
   k().proto.GpsFixPending = true;
   EXPECT_EQ(Decode("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"), "LN2:");
-  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, k().con.Rows - 1)), 3);
+  EXPECT_EQ(tp().screen.Point(0, RowTop(k().con, k().con.Rows - 1)), kCyan);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class RecordUpdateOnMapTest : public ReceiveTest {
  protected:
   void SetUp() override {
     ReceiveTest::SetUp();
-    k().exec.PageName = "MAP";
+    k().exec.PageName = page::Map;
     k().map.ViewLat = 33.75f;
     k().map.ViewLon = 84.39f;
     k().map.ViewRange = 64;

@@ -56,7 +56,7 @@ TEST_F(DemoRun, StationsFromTheSimulatorShowOnTheMap) {
   std::string screen;
   for (int row = 1; row <= k.con.Rows; ++row) screen += tp.screen.TextRow(tp.screen.ShownPage(), row) + "\n";
   ASSERT_FALSE(k.con.QuitRequested) << screen;
-  EXPECT_EQ(k.exec.PageName, "MAP");
+  EXPECT_EQ(k.exec.PageName, page::Map);
   // Many of the demo's stations are in the position table by now.
   EXPECT_GT(sim->Played(), 50);
   int found = 0;
