@@ -13,6 +13,7 @@
 #include "common/platform/platform.h"
 #include "common/text.h"
 #include "common/program.h"
+#include "stations/tables.h"
 #include "common/pages.h"
 #include "protocol/decode.h"
 #include "executive/receive_loop.h"
