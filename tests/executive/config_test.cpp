@@ -267,6 +267,20 @@ TEST_F(ConfigTest, ReadingRules) {
          EXPECT_EQ(k.cfg.ClockOnUtc, 0);
          EXPECT_EQ(k.cfg.OtherBcnsFilter, -1);
        }},
+      {"the packet period is read only before the comma", 8, " , 900",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MaxPacketInterval, 1200); }},
+      {"a flag holding another number than -1 is on", 5, "1,7",
+       [](const Kivo& k) {
+         EXPECT_TRUE(k.cfg.AeaTnc);
+         EXPECT_TRUE(k.cfg.KamTnc);
+       }},
+      {"a fractional flag counts by its whole part", 18, "0.5,-0.5",
+       [](const Kivo& k) {
+         EXPECT_FALSE(k.cfg.Dgps);
+         EXPECT_FALSE(k.cfg.Arnav);
+       }},
+      {"a setting of more than two values is kept as read", 14, "99,0",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.DfUnit, 99); }},
   };
   for (const Case& c : cases) {
     k().cfg = Settings{};
@@ -417,6 +431,75 @@ TEST_F(ConfigTest, DamagedFilesAreReadWithoutHarm) {
   ASSERT_TRUE(LoadConfigFile(k()));
   EXPECT_EQ(k().cfg.AeaTnc, 0);
   EXPECT_EQ(k().cfg.KamTnc, -1);
+}
+
+TEST_F(ConfigTest, SavedViewsReadAsPrintLines) {
+  // Blanks and commas both separate the numbers; one out of range reads as 0.
+  struct Case {
+    std::string text;
+    MapView view;
+  };
+  const std::vector<Case> cases = {
+      {" 12  34  56 ", {12, 34, 56}},
+      {"1,2 3", {1, 2, 3}},
+      {"1e40 5 6", {0, 5, 6}},
+      {" 7 ", {7, 75, 16}},
+  };
+  for (const Case& c : cases) {
+    k().map.SavedViews[3] = {40, 75, 16};
+    WriteFile("CFIG73c.KIV", FileWith(43, c.text));
+    k().exec.ConfigFile = "\\CFIG73c.KIV";
+    ASSERT_TRUE(LoadConfigFile(k())) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].lat, c.view.lat) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].lon, c.view.lon) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].range, c.view.range) << c.text;
+  }
+}
+
+TEST_F(ConfigTest, BeepsLineWithoutAValueSwitchesBeepsOn) {
+  const std::string file = FileWith(21, "");
+  k().con.BeepsOff = true;
+  k().cfg.ScreenSaver = -1;
+  WriteFile("CFIG73c.KIV", file);
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_FALSE(k().con.BeepsOff);
+  EXPECT_TRUE(k().cfg.ScreenSaver);  // the other flags of a short line stay
+}
+
+TEST_F(ConfigTest, FlagsThatAreOnAreWrittenAsMinusOne) {
+  Settings& c = k().cfg;
+  c.AeaTnc = c.KamTnc = -1;
+  c.TncPortInUse = c.Unit600Baud = -1;
+  c.HfBand = -1;
+  c.GpsOnAux = -1;
+  c.SinglePortGps = c.HspSwitching = -1;
+  c.WxOnAux = c.WxSymbolOption = -1;
+  c.DfUnit = 99;
+  c.Dfsp = -1;
+  c.StreetOutput = c.DeLormeUnit = -1;
+  c.GridMode = c.SpaceMode = -1;
+  c.Dgps = c.Arnav = -1;
+  c.ClockOnUtc = c.OtherBcnsFilter = -1;
+  k().con.BeepsOff = true;
+  c.ScreenSaver = -1;
+  c.DxMode = c.Logging = -1;
+  c.DxFreqDisplay = -1;
+  c.AmtorMode = -1;
+  c.MasterSlave = -1;
+  c.DeadReckoning = c.JunkFilter = c.DoubleXmit = c.GatewayFilter = -1;
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  const std::vector<std::string> lines = Lines("CFIG73c.KIV");
+  ASSERT_EQ(lines.size(), 46u);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {5, "-1,-1"},           {6, "-1,\"4800\",-1"}, {10, "\"\",-1"},
+      {11, "-1,\"NONE\""},    {12, "-1,-1,\"4800\""}, {13, "-1,0,-1"},
+      {14, "99,-1"},          {15, "-1,-1"},          {16, "-1,-1"},
+      {18, "-1,-1"},          {20, "-5,-1,-1"},       {21, "-1,-1"},
+      {22, "-1,15,-1"},       {23, "-1,0"},           {24, "-1,0,0"},
+      {28, "-1,0,\"\""},      {30, "\"\",0,-1,-1,-1,-1"},
+  };
+  for (const auto& [line, text] : expected) EXPECT_EQ(lines[line - 1], text) << "line " << line;
 }
 
 }  // namespace
