@@ -121,28 +121,28 @@ void FirstTimeSetup(Kivo& k) {
   std::string port = Ask(k, "Enter TNC COM port (1,2,3,4 or None) [1]");
   if (port.empty()) port = "1";
   if (StartsWith(port, "N")) {
-    c.TncPortInUse = 0;
+    c.TncPortInUse = false;
     c.TncPortName = "NONE";
-    c.Transmit = 0;
+    c.Transmit = false;
   } else {
     c.TncPortName = "COM" + port + ":";
-    c.TncPortInUse = -1;
+    c.TncPortInUse = true;
     // 4. Its rate, the band and the TNC type.
     std::string rate = Ask(k, "TNC baud rate (4800)");
     if (!rate.empty()) c.TncBaud = rate;
     if (StartsWith(Ask(k, "Band HF or VHF (VHF)"), "H")) {
-      c.HfBand = -1;
+      c.HfBand = true;
       c.DigiPath = "";
     }
     const std::string type = Ask(k, "Type of TNC (AEA, KAM or TAPR)");
-    if (StartsWith(type, "A")) c.AeaTnc = -1;
-    if (StartsWith(type, "K")) c.KamTnc = -1;
+    if (StartsWith(type, "A")) c.AeaTnc = true;
+    if (StartsWith(type, "K")) c.KamTnc = true;
   }
 
   // 5. Clock and time zone.
   c.TimeZone = -5;
-  c.ClockOnUtc = 0;
-  if (StartsWith(Ask(k, "PC clock in (Z)ulu or (L)ocal? (L)"), "Z")) c.ClockOnUtc = -1;
+  c.ClockOnUtc = false;
+  if (StartsWith(Ask(k, "PC clock in (Z)ulu or (L)ocal? (L)"), "Z")) c.ClockOnUtc = true;
   const std::string zone = Ask(k, "Enter Time Zone (-5 if EST, -8 if PST etc)");
   const double z = Val(zone);
   if (!Trim(zone).empty() && z > -12 && z < 12) c.TimeZone = static_cast<float>(z);
@@ -169,7 +169,7 @@ void FirstTimeSetup(Kivo& k) {
           Left(Ask(k, "Type of device on " + c.AuxPortName + " (Wx, Df, Gps, Loran)"), 1);
       bool askRate = false;
       if (device == "W") {
-        c.WxOnAux = -1;
+        c.WxOnAux = true;
         c.AuxBaud = "2400";
         c.GpsReadInterval = 20;
         const double gauge = Val(Ask(k, "RainGuage in 100ths, 10ths or none (100,10, or 0)"));
@@ -182,11 +182,11 @@ void FirstTimeSetup(Kivo& k) {
         if (StartsWith(Ask(k, "(D)oppler Systems or Q7ZQX design"), "D")) c.DfUnit = 99;
         askRate = true;
       } else if (device == "G" || device == "L") {
-        c.GpsOnAux = -1;
+        c.GpsOnAux = true;
         c.OwnReportInterval = 180;
         askRate = true;
       } else if (device == "O") {
-        c.DeLormeUnit = -1;
+        c.DeLormeUnit = true;
         c.OwnReportInterval = 20;
         askRate = true;
       } else {
@@ -211,7 +211,7 @@ void FirstTimeSetup(Kivo& k) {
   k.map.ViewLon = 0;
   k.map.ViewRange = 8192;
   k.map.OwnPositionSet = false;  // the map shows where to place the station
-  c.Logging = 0;
+  c.Logging = false;
 }
 
 }  // namespace kv

@@ -68,6 +68,13 @@ class LineItems {
     const double v = Val(items_[i]);
     if (FitsInt(v)) value = static_cast<int>(v);
   }
+  // A flag: on for any whole number but 0, as the file's -1 (on) and 0
+  // (off); a value that is no usable number leaves the flag alone.
+  void Flag(size_t i, bool& value) const {
+    int n = value ? -1 : 0;
+    Whole(i, n);
+    value = n != 0;
+  }
 
  private:
   LineItems(std::vector<std::string> items, bool print) : items_(std::move(items)), print_(print) {}
@@ -108,6 +115,8 @@ template <>
 Settings& PartOf<Settings>(Kivo& k) { return k.cfg; }
 template <>
 MapState& PartOf<MapState>(Kivo& k) { return k.map; }
+template <>
+Console& PartOf<Console>(Kivo& k) { return k.con; }
 
 template <class Part, class T>
 Ref<T> Member(T Part::*member) {
@@ -128,7 +137,10 @@ ConfigItem Whole(Ref<int> at) {
           [at](Kivo& k) { return TextWriter::Item(at(k)); }};
 }
 // An on/off flag: -1 (on) or 0 (off) in the file.
-ConfigItem Flag(Ref<int> at) { return Whole(std::move(at)); }
+ConfigItem Flag(Ref<bool> at) {
+  return {[at](Kivo& k, const LineItems& l, size_t i) { l.Flag(i, at(k)); },
+          [at](Kivo& k) { return TextWriter::Item(at(k) ? -1 : 0); }};
+}
 
 template <class Part>
 ConfigItem Text(std::string Part::*member) { return Text(Member(member)); }
@@ -137,7 +149,7 @@ ConfigItem Number(float Part::*member) { return Number(Member(member)); }
 template <class Part>
 ConfigItem Whole(int Part::*member) { return Whole(Member(member)); }
 template <class Part>
-ConfigItem Flag(int Part::*member) { return Flag(Member(member)); }
+ConfigItem Flag(bool Part::*member) { return Flag(Member(member)); }
 
 // Every number of an array setting, in order.
 template <size_t N>
@@ -222,12 +234,13 @@ ConfigItem MapListName() {
 // Line 21: beeps off lives in the console; a line without a usable value
 // switches the beeps on.
 ConfigItem BeepsOff() {
-  return {[](Kivo& k, const LineItems& l, size_t i) {
-            int off = 0;
-            l.Whole(i, off);
-            k.con.BeepsOff = off != 0;
-          },
-          [](Kivo& k) { return TextWriter::Item(k.con.BeepsOff ? -1 : 0); }};
+  ConfigItem item = Flag(&Console::BeepsOff);
+  item.read = [](Kivo& k, const LineItems& l, size_t i) {
+    bool off = false;
+    l.Flag(i, off);
+    k.con.BeepsOff = off;
+  };
+  return item;
 }
 
 // Line 26: the text rows. A file cannot promise more rows than this
