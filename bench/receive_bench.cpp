@@ -71,7 +71,7 @@ struct Bench {
         tp(dir),
         k(tp.platform, sizes) {
     CreateTables(k);
-    k.cfg.Logging = 0;
+    k.cfg.Logging = false;
     k.st.PList[0] = Pad("N0CALL    011200 @011200/4000.00N/10500.00W-Own", 80);
     k.st.LList[0] = Pad("N0CALL    011200 Own status", 120);
   }

@@ -1,9 +1,11 @@
 // Settings kept in the configuration file and the start-up defaults.
 //
 // Every field holds its start-up default; ReadConfig overwrites what the
-// configuration file holds. Flags hold -1 (on) or 0 (off) like the file
-// does, so they are ints. The own PList and LList records (file lines 1
-// and 2) live in the station tables, not here.
+// configuration file holds. On/off flags are bools; the file holds them
+// as -1 (on) and 0 (off), and only its reader and writer translate.
+// Settings with more than two values (DfUnit, MasterSlave, ...) stay
+// numbers. The own PList and LList records (file lines 1 and 2) live in
+// the station tables, not here.
 #pragma once
 
 #include <array>
@@ -22,12 +24,12 @@ struct Settings {
   std::string TncPortName = "COM1:";
   std::string Port1Device = "TNC";  // the TNC type; the receive loop runs only for "TNC"
   // Line 5.
-  int AeaTnc = 0;
-  int KamTnc = 0;
+  bool AeaTnc = false;
+  bool KamTnc = false;
   // Line 6.
-  int TncPortInUse = -1;
+  bool TncPortInUse = true;
   std::string TncBaud = "4800";
-  int Unit600Baud = 0;  // second port at 600 bit/s, reports at the GPS interval
+  bool Unit600Baud = false;  // second port at 600 bit/s, reports at the GPS interval
 
   // Line 7 (map centre and range) lives in MapState::ViewLat/ViewLon/ViewRange.
 
@@ -37,55 +39,55 @@ struct Settings {
   // Line 9: digipeater path (empty on HF).
   std::string DigiPath = " VIA RELAY";
 
-  // Line 10: a text carried over unchanged; HF flag (0 = VHF).
+  // Line 10: a text carried over unchanged; HF flag (off = VHF).
   std::string CarriedText;
-  int HfBand = 0;
+  bool HfBand = false;
 
   // Line 11: GPS on the second port; second port name.
-  int GpsOnAux = 0;
+  bool GpsOnAux = false;
   std::string AuxPortName = "NONE";
   // Line 12: single-port GPS (SPM), switched single port (HSP), second port rate.
-  int SinglePortGps = 0;
-  int HspSwitching = 0;
+  bool SinglePortGps = false;
+  bool HspSwitching = false;
   std::string AuxBaud = "4800";
   // Line 13: weather station on the second port; rain gauge counts per inch
   // (0 none, 99 remote station, 100 or 10); weather-symbol option (written,
   // skipped on reading).
-  int WxOnAux = 0;
+  bool WxOnAux = false;
   float RainGaugeCal = 0;
-  int WxSymbolOption = 0;
+  bool WxSymbolOption = false;
   // Line 14: DF unit on the second port (-1, 99 = Doppler Systems, 0 none); DFSP.
   int DfUnit = 0;
-  int Dfsp = 0;
+  bool Dfsp = false;
   // Line 15: street-navigation output; DeLorme map unit.
-  int StreetOutput = 0;
-  int DeLormeUnit = 0;
+  bool StreetOutput = false;
+  bool DeLormeUnit = false;
   // Line 16: grid-square mode; Space mode.
-  int GridMode = 0;
-  int SpaceMode = 0;
+  bool GridMode = false;
+  bool SpaceMode = false;
   // Line 17: GPS read interval and own-report interval with a GPS (s).
   float GpsReadInterval = 30;
   float OwnReportInterval = 540;
   // Line 18.
-  int Dgps = 0;
-  int Arnav = 0;
+  bool Dgps = false;
+  bool Arnav = false;
   // Line 19: five numbers carried over unchanged.
   std::array<float, 5> CarriedNumbers{0, 0, 0, 0, 0};
   // Line 20: time zone (hours, -5 = EST); PC clock on UTC; Other/BCNS filter.
   float TimeZone = -5;
-  int ClockOnUtc = 0;
-  int OtherBcnsFilter = -1;
+  bool ClockOnUtc = false;
+  bool OtherBcnsFilter = true;
   // Line 21: beeps off (Console::BeepsOff); screen saver.
-  int ScreenSaver = 0;
+  bool ScreenSaver = false;
   // Line 22: DX mode; CW speed (wpm); logging.
-  int DxMode = 0;
+  bool DxMode = false;
   float CwSpeed = 15;
-  int Logging = -1;
+  bool Logging = true;
   // Line 23: DX frequency display (FREQ); DX-spot filter setting.
-  int DxFreqDisplay = 0;
+  bool DxFreqDisplay = false;
   float DxSpotFilter = 0;
   // Line 24: Amtor mode; magnetic variation (west negative); ground level (ft).
-  int AmtorMode = 0;
+  bool AmtorMode = false;
   float MagVariation = 0;
   float GroundLevel = 0;
   // Line 25: the six weather settings, in file order.
@@ -103,38 +105,38 @@ struct Settings {
   // Line 30.
   std::string AltPathName;
   float AltPathPercent = 0;
-  int DeadReckoning = -1;
-  int JunkFilter = 0;
-  int DoubleXmit = 0;
-  int GatewayFilter = 0;
+  bool DeadReckoning = true;
+  bool JunkFilter = false;
+  bool DoubleXmit = false;
+  bool GatewayFilter = false;
   // Lines 31-42: saved digipeater paths 1..12 ("*" = free); index 0 unused.
   std::array<std::string, 13> SavedPaths{"", "*", "*", "*", "*", "*", "*",
                                          "*", "*", "*", "*", "*", "*"};
   // Lines 43-46 (saved views of keys 3, 5, 7 and 9) live in MapState::SavedViews.
 
   // Run-time switches that start with fixed defaults (not in the file).
-  int Transmit = -1;           // "XMT": the station transmits its own reports
-  int Fading = -1;             // fading of old stations on the map
+  bool Transmit = true;        // "XMT": the station transmits its own reports
+  bool Fading = true;          // fading of old stations on the map
   float BeaconPeriod = 120;    // status beacon period (s)
   float PositionPeriod = 30;   // position report period (s)
-  int CwIdent = 0;             // CW identification
-  int SpecialMode = 0;
-  int AltNetMode = 0;
-  int GameMode = 0;
-  int MeteorScatter = 0;
-  int GpsInputOff = 0;         // GPS input switched off ("| OFF ")
-  int GgaUse = -1;             // GGA sentences used for fixes
-  int GpsTimeSync = 0;
-  int DirectFilter = 0;
-  int GdInToFilter = 0;        // follows grid-square and Space mode
-  int UpMode = 0;              // shown as "| UP " on the flag line
-  int PositionFilter = 0;
-  int FreqFileNaming = 0;      // FREQ backup file naming
-  int Qrt = 0;                 // transmission suspended (F6)
-  int MapListDefaultHint = 0;  // the map list in use is the distributed default (set on reading it)
+  bool CwIdent = false;        // CW identification
+  bool SpecialMode = false;
+  bool AltNetMode = false;
+  bool GameMode = false;
+  bool MeteorScatter = false;
+  bool GpsInputOff = false;    // GPS input switched off ("| OFF ")
+  bool GgaUse = true;          // GGA sentences used for fixes
+  bool GpsTimeSync = false;
+  bool DirectFilter = false;
+  bool GdInToFilter = false;   // follows grid-square and Space mode
+  bool UpMode = false;         // shown as "| UP " on the flag line
+  bool PositionFilter = false;
+  bool FreqFileNaming = false;  // FREQ backup file naming
+  bool Qrt = false;            // transmission suspended (F6)
+  bool MapListDefaultHint = false;  // the map list in use is the distributed default (set on reading it)
 
   // Settings added by other subsystems
-  int MetricUnits = 0;  // CONTROLS K/m: kilometres in the map's scale text
+  bool MetricUnits = false;  // CONTROLS K/m: kilometres in the map's scale text
 };
 
 }  // namespace kv

@@ -12,7 +12,7 @@ void PrintAt(Console& c, int row, const std::string& text) {
   c.io.screen.Print(text);
 }
 
-std::string OnOff(int flag, const char* on, const char* off) { return flag ? on : off; }
+std::string OnOff(bool flag, const char* on, const char* off) { return flag ? on : off; }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void ModeLine(Console& c, Settings& cfg) {
 }
 
 void FlagLine(Console& c, Settings& cfg) {
-  if (!cfg.TncPortInUse) cfg.Transmit = 0;
+  if (!cfg.TncPortInUse) cfg.Transmit = false;
   const int row = c.Rows - 1;
   PrintAt(c, row, Spaces(80));
   PrintAt(c, row, Left(FlagLineText(cfg), 80));

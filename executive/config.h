@@ -3,7 +3,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "executive/config_layout.h"
 
 namespace kv {
 
@@ -17,21 +18,11 @@ std::string ConfigFileName(const std::string& extension);
 // ConfigFile and ReloadBackupAtStart.
 void ApplyConfigSwitch(Kivo& k, const std::string& commandLine);
 
-// Reads the configuration file into the settings; false when the file is
-// missing or ends early (what was read before stays).
-bool LoadConfigFile(Kivo& k);
 // Start-up reading: LoadConfigFile, and the first-time set-up when it fails.
 void ReadConfig(Kivo& k);
 // SETUP, SAVE: asks for an extension and writes the file.
 void SaveConfig(Kivo& k);
-// Writes the 46 lines to a file of the station directory; false on a
-// write error.
-bool WriteConfigFile(Kivo& k, const std::string& dosName);
 // The questionnaire for a station without a configuration file.
 void FirstTimeSetup(Kivo& k);
-
-// The items of one list line: comma-separated, texts in double quotes
-// (quotes removed), blanks around items removed.
-std::vector<std::string> SplitListLine(const std::string& line);
 
 }  // namespace kv

@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-void Toggle(int& flag) { flag = flag ? 0 : -1; }
+void Toggle(bool& flag) { flag = !flag; }
 
 }  // namespace
 
@@ -22,10 +22,10 @@ void BandsAnswer(Kivo& k, const std::string& answer) {
   Settings& c = k.cfg;
   const std::string before = c.DigiPath;
   if (answer == "H") {
-    c.HfBand = -1;
+    c.HfBand = true;
     if (Mid(c.DigiPath, 6, 5) == "RELAY") c.DigiPath.clear();
   } else if (answer == "V") {
-    c.HfBand = 0;
+    c.HfBand = false;
     if (c.DigiPath.empty()) c.DigiPath = " VIA RELAY";
   } else if (answer == "2") {
     Toggle(c.DoubleXmit);
@@ -50,13 +50,13 @@ bool FiltersAnswer(Kivo& k, const std::string& answer) {
     Toggle(c.GatewayFilter);
   } else if (answer == "J") {
     Toggle(c.JunkFilter);
-    return c.JunkFilter != 0;
+    return c.JunkFilter;
   } else if (answer == "P") {
     Toggle(c.PositionFilter);
   } else if (answer == "O") {
     Toggle(c.OtherBcnsFilter);
-    if (c.OtherBcnsFilter) c.DxMode = 0;
-    else c.Logging = 0;
+    if (c.OtherBcnsFilter) c.DxMode = false;
+    else c.Logging = false;
   }
   return false;
 }
@@ -64,9 +64,9 @@ bool FiltersAnswer(Kivo& k, const std::string& answer) {
 void CwAnswer(Kivo& k, const std::string& answer) {
   Settings& c = k.cfg;
   if (answer == "E") {
-    c.CwIdent = -1;
+    c.CwIdent = true;
   } else if (answer == "D") {
-    c.CwIdent = 0;
+    c.CwIdent = false;
   } else if (answer == "F") {
     if (c.DxMode) Toggle(c.DxFreqDisplay);
   } else if (answer == "S") {

@@ -106,7 +106,7 @@ void Housekeeping(Kivo& k) {
   }
 
   // 11. Fading comes back on by itself.
-  if (!c.Fading && Elapsed(now, e.FadingOffTime, 9999)) c.Fading = -1;
+  if (!c.Fading && Elapsed(now, e.FadingOffTime, 9999)) c.Fading = true;
 
   // 12, 13.
   SpaceModeStep(k);

@@ -43,7 +43,7 @@ void NetControlKey(Kivo& k) {
 void ModeLineKey(Kivo& k) { ModeLine(k.con, k.cfg); }
 
 void QrtKey(Kivo& k) {
-  k.cfg.Qrt = k.cfg.Qrt ? 0 : -1;
+  k.cfg.Qrt = !k.cfg.Qrt;
   FlagLine(k.con, k.cfg);
 }
 

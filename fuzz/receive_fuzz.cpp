@@ -58,20 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kivo& k = h->k;
   CreateTables(k);
   k.cfg = Settings{};
-  k.cfg.Logging = 0;
+  k.cfg.Logging = false;
   k.st.PList[0] = Pad("N0CALL    011200 @011200/4000.00N/10500.00W-Own station", 80);
   k.st.LList[0] = Pad("N0CALL    011200 Own status", 120);
   k.radio.PartialLine.clear();
   if (size == 0) return 0;
   const uint8_t m = data[0];
-  k.cfg.DirectFilter = (m & 1) ? -1 : 0;
-  k.cfg.GdInToFilter = (m & 2) ? -1 : 0;
-  k.cfg.DxMode = (m & 4) ? -1 : 0;
-  k.cfg.OtherBcnsFilter = (m & 8) ? 0 : -1;
-  k.cfg.AeaTnc = (m & 16) ? -1 : 0;
-  k.cfg.PositionFilter = (m & 32) ? -1 : 0;
+  k.cfg.DirectFilter = (m & 1) != 0;
+  k.cfg.GdInToFilter = (m & 2) != 0;
+  k.cfg.DxMode = (m & 4) != 0;
+  k.cfg.OtherBcnsFilter = (m & 8) == 0;
+  k.cfg.AeaTnc = (m & 16) != 0;
+  k.cfg.PositionFilter = (m & 32) != 0;
   k.cfg.MasterSlave = (m & 64) ? 1 : 0;
-  k.cfg.JunkFilter = (m & 128) ? -1 : 0;
+  k.cfg.JunkFilter = (m & 128) != 0;
   k.exec.PageName = (m & 2) ? page::View : page::Map;
   k.radio.TncDtr = (m & 1) != 0;
 

@@ -145,7 +145,7 @@ void MarkAndReadout(Kivo& k, std::string& text, bool keysPaused) {
   Screen& s = k.io.screen;
   const int fg = s.Foreground(), bg = s.Background();
   s.Color(kWhite, kBlack);
-  PrintRow(k, 1, RangeRow(m.ViewRange, k.cfg.MetricUnits != 0));
+  PrintRow(k, 1, RangeRow(m.ViewRange, k.cfg.MetricUnits));
   PrintRow(k, 2, LatitudeRow(text));
   PrintRow(k, 3, LongitudeRow(text));
   ReadoutFrame(k);

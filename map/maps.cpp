@@ -79,7 +79,7 @@ bool ReadMapList(Kivo& k) {
   m.ListDefault = MapView{list.defaultLat, list.defaultLon, range};
   m.SavedViews[1] = m.ListDefault;
   m.ListIsDefault = list.isDefaultList;
-  k.cfg.MapListDefaultHint = list.isDefaultList ? -1 : 0;
+  k.cfg.MapListDefaultHint = list.isDefaultList;
   if (!list.symbolTable.empty()) k.proto.SsidSymbols = list.symbolTable;
   m.Selected = 1;
   m.Alternate = 1;

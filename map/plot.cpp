@@ -46,7 +46,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   else if (c == "-") colour = kDarkGrey;
   else colour = kLightRed;
 
-  if (mode == 1 && k.cfg.DxMode != 0) colour = kLightRed;
+  if (mode == 1 && k.cfg.DxMode) colour = kLightRed;
   if (s == "_" || s == "W") {
     colour = kLightBlue;
     if (WeatherAlarmTest(k, record) == kLightRed) colour = kLightRed;
@@ -55,7 +55,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   if (wide == 45 || wide == 53) colour = kLightGreen;
   const int czar = Instr(record, "CZAR", 44);
   if (czar == 45 || czar == 53) colour = kLightRed;
-  if (k.cfg.Fading != 0 && StationAge(k, Mid(record, 10, 8)) > 2) colour = kDarkGrey;
+  if (k.cfg.Fading && StationAge(k, Mid(record, 10, 8)) > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -136,7 +136,7 @@ float StationAge(const Kivo& k, const std::string& field) {
   double then = MonthHours(field, 2);
   const std::string first = Left(field, 1), last = Mid(field, 8, 1);
   const bool zulu = first == "Z" || last == "z";
-  if (k.cfg.ClockOnUtc != 0) {
+  if (k.cfg.ClockOnUtc) {
     if (!zulu && (first == "@" || first == "*" || last == "/")) then -= k.cfg.TimeZone;
   } else if (zulu) {
     then += k.cfg.TimeZone;
@@ -249,7 +249,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
       extra = static_cast<float>(Val(Mid(record, w + 1, 3)) / k.map.ViewRange * 182);
     course = y2;
     speed = x2;
-  } else if (k.cfg.DeadReckoning != 0 && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
+  } else if (k.cfg.DeadReckoning && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
              colour != kDarkGrey) {
     k.exec.ErrorSite = "in DR";
     const double d = std::min(speed * StationAge(k, Mid(record, 18, 8)), 512.0f);
@@ -371,7 +371,7 @@ bool ShowJustMenu(Kivo& k) {
   std::string filter;
   if (key == "L") {
     filter = "DoL";
-    k.cfg.Fading = -1;
+    k.cfg.Fading = true;
   } else if (key == "M") {
     filter = "DoM";
   } else if (key == "W") {

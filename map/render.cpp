@@ -252,7 +252,7 @@ bool PltLines(Kivo& k) {
   ++slot.useCount;
 
   s.Color(MapForeground(k), MapBackground(k));
-  ScaleText(k, k.cfg.MetricUnits != 0);
+  ScaleText(k, k.cfg.MetricUnits);
   FeaturesOffNote(k);
   MapListMarks(k);
 

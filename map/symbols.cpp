@@ -550,7 +550,7 @@ std::string RotationPrefix(float course, bool upright) {
 SymbolStyle SymbolStyleOf(const Kivo& k) {
   SymbolStyle style;
   style.aspect = k.con.Aspect;
-  style.wxSymbols = k.cfg.WxSymbolOption != 0;
+  style.wxSymbols = k.cfg.WxSymbolOption;
   style.viewRange = k.map.ViewRange;
   style.tinted = k.map.Features.tint;
   return style;

@@ -38,7 +38,7 @@ void StripPrompts(std::string& line) {
 // Own navigation input sharing the TNC port; true when the line was taken.
 bool OwnNavigationInput(Kivo& k, std::string& line) {
   ProtocolState& p = k.proto;
-  if (k.cfg.SinglePortGps == 0 && k.cfg.HspSwitching == 0) return false;
+  if (!k.cfg.SinglePortGps && !k.cfg.HspSwitching) return false;
   if (StartsWith(line, "$") && Mid(line, 7, 1) == "," && !p.GpsFixPending) {
     k.st.PM = 0;
     p.GpsFixPending = false;
@@ -47,7 +47,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     ViewMark(k, kCyan);
     return true;
   }
-  if (k.cfg.Arnav == 0) return false;
+  if (!k.cfg.Arnav) return false;
   const int s = Instr(line, "\x02");
   const int e = Instr(line, "\x03");
   if (s > 0 && s < 8 && (s == 1 || s == e + 1)) {
@@ -80,8 +80,8 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   entry += TimeHeard(k);
   entry += text;
   entry.resize(kLRecordWidth, ' ');
-  const bool gdInTo = k.cfg.GdInToFilter != 0 || k.cfg.GridMode != 0;
-  if (k.cfg.DxMode == 0 && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter != 0)) {
+  const bool gdInTo = k.cfg.GdInToFilter || k.cfg.GridMode;
+  if (!k.cfg.DxMode && !unchanged && (gdInTo || k.cfg.OtherBcnsFilter)) {
     AppendAll(k, t.LList[lm]);
     p.HeardTag = "New:";
     Beep(k.con, Alert::NewStatus);
@@ -95,7 +95,7 @@ void UpdateLatest(Kivo& k, const std::string& line, int c) {
   StationTables& t = k.st;
   const ProtocolState& p = k.proto;
   if (t.LM < 0) AddL(k, p.SourceCall);
-  if (k.cfg.DxMode == 0) {
+  if (!k.cfg.DxMode) {
     SetMid(t.PathList[t.LM], 2, Left(line, c) + Spaces(30));
     const int star = Instr(line, "*");
     if (star == 0 || star < p.SourceEnd) SetMid(t.PathList[t.LM], 1, "*");
@@ -121,7 +121,7 @@ void Dispatch(Kivo& k, std::string& line) {
   const double now = k.io.clock.Timer();
   FindP(k, p.SourceCall);
 
-  if (StartsWith(info, "\x02") && cfg.Arnav != 0) ReadArnav(k, line, c);
+  if (StartsWith(info, "\x02") && cfg.Arnav) ReadArnav(k, line, c);
   if (p.AcceptCode == 99) {
     Ckivo(k, Mid(line, p.SourceEnd + 2, 6), line, c);
     info = Mid(line, c + 1);
@@ -152,7 +152,7 @@ void Dispatch(Kivo& k, std::string& line) {
   }
   if (p.AcceptCode == 0) return;
 
-  if (cfg.SpaceMode != 0 && SpaceDigiHeard(k)) p.SpaceDigiHeardTime = now;
+  if (cfg.SpaceMode && SpaceDigiHeard(k)) p.SpaceDigiHeardTime = now;
   const std::string a = Mid(line, c + 10, 1);
   if (a == "_") SetMid(line, c + 10, "-");
   info = Mid(line, c + 1);
@@ -198,7 +198,7 @@ void Dispatch(Kivo& k, std::string& line) {
   }
   p.HeardTag = "KIV:";
   DecodePositionReport(k, line, call);
-  if (cfg.DxMode != 0) ParseDxCluster(k, line);
+  if (cfg.DxMode) ParseDxCluster(k, line);
   StoreStatusText(k, Mid(line, p.HeaderColon + 1));
 }
 
@@ -237,7 +237,7 @@ void ShowHeard(Kivo& k, int col, const std::string& text) {
     scr.Print(Spaces(80));
   }
   std::string shown = text;
-  if (k.cfg.JunkFilter != 0) {
+  if (k.cfg.JunkFilter) {
     for (unsigned char ch : text) {
       if (ch < 32) {
         shown = "Embedded Ctrl-Chars.  Packet not displayed";

@@ -35,8 +35,8 @@ void MyCall(Kivo& k, const std::string& line) {
   ProtocolState& p = k.proto;
   const Settings& cfg = k.cfg;
   const int len = static_cast<int>(line.size());
-  const bool direct = cfg.DirectFilter != 0 || cfg.MeteorScatter != 0;
-  const bool gdInTo = cfg.GdInToFilter != 0 || cfg.GridMode != 0;
+  const bool direct = cfg.DirectFilter || cfg.MeteorScatter;
+  const bool gdInTo = cfg.GdInToFilter || cfg.GridMode;
   p.AcceptCode = 0;
   p.HeardTag = "To?";
 
@@ -69,13 +69,13 @@ void MyCall(Kivo& k, const std::string& line) {
     return;
   }
   p.HeaderColon = c;
-  if (cfg.GatewayFilter != 0 && Instr(line, "GATE", j) > 0) {
+  if (cfg.GatewayFilter && Instr(line, "GATE", j) > 0) {
     p.HeardTag = "GFL*";
     ViewMark(k, kLightRed);
     return;
   }
 
-  if (cfg.AeaTnc != 0) {
+  if (cfg.AeaTnc) {
     // The destination follows the last ">" of the header.
     int m = j;
     for (;;) {
@@ -110,21 +110,20 @@ void MyCall(Kivo& k, const std::string& line) {
   const std::string dest4 = Mid(line, j + 2, 4);
   if (dest4 == "DGPS") {
     StatusField(k.con, " DGPS ACTIVE ON FREQ", kLightCyan);
-    if (cfg.Dgps != 0 && cfg.GpsOnAux != 0 && k.radio.Aux) k.radio.Aux->Write(info + "\r");
+    if (cfg.Dgps && cfg.GpsOnAux && k.radio.Aux) k.radio.Aux->Write(info + "\r");
     if (Mid(info, 20, 1) == ".") p.AcceptCode = 1;
   }
-  if (KnownPrefix(p.DestPrefix) || gdInTo || cfg.DxMode != 0 || cfg.SpaceMode != 0 ||
-      cfg.MeteorScatter != 0) {
+  if (KnownPrefix(p.DestPrefix) || gdInTo || cfg.DxMode || cfg.SpaceMode || cfg.MeteorScatter) {
     p.AcceptCode = 1;
   }
-  if (cfg.SpecialMode != 0) {
+  if (cfg.SpecialMode) {
     p.AcceptCode = 0;
     if (dest4 == "SPCL" || Upper(Mid(info, 10, 4)) == ":ACK") p.AcceptCode = 1;
   }
-  if (cfg.AltNetMode != 0) {
+  if (cfg.AltNetMode) {
     p.AcceptCode = (p.DestPrefix == "AL") ? 1 : 0;
   }
-  if (cfg.GameMode != 0) {
+  if (cfg.GameMode) {
     p.AcceptCode = 0;
     if (p.DestPrefix == "GA") {
       p.AcceptCode = 1;
@@ -139,7 +138,7 @@ void MyCall(Kivo& k, const std::string& line) {
       }
     }
   }
-  if (cfg.OtherBcnsFilter == 0) p.AcceptCode = 1;
+  if (!cfg.OtherBcnsFilter) p.AcceptCode = 1;
   if (CharCode(info, 1) == 28 && (info.size() == 7 || Mid(info, 8, 1) == "*")) p.AcceptCode = 99;
   if (p.AcceptCode != 0) p.HeardTag = "KIV";
 }

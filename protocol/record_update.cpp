@@ -37,7 +37,7 @@ void UpdateRecord(Kivo& k) {
   range = 0;
   if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 1);
   ListLineUpdate(k, t.PList[n], " Pos");
-  if (k.cfg.StreetOutput != 0) WriteStreetFile(k);
+  if (k.cfg.StreetOutput) WriteStreetFile(k);
 }
 
 void ApplyRecordUpdates(Kivo& k) {

@@ -125,7 +125,7 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
     return;
   }
 
-  const bool gdInTo = k.cfg.GdInToFilter != 0 || k.cfg.GridMode != 0;
+  const bool gdInTo = k.cfg.GdInToFilter || k.cfg.GridMode;
   if (type == "[" || type == "@" || gdInTo) {
     int code = 0;
     int base = c;
@@ -147,7 +147,7 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
 }
 
 float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) {
-  const bool filter = k.cfg.PositionFilter != 0;
+  const bool filter = k.cfg.PositionFilter;
   const float threshold = filter ? 0.005f : 0.04f;
   // The fields hold hundredths: a difference of exactly the threshold must
   // not count as more because 0.04 has no exact binary form.
@@ -197,9 +197,9 @@ std::string OwnReport(Kivo& k) {
   std::string& rec = k.st.PList[0];
   rec = Pad(rec, kPRecordWidth);
   const Settings& cfg = k.cfg;
-  const bool gpsInput = cfg.GpsInputOff == 0 && (cfg.SinglePortGps != 0 || cfg.HspSwitching != 0 || cfg.Arnav != 0);
-  const bool noGps = cfg.GpsOnAux == 0 && !gpsInput;
-  if (noGps && cfg.GridMode == 0) {
+  const bool gpsInput = !cfg.GpsInputOff && (cfg.SinglePortGps || cfg.HspSwitching || cfg.Arnav);
+  const bool noGps = !cfg.GpsOnAux && !gpsInput;
+  if (noGps && !cfg.GridMode) {
     const std::string trimmed = RTrim(rec);
     const std::string speed = Mid(rec, 49, 3);
     const bool moving = Mid(rec, 48, 1) == "/" && speed.find('%') == std::string::npos && Val(speed) != 0 &&
@@ -212,7 +212,7 @@ std::string OwnReport(Kivo& k) {
     }
   }
   if (Mid(rec, 26, 7) == "0000.00") return std::string();
-  if (cfg.GridMode != 0) return Mid(rec, 18, 8) + RTrim(Mid(rec, 45));
+  if (cfg.GridMode) return Mid(rec, 18, 8) + RTrim(Mid(rec, 45));
   return RTrim(Mid(rec, 18));
 }
 

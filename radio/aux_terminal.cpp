@@ -22,7 +22,7 @@ void ShowPortBytes(Screen& scr, const std::string& bytes, bool& afterCr) {
 void AuxTerminal(Kivo& k) {
   Screen& scr = k.io.screen;
   const Settings& cfg = k.cfg;
-  if (!(cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0) || !k.radio.Aux) {
+  if (!(cfg.GpsOnAux || cfg.WxOnAux || cfg.DfUnit != 0) || !k.radio.Aux) {
     scr.Print("COMM port not activated for that device...");
     return;
   }

@@ -41,7 +41,7 @@ void CheckOverflow(Kivo& k, SerialPort& port) {
   k.radio.OverflowCount += 1;
   k.exec.ErrorCode = 69;
   // A GPS on its own port overflows routinely between reads: no notice then.
-  if (k.cfg.GpsOnAux == 0 && !k.con.Dozing) {
+  if (!k.cfg.GpsOnAux && !k.con.Dozing) {
     k.io.screen.Locate(1, 52);
     k.io.screen.Print(" Comm-buffer-overflow");
   }
@@ -54,7 +54,7 @@ void OpenPorts(Kivo& k) {
   k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};
 
   const std::string tncName = ComName(cfg.TncPortName);
-  if (cfg.TncPortInUse != 0 && tncName != "NONE" && !tncName.empty()) {
+  if (cfg.TncPortInUse && tncName != "NONE" && !tncName.empty()) {
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
     if (r.Tnc) {
       // Opening a port raises DTR and RTS, as the classic driver did.
@@ -65,9 +65,8 @@ void OpenPorts(Kivo& k) {
     InitTnc(k);
   }
 
-  const std::string auxRate = cfg.Unit600Baud != 0 ? "600" : cfg.AuxBaud;
-  const bool auxUnit = cfg.GpsOnAux != 0 || cfg.WxOnAux != 0 || cfg.DfUnit != 0 || cfg.Unit600Baud != 0 ||
-                       cfg.DeLormeUnit != 0;
+  const std::string auxRate = cfg.Unit600Baud ? "600" : cfg.AuxBaud;
+  const bool auxUnit = cfg.GpsOnAux || cfg.WxOnAux || cfg.DfUnit != 0 || cfg.Unit600Baud || cfg.DeLormeUnit;
   const std::string auxName = ComName(cfg.AuxPortName);
   if (auxUnit && auxName != "NONE" && !auxName.empty()) {
     r.Aux = OpenNamed(k, auxName, auxRate);
@@ -77,7 +76,7 @@ void OpenPorts(Kivo& k) {
   k.proto.NextBeaconTime = now + 2;
   k.proto.NextPositionTime = now + 2;
   if (k.con.ScreenMode != 2) k.io.screen.Color(kWhite, kBlack);
-  if (k.map.ListIsDefault || cfg.MapListDefaultHint != 0) {
+  if (k.map.ListIsDefault || cfg.MapListDefaultHint) {
     InputRow(k.con);
     k.io.screen.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
     FrameRow(k.con, k.con.Rows - 2, kLightRed);

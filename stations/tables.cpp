@@ -166,7 +166,7 @@ void AddL(Kivo& k, std::string_view key) {
   t.LCount += 1;
   if (t.LCount >= t.LSize) {
     t.LCount = t.LSize - 1;
-    const bool dx = k.cfg.DxMode != 0;
+    const bool dx = k.cfg.DxMode;
     // Entries 2..LSize move down to 1..LSize-1; entry 1 is lost.
     std::rotate(t.LList.begin() + 1, t.LList.begin() + 2, t.LList.begin() + t.LSize + 1);
     t.LList[t.LSize].assign(kLRecordWidth, ' ');
@@ -241,7 +241,7 @@ void LogHistory(Kivo& k, int index) {
   StationTables& t = k.st;
   if (index < 0 || index > t.PCount) return;
   if (t.HistCount >= t.HistTop - 1) {
-    if (k.cfg.Logging != 0) {
+    if (k.cfg.Logging) {
       const std::string name = "TK" + t.ReceiveStamp + ".HST";
       if (!k.con.Dozing) {
         k.io.screen.Locate(k.con.Rows - 2, 25);
@@ -267,7 +267,7 @@ int TrackMemoryPercent(const Kivo& k) {
 void OrderLists(Kivo& k) {
   StationTables& t = k.st;
   Screen& scr = k.io.screen;
-  const bool dx = k.cfg.DxMode != 0;
+  const bool dx = k.cfg.DxMode;
   TextPage(k.con);
   scr.Print("Ordering LATEST list with latest last.");
   for (int i = 1; i <= t.LCount; ++i) {
@@ -346,7 +346,7 @@ void TimeStamp(Kivo& k) {
   // minute and settings.
   StationTables& t = k.st;
   const double epochMinute = std::floor(k.io.clock.EpochSeconds() / 60.0);
-  const double key = epochMinute * 8 + (k.cfg.ClockOnUtc != 0 ? 4 : 0) + (k.cfg.HfBand != 0 ? 2 : 0);
+  const double key = epochMinute * 8 + (k.cfg.ClockOnUtc ? 4 : 0) + (k.cfg.HfBand ? 2 : 0);
   if (key == t.StampKey && k.cfg.TimeZone == t.StampZone) return;
   t.StampKey = key;
   t.StampZone = k.cfg.TimeZone;
@@ -355,8 +355,8 @@ void TimeStamp(Kivo& k) {
   int day = static_cast<int>(Val(Mid(date, 4, 2)));
   int hour = static_cast<int>(Val(Left(time, 2)));
   int minute = static_cast<int>(Val(Mid(time, 4, 2)));
-  const bool utcClock = k.cfg.ClockOnUtc != 0;
-  const bool utcStamps = k.cfg.HfBand != 0;
+  const bool utcClock = k.cfg.ClockOnUtc;
+  const bool utcStamps = k.cfg.HfBand;
   bool converted = false;
   const float zone = k.cfg.TimeZone;
   if (!utcClock && utcStamps && zone > -12 && zone < 12) {

@@ -102,6 +102,8 @@ class TextWriter {
     Item(const std::string& t) : text(t), isText(true) {}
     Item(double n) : number(n) {}
     Item(int n) : number(n) {}
+    // A flag has no number of its own: the caller writes -1 or 0.
+    Item(bool) = delete;
     std::string text;
     double number = 0;
     bool isText = false;

@@ -69,41 +69,41 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   k().st.LList[0] = Pad("W1ABC-9   010203 @010203/KIVO 7.4 on line.", 120);
   c.MapListName = "MAPLIST.EUR";
   c.TncPortName = "COM2:";
-  c.AeaTnc = -1;
+  c.AeaTnc = true;
   c.TncBaud = "9600";
-  c.Unit600Baud = -1;
+  c.Unit600Baud = true;
   k().map.ViewLat = 42.5f;
   k().map.ViewLon = 71.25f;
   k().map.ViewRange = 64;
   c.MaxPacketInterval = 900;
   c.DigiPath = " VIA WIDE2-2,RELAY";
   c.CarriedText = "kept, as it was";
-  c.HfBand = -1;
-  c.GpsOnAux = -1;
+  c.HfBand = true;
+  c.GpsOnAux = true;
   c.AuxPortName = "COM1:";
-  c.SinglePortGps = -1;
+  c.SinglePortGps = true;
   c.AuxBaud = "2400";
-  c.WxOnAux = -1;
+  c.WxOnAux = true;
   c.RainGaugeCal = 100;
   c.DfUnit = 99;
-  c.Dfsp = -1;
-  c.StreetOutput = -1;
-  c.GridMode = -1;
+  c.Dfsp = true;
+  c.StreetOutput = true;
+  c.GridMode = true;
   c.GpsReadInterval = 20;
   c.OwnReportInterval = 180;
-  c.Arnav = -1;
+  c.Arnav = true;
   c.CarriedNumbers = {1.5f, -2, 0, 1e7f, 0.125f};
   c.TimeZone = -8;
-  c.ClockOnUtc = -1;
-  c.OtherBcnsFilter = 0;
+  c.ClockOnUtc = true;
+  c.OtherBcnsFilter = false;
   k().con.BeepsOff = true;
-  c.ScreenSaver = -1;
-  c.DxMode = -1;
+  c.ScreenSaver = true;
+  c.DxMode = true;
   c.CwSpeed = 20;
-  c.Logging = 0;
-  c.DxFreqDisplay = -1;
+  c.Logging = false;
+  c.DxFreqDisplay = true;
   c.DxSpotFilter = 2;
-  c.AmtorMode = -1;
+  c.AmtorMode = true;
   c.MagVariation = -14.5f;
   c.GroundLevel = 350;
   c.WxSettings = {90, -10, 50, 60, 1, 1000};
@@ -115,10 +115,10 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   c.OwnLon = 71.3375f;
   c.AltPathName = "ALT";
   c.AltPathPercent = 25;
-  c.DeadReckoning = 0;
-  c.JunkFilter = -1;
-  c.DoubleXmit = -1;
-  c.GatewayFilter = -1;
+  c.DeadReckoning = false;
+  c.JunkFilter = true;
+  c.DoubleXmit = true;
+  c.GatewayFilter = true;
   c.SavedPaths[1] = " VIA WIDE";
   c.SavedPaths[12] = " VIA ECHO";
   k().map.SavedViews[3] = {40, 75, 16};
@@ -201,7 +201,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
 
 TEST_F(ConfigTest, LinesAreWrittenInTheirExactForm) {
   k().st.PList[0] = Pad("N0CALL    010203 @010203/0000.00N/00000.00W/NewUser", 80);
-  k().cfg.WxSymbolOption = -1;
+  k().cfg.WxSymbolOption = true;
   k().cfg.CarriedNumbers = {0, 1.5f, 0, 0, -3};
   k().map.ViewRange = 8192;
   ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
@@ -247,9 +247,9 @@ TEST_F(ConfigTest, ReadingRules) {
        [](const Kivo& k) { EXPECT_EQ(k.cfg.MaxPacketInterval, 600); }},
       {"line 13's third value is skipped", 13, "-1, 10 , -1",
        [](const Kivo& k) {
-         EXPECT_EQ(k.cfg.WxOnAux, -1);
+         EXPECT_TRUE(k.cfg.WxOnAux);
          EXPECT_EQ(k.cfg.RainGaugeCal, 10);
-         EXPECT_EQ(k.cfg.WxSymbolOption, 0);
+         EXPECT_FALSE(k.cfg.WxSymbolOption);
        }},
       {"blanks around items", 17, "  45 ,   600  ",
        [](const Kivo& k) {
@@ -264,9 +264,23 @@ TEST_F(ConfigTest, ReadingRules) {
       {"a line with too few items keeps the rest", 20, "-6",
        [](const Kivo& k) {
          EXPECT_EQ(k.cfg.TimeZone, -6);
-         EXPECT_EQ(k.cfg.ClockOnUtc, 0);
-         EXPECT_EQ(k.cfg.OtherBcnsFilter, -1);
+         EXPECT_FALSE(k.cfg.ClockOnUtc);
+         EXPECT_TRUE(k.cfg.OtherBcnsFilter);
        }},
+      {"the packet period is read only before the comma", 8, " , 900",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.MaxPacketInterval, 1200); }},
+      {"a flag holding another number than -1 is on", 5, "1,7",
+       [](const Kivo& k) {
+         EXPECT_TRUE(k.cfg.AeaTnc);
+         EXPECT_TRUE(k.cfg.KamTnc);
+       }},
+      {"a fractional flag counts by its whole part", 18, "0.5,-0.5",
+       [](const Kivo& k) {
+         EXPECT_FALSE(k.cfg.Dgps);
+         EXPECT_FALSE(k.cfg.Arnav);
+       }},
+      {"a setting of more than two values is kept as read", 14, "99,0",
+       [](const Kivo& k) { EXPECT_EQ(k.cfg.DfUnit, 99); }},
   };
   for (const Case& c : cases) {
     k().cfg = Settings{};
@@ -415,8 +429,77 @@ TEST_F(ConfigTest, DamagedFilesAreReadWithoutHarm) {
   EXPECT_EQ(k().map.ViewRange, 12);
   WriteFile("CFIG73c.KIV", FileWith(5, "1e12,-1"));
   ASSERT_TRUE(LoadConfigFile(k()));
-  EXPECT_EQ(k().cfg.AeaTnc, 0);
-  EXPECT_EQ(k().cfg.KamTnc, -1);
+  EXPECT_FALSE(k().cfg.AeaTnc);
+  EXPECT_TRUE(k().cfg.KamTnc);
+}
+
+TEST_F(ConfigTest, SavedViewsReadAsPrintLines) {
+  // Blanks and commas both separate the numbers; one out of range reads as 0.
+  struct Case {
+    std::string text;
+    MapView view;
+  };
+  const std::vector<Case> cases = {
+      {" 12  34  56 ", {12, 34, 56}},
+      {"1,2 3", {1, 2, 3}},
+      {"1e40 5 6", {0, 5, 6}},
+      {" 7 ", {7, 75, 16}},
+  };
+  for (const Case& c : cases) {
+    k().map.SavedViews[3] = {40, 75, 16};
+    WriteFile("CFIG73c.KIV", FileWith(43, c.text));
+    k().exec.ConfigFile = "\\CFIG73c.KIV";
+    ASSERT_TRUE(LoadConfigFile(k())) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].lat, c.view.lat) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].lon, c.view.lon) << c.text;
+    EXPECT_EQ(k().map.SavedViews[3].range, c.view.range) << c.text;
+  }
+}
+
+TEST_F(ConfigTest, BeepsLineWithoutAValueSwitchesBeepsOn) {
+  const std::string file = FileWith(21, "");
+  k().con.BeepsOff = true;
+  k().cfg.ScreenSaver = true;
+  WriteFile("CFIG73c.KIV", file);
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_FALSE(k().con.BeepsOff);
+  EXPECT_TRUE(k().cfg.ScreenSaver);  // the other flags of a short line stay
+}
+
+TEST_F(ConfigTest, FlagsThatAreOnAreWrittenAsMinusOne) {
+  Settings& c = k().cfg;
+  c.AeaTnc = c.KamTnc = true;
+  c.TncPortInUse = c.Unit600Baud = true;
+  c.HfBand = true;
+  c.GpsOnAux = true;
+  c.SinglePortGps = c.HspSwitching = true;
+  c.WxOnAux = c.WxSymbolOption = true;
+  c.DfUnit = 99;
+  c.Dfsp = true;
+  c.StreetOutput = c.DeLormeUnit = true;
+  c.GridMode = c.SpaceMode = true;
+  c.Dgps = c.Arnav = true;
+  c.ClockOnUtc = c.OtherBcnsFilter = true;
+  k().con.BeepsOff = true;
+  c.ScreenSaver = true;
+  c.DxMode = c.Logging = true;
+  c.DxFreqDisplay = true;
+  c.AmtorMode = true;
+  c.MasterSlave = -1;
+  c.DeadReckoning = c.JunkFilter = c.DoubleXmit = c.GatewayFilter = true;
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  const std::vector<std::string> lines = Lines("CFIG73c.KIV");
+  ASSERT_EQ(lines.size(), 46u);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {5, "-1,-1"},           {6, "-1,\"4800\",-1"}, {10, "\"\",-1"},
+      {11, "-1,\"NONE\""},    {12, "-1,-1,\"4800\""}, {13, "-1,0,-1"},
+      {14, "99,-1"},          {15, "-1,-1"},          {16, "-1,-1"},
+      {18, "-1,-1"},          {20, "-5,-1,-1"},       {21, "-1,-1"},
+      {22, "-1,15,-1"},       {23, "-1,0"},           {24, "-1,0,0"},
+      {28, "-1,0,\"\""},      {30, "\"\",0,-1,-1,-1,-1"},
+  };
+  for (const auto& [line, text] : expected) EXPECT_EQ(lines[line - 1], text) << "line " << line;
 }
 
 }  // namespace

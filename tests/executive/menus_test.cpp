@@ -61,20 +61,20 @@ TEST_F(MenusTest, ControlsToggleTheirSwitchesAndRedrawTheModeLine) {
   Settings& c = k().cfg;
   struct Case {
     const char* script;
-    int* flag;
+    bool* flag;
   } cases[] = {
       {"cd", &c.DeadReckoning}, {"ck", &c.MetricUnits}, {"cl", &c.Logging}, {"cu", &c.UpMode},
       {"cx", &c.Transmit},      {"cfd", &c.DirectFilter}, {"cfg", &c.GdInToFilter}, {"cfh", &c.GatewayFilter},
       {"cfp", &c.PositionFilter}, {"cb2", &c.DoubleXmit},
   };
   for (const Case& t : cases) {
-    const int before = *t.flag;
+    const bool before = *t.flag;
     Press(t.script);
-    EXPECT_EQ(*t.flag, before ? 0 : -1) << t.script;
+    EXPECT_EQ(*t.flag, !before) << t.script;
     Press(t.script);
     EXPECT_EQ(*t.flag, before) << t.script;
   }
-  c.MetricUnits = 0;
+  c.MetricUnits = false;
   Press("cu");
   EXPECT_NE(Row(24).find("| UP "), std::string::npos);
 }
@@ -83,10 +83,10 @@ TEST_F(MenusTest, BandsMoveThePathBetweenHfAndVhf) {
   Settings& c = k().cfg;
   c.DigiPath = " VIA RELAY";
   Press("cbh");
-  EXPECT_EQ(c.HfBand, -1);
+  EXPECT_TRUE(c.HfBand);
   EXPECT_EQ(c.DigiPath, "");
   Press("cbv");
-  EXPECT_EQ(c.HfBand, 0);
+  EXPECT_FALSE(c.HfBand);
   EXPECT_EQ(c.DigiPath, " VIA RELAY");
   c.DigiPath = " VIA WIDE2-2";
   Press("cbh");
@@ -97,44 +97,44 @@ TEST_F(MenusTest, BandsMoveThePathBetweenHfAndVhf) {
 
 TEST_F(MenusTest, FiltersAndTheirSideEffects) {
   Settings& c = k().cfg;
-  c.JunkFilter = 0;
+  c.JunkFilter = false;
   Press("cfj");
-  EXPECT_EQ(c.JunkFilter, -1);
+  EXPECT_TRUE(c.JunkFilter);
   EXPECT_EQ(Mid(Row(23), 2, 78), Pad(kJunkNotice, 78));
   Press("cfj");
-  EXPECT_EQ(c.JunkFilter, 0);
+  EXPECT_FALSE(c.JunkFilter);
   EXPECT_EQ(Row(23).find("JUNK filter"), std::string::npos);
 
-  c.Fading = -1;
+  c.Fading = true;
   tp().clock.Advance(500);
   Press("cff");
-  EXPECT_EQ(c.Fading, 0);
+  EXPECT_FALSE(c.Fading);
   EXPECT_NEAR(k().exec.FadingOffTime, tp().clock.Timer(), 1e-6);
 
-  c.OtherBcnsFilter = -1;
-  c.Logging = -1;
+  c.OtherBcnsFilter = true;
+  c.Logging = true;
   Press("cfo");
-  EXPECT_EQ(c.OtherBcnsFilter, 0);
-  EXPECT_EQ(c.Logging, 0);
-  c.DxMode = -1;
+  EXPECT_FALSE(c.OtherBcnsFilter);
+  EXPECT_FALSE(c.Logging);
+  c.DxMode = true;
   Press("cfo");
-  EXPECT_EQ(c.OtherBcnsFilter, -1);
-  EXPECT_EQ(c.DxMode, 0);
+  EXPECT_TRUE(c.OtherBcnsFilter);
+  EXPECT_FALSE(c.DxMode);
 }
 
 TEST_F(MenusTest, CwCommands) {
   Settings& c = k().cfg;
   Press("cwe");
-  EXPECT_EQ(c.CwIdent, -1);
+  EXPECT_TRUE(c.CwIdent);
   Press("cwd");
-  EXPECT_EQ(c.CwIdent, 0);
-  c.DxMode = 0;
-  c.DxFreqDisplay = 0;
+  EXPECT_FALSE(c.CwIdent);
+  c.DxMode = false;
+  c.DxFreqDisplay = false;
   Press("cwf");
-  EXPECT_EQ(c.DxFreqDisplay, 0);  // only in DX mode
-  c.DxMode = -1;
+  EXPECT_FALSE(c.DxFreqDisplay);  // only in DX mode
+  c.DxMode = true;
   Press("cwf");
-  EXPECT_EQ(c.DxFreqDisplay, -1);
+  EXPECT_TRUE(c.DxFreqDisplay);
   Press("cws20\r");
   EXPECT_FLOAT_EQ(c.CwSpeed, 20);
   Press("cwsfast\r");
@@ -169,7 +169,7 @@ TEST_F(MenusTest, MenusLeftWithEnterChangeNothing) {
 }
 
 TEST_F(MenusTest, MenusTimeOutAfterTwentySeconds) {
-  const int dr = k().cfg.DeadReckoning;
+  const bool dr = k().cfg.DeadReckoning;
   const double start = tp().clock.Timer();
   Press("c");
   EXPECT_GE(tp().clock.Timer() - start, 20);
@@ -222,10 +222,10 @@ TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
   EXPECT_EQ(k().map.plot.ShowJust, "DoM");
   EXPECT_FALSE(k().map.plot.ShowAll);
   EXPECT_FALSE(k().exec.MapStale);
-  k().cfg.Fading = 0;
+  k().cfg.Fading = false;
   Press("jl");
   EXPECT_EQ(k().map.plot.ShowJust, "DoL");
-  EXPECT_EQ(k().cfg.Fading, -1);
+  EXPECT_TRUE(k().cfg.Fading);
   Press("j\r");
   EXPECT_EQ(k().map.plot.ShowJust, "DoL");
 }

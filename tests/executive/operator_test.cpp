@@ -188,12 +188,12 @@ TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
     std::string field;
   };
   const std::vector<Case> cases = {
-      {[](Settings& c) { c.WxOnAux = -1; }, "| WX  "},
-      {[](Settings& c) { c.WxOnAux = -1; c.DfUnit = 99; }, "| DF  "},
-      {[](Settings& c) { c.GpsOnAux = -1; c.SinglePortGps = -1; }, "| GPS "},
-      {[](Settings& c) { c.GpsOnAux = -1; c.DeLormeUnit = -1; }, "|DLRME"},
-      {[](Settings& c) { c.HspSwitching = -1; }, "| HSP "},
-      {[](Settings& c) { c.GpsOnAux = -1; c.GpsInputOff = -1; }, "| OFF "},
+      {[](Settings& c) { c.WxOnAux = true; }, "| WX  "},
+      {[](Settings& c) { c.WxOnAux = true; c.DfUnit = 99; }, "| DF  "},
+      {[](Settings& c) { c.GpsOnAux = true; c.SinglePortGps = true; }, "| GPS "},
+      {[](Settings& c) { c.GpsOnAux = true; c.DeLormeUnit = true; }, "|DLRME"},
+      {[](Settings& c) { c.HspSwitching = true; }, "| HSP "},
+      {[](Settings& c) { c.GpsOnAux = true; c.GpsInputOff = true; }, "| OFF "},
   };
   for (const Case& c : cases) {
     k().cfg = Settings{};
@@ -204,17 +204,17 @@ TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
 
 TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   Settings& c = k().cfg;
-  c.TncPortInUse = 0;  // no TNC: never XMT
-  c.Logging = 0;
-  c.Qrt = -1;
-  c.WxSymbolOption = -1;
-  c.SpecialMode = -1;
-  c.OtherBcnsFilter = 0;
-  c.GdInToFilter = -1;
-  c.DxMode = -1;
-  c.HfBand = -1;
-  c.DoubleXmit = -1;
-  c.Fading = 0;
+  c.TncPortInUse = false;  // no TNC: never XMT
+  c.Logging = false;
+  c.Qrt = true;
+  c.WxSymbolOption = true;
+  c.SpecialMode = true;
+  c.OtherBcnsFilter = false;
+  c.GdInToFilter = true;
+  c.DxMode = true;
+  c.HfBand = true;
+  c.DoubleXmit = true;
+  c.Fading = false;
   c.DigiPath = "";
   EXPECT_EQ(FlagLineText(k().cfg),
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));
@@ -222,21 +222,21 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
 
 TEST_F(OperatorTest, FlagLineWxFollowsTheWeatherSymbolOption) {
   Settings& c = k().cfg;
-  c.WxOnAux = -1;  // a weather station on the second port is the mode line's
+  c.WxOnAux = true;  // a weather station on the second port is the mode line's
   EXPECT_EQ(FlagLineText(k().cfg).find("| WX "), std::string::npos);
-  c.WxSymbolOption = -1;
+  c.WxSymbolOption = true;
   EXPECT_NE(FlagLineText(k().cfg).find("| WX "), std::string::npos);
 }
 
 TEST_F(OperatorTest, FlagLineSwitchesXmtOffWithoutATncPort) {
   Settings& c = k().cfg;
-  c.Transmit = -1;
+  c.Transmit = true;
   FlagLine(k().con, k().cfg);
-  EXPECT_EQ(c.Transmit, -1);
+  EXPECT_TRUE(c.Transmit);
   EXPECT_EQ(Left(Row(24), 5), " XMT ");
-  c.TncPortInUse = 0;
+  c.TncPortInUse = false;
   FlagLine(k().con, k().cfg);
-  EXPECT_EQ(c.Transmit, 0);
+  EXPECT_FALSE(c.Transmit);
   EXPECT_EQ(Left(Row(24), 5), " xmt ");
 }
 

@@ -29,19 +29,19 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
   const Settings& c = k().cfg;
   EXPECT_EQ(c.Callsign, "W1ABC    ");
   EXPECT_EQ(c.TncPortName, "COM1:");
-  EXPECT_EQ(c.TncPortInUse, -1);
+  EXPECT_TRUE(c.TncPortInUse);
   EXPECT_EQ(c.TncBaud, "9600");
-  EXPECT_EQ(c.HfBand, 0);
+  EXPECT_FALSE(c.HfBand);
   EXPECT_EQ(c.DigiPath, " VIA RELAY");
-  EXPECT_EQ(c.KamTnc, -1);
-  EXPECT_EQ(c.AeaTnc, 0);
-  EXPECT_EQ(c.ClockOnUtc, 0);
+  EXPECT_TRUE(c.KamTnc);
+  EXPECT_FALSE(c.AeaTnc);
+  EXPECT_FALSE(c.ClockOnUtc);
   EXPECT_EQ(c.TimeZone, -6);
   EXPECT_EQ(c.AuxPortName, "COM2:");
-  EXPECT_EQ(c.GpsOnAux, -1);
+  EXPECT_TRUE(c.GpsOnAux);
   EXPECT_EQ(c.OwnReportInterval, 180);
   EXPECT_EQ(c.AuxBaud, "4800");
-  EXPECT_EQ(c.Logging, 0);
+  EXPECT_FALSE(c.Logging);
   EXPECT_FALSE(k().map.OwnPositionSet);
   EXPECT_EQ(k().exec.PageName, page::Map);
   EXPECT_EQ(k().map.ViewRange, 8192);
@@ -57,9 +57,9 @@ TEST_F(SetupTest, ShortCallsignAndNoTnc) {
   const Settings& c = k().cfg;
   EXPECT_EQ(c.Callsign, "NOCALL   ");
   EXPECT_EQ(c.TncPortName, "NONE");
-  EXPECT_EQ(c.TncPortInUse, 0);
-  EXPECT_EQ(c.Transmit, 0);
-  EXPECT_EQ(c.ClockOnUtc, -1);
+  EXPECT_FALSE(c.TncPortInUse);
+  EXPECT_FALSE(c.Transmit);
+  EXPECT_TRUE(c.ClockOnUtc);
   EXPECT_EQ(c.TimeZone, 3);
   EXPECT_EQ(c.AuxPortName, "NONE");
 }
@@ -69,9 +69,9 @@ TEST_F(SetupTest, HfBandClearsThePathAndAeaIsNoted) {
   const Settings& c = k().cfg;
   EXPECT_EQ(c.TncPortName, "COM2:");
   EXPECT_EQ(c.TncBaud, "4800");
-  EXPECT_EQ(c.HfBand, -1);
+  EXPECT_TRUE(c.HfBand);
   EXPECT_EQ(c.DigiPath, "");
-  EXPECT_EQ(c.AeaTnc, -1);
+  EXPECT_TRUE(c.AeaTnc);
   EXPECT_EQ(c.TimeZone, -5);  // 15 is outside -12..12
 }
 
@@ -83,7 +83,7 @@ TEST_F(SetupTest, DeviceOnTheOtherPort) {
   const std::vector<Case> cases = {
       {"2\rwx\r100\r",
        [](const Settings& c) {
-         EXPECT_EQ(c.WxOnAux, -1);
+         EXPECT_TRUE(c.WxOnAux);
          EXPECT_EQ(c.AuxBaud, "2400");
          EXPECT_EQ(c.GpsReadInterval, 20);
          EXPECT_EQ(c.RainGaugeCal, 100);
@@ -101,16 +101,16 @@ TEST_F(SetupTest, DeviceOnTheOtherPort) {
          EXPECT_EQ(c.DfUnit, -1);
          EXPECT_EQ(c.AuxBaud, "4800");
        }},
-      {"2\rloran\r\r", [](const Settings& c) { EXPECT_EQ(c.GpsOnAux, -1); }},
+      {"2\rloran\r\r", [](const Settings& c) { EXPECT_TRUE(c.GpsOnAux); }},
       {"2\ro\r\r",
        [](const Settings& c) {
-         EXPECT_EQ(c.DeLormeUnit, -1);
+         EXPECT_TRUE(c.DeLormeUnit);
          EXPECT_EQ(c.OwnReportInterval, 20);
        }},
       {"2\rx\r",
        [](const Settings& c) {
          EXPECT_EQ(c.AuxPortName, "NONE");
-         EXPECT_EQ(c.GpsOnAux, 0);
+         EXPECT_FALSE(c.GpsOnAux);
        }},
   };
   for (const Case& c : cases) {
@@ -127,8 +127,8 @@ TEST_F(SetupTest, ComOneAndComThreeConflict) {
   const double before = tp().clock.EpochSeconds();
   Run("w1abc\r1\r\r\r\r\r\r3\r");
   const Settings& c = k().cfg;
-  EXPECT_EQ(c.GpsOnAux, 0);
-  EXPECT_EQ(c.WxOnAux, 0);
+  EXPECT_FALSE(c.GpsOnAux);
+  EXPECT_FALSE(c.WxOnAux);
   EXPECT_EQ(c.DfUnit, 0);
   EXPECT_EQ(c.AuxPortName, "COM3:");
   EXPECT_TRUE(tp().keyboard.Empty());  // no device question was asked
@@ -145,7 +145,7 @@ TEST_F(SetupTest, SamePortConflictShowsOnlyTheConflict) {
   Run("w1abc\r2\r\r\r\r\r\r2\r");
   EXPECT_EQ(RTrim(Row(k().con.Rows - 2)), " *** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   EXPECT_EQ(tp().speaker.tones.size(), 2u);
-  EXPECT_EQ(k().cfg.GpsOnAux, 0);
+  EXPECT_FALSE(k().cfg.GpsOnAux);
 }
 
 // A display that notes every new question on the input row while the

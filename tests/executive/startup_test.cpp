@@ -45,7 +45,7 @@ class StartupTest : public ExecTest {
     kk.st.PList[0] = Pad("W1ABC     010203 @010203/4210.50N/07120.25W-Home", 80);
     kk.st.LList[0] = Pad("W1ABC     010203 @010203/KIVO 7.4 on line.", 120);
     kk.cfg.TncPortName = "NONE";
-    kk.cfg.TncPortInUse = 0;
+    kk.cfg.TncPortInUse = false;
     kk.map.ViewLat = 42;
     kk.map.ViewLon = 71;
     kk.map.ViewRange = 64;
@@ -168,7 +168,7 @@ TEST_F(StartupTest, NoConfigurationRunsTheQuestionnaire) {
   Keys("k9xyz\rn\r\r\r\r");
   FinishStartUp(k());
   EXPECT_EQ(k().cfg.Callsign, "K9XYZ    ");
-  EXPECT_EQ(k().cfg.TncPortInUse, 0);
+  EXPECT_FALSE(k().cfg.TncPortInUse);
   EXPECT_FALSE(std::filesystem::exists(dir() / "CFIG73c.KIV"));  // nothing saved
 }
 
@@ -290,18 +290,18 @@ TEST_F(LoopTest, HousekeepingRunsEveryFiveSeconds) {
 }
 
 TEST_F(LoopTest, FadingComesBackOnAfter9999Seconds) {
-  k().cfg.Fading = 0;
+  k().cfg.Fading = false;
   k().exec.FadingOffTime = tp().clock.Timer();
   tp().clock.Advance(9000);
   Housekeeping(k());
-  EXPECT_EQ(k().cfg.Fading, 0);
+  EXPECT_FALSE(k().cfg.Fading);
   tp().clock.Advance(1000);
   Housekeeping(k());
-  EXPECT_EQ(k().cfg.Fading, -1);
+  EXPECT_TRUE(k().cfg.Fading);
 }
 
 TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
-  k().cfg.ScreenSaver = -1;
+  k().cfg.ScreenSaver = true;
   k().exec.LastKeyTime = tp().clock.Timer();
   tp().clock.Advance(301);
   Housekeeping(k());
@@ -316,7 +316,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAfterFiveMinutes) {
 }
 
 TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
-  k().cfg.ScreenSaver = -1;
+  k().cfg.ScreenSaver = true;
   k().exec.LastKeyTime = tp().clock.Timer();
   tp().clock.Advance(301);
   Housekeeping(k());
@@ -331,7 +331,7 @@ TEST_F(LoopTest, ScreenSaverBlanksAgainWhatWasDrawnSince) {
 }
 
 TEST_F(LoopTest, ScreenSaverCountsFromTheStart) {
-  k().cfg.ScreenSaver = -1;
+  k().cfg.ScreenSaver = true;
   tp().clock.Advance(200);
   Housekeeping(k());
   EXPECT_FALSE(k().exec.ScreenSaved);
@@ -404,7 +404,7 @@ TEST_F(LoopTest, TncPortIsReadOnlyWhenMoreThanNineBytesWait) {
   auto port = std::make_unique<ScriptedPort>("tnc");
   ScriptedPort& tnc = *port;
   k().radio.Tnc = std::move(port);
-  k().cfg.TncPortInUse = -1;
+  k().cfg.TncPortInUse = true;
   tnc.Feed("W1ABC>AP:");  // 9 bytes
   MainLoopPass(k());
   EXPECT_EQ(tnc.Waiting(), 9);

@@ -20,8 +20,8 @@ class DrwUnitTest : public PlotTest {
   void SetUp() override {
     PlotTest::SetUp();
     k().st.ReceiveStamp = "221200";
-    k().cfg.Fading = 0;
-    k().cfg.DeadReckoning = 0;
+    k().cfg.Fading = false;
+    k().cfg.DeadReckoning = false;
     k().map.Features.calls = false;
     k().map.Features.headings = false;
   }
@@ -67,7 +67,7 @@ TEST_F(DrwUnitTest, ColourByTypeModeAndContents) {
 }
 
 TEST_F(DrwUnitTest, UpdatedStationInDxModeIsLightRed) {
-  k().cfg.DxMode = -1;
+  k().cfg.DxMode = true;
   Plot(Rec("@", "/"), 1);
   EXPECT_EQ(At(321, 175), kLightRed);
   screen().Cls();
@@ -76,7 +76,7 @@ TEST_F(DrwUnitTest, UpdatedStationInDxModeIsLightRed) {
 }
 
 TEST_F(DrwUnitTest, FadedByAge) {
-  k().cfg.Fading = -1;
+  k().cfg.Fading = true;
   const struct {
     const char* stamp;
     std::string symbol;
@@ -91,7 +91,7 @@ TEST_F(DrwUnitTest, FadedByAge) {
     Plot(Rec("@", c.symbol, "", "", kCentre, c.stamp));
     EXPECT_EQ(At(321, 175), c.colour) << c.stamp << " " << c.symbol;
   }
-  k().cfg.Fading = 0;
+  k().cfg.Fading = false;
   screen().Cls();
   Plot(Rec("@", "/", "", "", kCentre, "220700"));
   EXPECT_EQ(At(321, 175), kWhite);
@@ -130,7 +130,7 @@ TEST_F(DrwUnitTest, ShowJustFilters) {
   }
   // "DoL" hides the faded stations.
   k().con.KeyCode = "";
-  k().cfg.Fading = -1;
+  k().cfg.Fading = true;
   screen().Cls();
   Plot(Rec("@", "-", "", "", kCentre, "220700"), 0, 0, "DoL");
   EXPECT_EQ(LitAll(), 0);
@@ -154,19 +154,19 @@ TEST_F(DrwUnitTest, StationAgeTable) {
   const struct {
     const char* now;
     const char* field;
-    int clockUtc;
+    bool clockUtc;
     float zone;
     float age;
   } cases[] = {
-      {"221200", " 221000 ", 0, -5, 2},
-      {"221200", " 221230 ", 0, -5, 0},    // in the future: 0
-      {"221200", " 010000 ", 0, -5, 48},   // clipped
-      {"010100", " 312300 ", 0, -5, 2},    // across the month's end
-      {"221200", "@221000z", 0, -5, 7},    // local clock, UTC stamp: zone added
-      {"221200", "@221000/", 0, -5, 2},    // local clock, local stamp
-      {"221200", "@220500/", -1, -5, 2},   // UTC clock, local stamp: zone subtracted
-      {"221200", "@221000z", -1, -5, 2},
-      {"221200", "", 0, -5, 48},           // no field: as old as can be
+      {"221200", " 221000 ", false, -5, 2},
+      {"221200", " 221230 ", false, -5, 0},    // in the future: 0
+      {"221200", " 010000 ", false, -5, 48},   // clipped
+      {"010100", " 312300 ", false, -5, 2},    // across the month's end
+      {"221200", "@221000z", false, -5, 7},    // local clock, UTC stamp: zone added
+      {"221200", "@221000/", false, -5, 2},    // local clock, local stamp
+      {"221200", "@220500/", true, -5, 2},     // UTC clock, local stamp: zone subtracted
+      {"221200", "@221000z", true, -5, 2},
+      {"221200", "", false, -5, 48},           // no field: as old as can be
   };
   for (const auto& c : cases) {
     k().st.ReceiveStamp = c.now;
@@ -236,12 +236,12 @@ TEST_F(DrwUnitTest, CourseLeaderPointsAlongTheCourse) {
 }
 
 TEST_F(DrwUnitTest, DeadReckoningMovesTheSymbol) {
-  k().cfg.DeadReckoning = -1;
+  k().cfg.DeadReckoning = true;
   // 60 mph for one hour, due east: 60 miles = 1.287 degrees of longitude
   // at 39 N, about 214 pixels at range 64.
   std::string rec = Rec("@", "/", "090/060");
   SetMid(rec, 18, "@221100z");
-  k().cfg.ClockOnUtc = -1;
+  k().cfg.ClockOnUtc = true;
   Plot(rec);
   const int dx = static_cast<int>(std::lround(60 / (60 * std::cos(39 / 57.29578)) * k().map.PixPerDeg *
                                               k().map.XFactor));
@@ -257,7 +257,7 @@ TEST_F(DrwUnitTest, DeadReckoningMovesTheSymbol) {
   EXPECT_EQ(Count(0, 0, 639, 349, kLightCyan), 0);
   // Off: drawn where reported.
   SetView(39, 77, 64);
-  k().cfg.DeadReckoning = 0;
+  k().cfg.DeadReckoning = false;
   screen().Cls();
   Plot(rec);
   EXPECT_EQ(At(321, 175), kWhite);
@@ -270,7 +270,7 @@ TEST_F(DrwUnitTest, CallsignLabel) {
   // Row (175 + 1) / 14 = 12.6, column 320 / 8 + 3 = 43.
   EXPECT_EQ(screen().TextRow(13).substr(42, 9), "N0CALL-9 ");
   // Faded stations get no label.
-  k().cfg.Fading = -1;
+  k().cfg.Fading = true;
   screen().Cls();
   Plot(Rec("@", "/", "", "", kCentre, "220700"));
   EXPECT_EQ(Trim(screen().TextRow(13)), "");
@@ -384,13 +384,13 @@ TEST_F(DrwUnitTest, ShowJustMenu) {
     auto& ps = k().map.plot;
     ps.ShowAll = true;
     ps.ShowJust = "";
-    k().cfg.Fading = 0;
+    k().cfg.Fading = false;
     tp().keyboard.Clear();
     for (const char* p = c.keys; *p; ++p) tp().keyboard.Push(std::string(1, *p));
     EXPECT_EQ(ShowJustMenu(k()), c.changed) << c.keys;
     EXPECT_EQ(ps.ShowJust, c.filter) << c.keys;
     EXPECT_EQ(ps.ShowAll, !c.changed) << c.keys;
-    EXPECT_EQ(k().cfg.Fading != 0, std::string(c.keys) == "L") << c.keys;
+    EXPECT_EQ(k().cfg.Fading, std::string(c.keys) == "L") << c.keys;
   }
   k().map.plot.ShowJust = "DoM";
   k().map.plot.ShowAll = false;
@@ -416,7 +416,7 @@ TEST_F(DrwUnitTest, PlotAllDrawsEveryStationWithItsMark) {
 TEST_F(DrwUnitTest, GarbageRecordsDoNotCrash) {
   k().map.Features.calls = true;
   k().map.Features.headings = true;
-  k().cfg.DeadReckoning = -1;
+  k().cfg.DeadReckoning = true;
   k().map.plot.PhgMode = -1;
   const std::string junk[] = {"", "X", std::string(80, '\xff'), std::string(200, '9'),
                               Rec("@", "@", "999/999", ">>>&&&out99"), Rec("@", "l", "999/999", "{999"),
@@ -513,8 +513,8 @@ TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
 TEST_F(DrwUnitTest, AnyBytesInARecordAreSurvived) {
   k().map.Features.calls = true;
   k().map.Features.headings = true;
-  k().cfg.DeadReckoning = -1;
-  k().cfg.Fading = -1;
+  k().cfg.DeadReckoning = true;
+  k().cfg.Fading = true;
   std::mt19937 rng(7);
   const std::string alphabet = "0123456789./@*_-+!z>WIDE-RCZAR{}PHGDFSA=raw \\lm@TDTSHC&out%";
   for (int i = 0; i < 3000; ++i) {

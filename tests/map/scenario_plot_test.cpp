@@ -24,8 +24,8 @@ class ScenarioPlotTest : public PlotTest {
     k().st.LList[0] = Pad("N0CALL    011200 Own status text", 120);
     TimeStamp(k());
     SetView(42.625f, 71.1f, 16);
-    k().cfg.Fading = 0;
-    k().cfg.DeadReckoning = 0;
+    k().cfg.Fading = false;
+    k().cfg.DeadReckoning = false;
     auto port = std::make_unique<ScriptedPort>("test:tnc");
     tnc_ = port.get();
     k().radio.Tnc = std::move(port);

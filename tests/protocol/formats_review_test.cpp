@@ -24,17 +24,17 @@ TEST_F(ReceiveTest, AKilledReportOfAKnownStationMarksItsRecord) {
 
 TEST_F(ReceiveTest, ReportTimeStampsOnHfAreUtc) {
   // 19:30 local, zone -5, HF: the hour becomes 00 of the next day.
-  k().cfg.ClockOnUtc = 0;
-  k().cfg.HfBand = -1;
+  k().cfg.ClockOnUtc = false;
+  k().cfg.HfBand = true;
   k().cfg.TimeZone = -5;
   tp().clock.SetTime(19, 30, 0);
   TimeStamp(k());
   EXPECT_EQ(k().st.ReportPrefix, "@020030z");
   EXPECT_EQ(TimeHeard(k()), "020030 ");
-  k().cfg.HfBand = 0;
+  k().cfg.HfBand = false;
   TimeStamp(k());
   EXPECT_EQ(k().st.ReportPrefix, "@011930/");
-  k().cfg.ClockOnUtc = -1;
+  k().cfg.ClockOnUtc = true;
   TimeStamp(k());
   EXPECT_EQ(k().st.ReportPrefix, "@011930z");
 }
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CompressedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveTest, TheOwnReportInGridSquareModeIsTheLocatorAndTheExtension) {
-  k().cfg.GridMode = -1;
+  k().cfg.GridMode = true;
   k().st.PList[0] = Pad("N0CALL    011200 [DM79lr]4000.00N/10500.00W-000/000Grid station", 80);
   EXPECT_EQ(OwnReport(k()), "[DM79lr]000/000Grid station");
 }

@@ -41,36 +41,36 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"OwnPacket", "N0CALL>BEACON" + kInfo, None, "My:", 0},
         HeaderCase{"OwnPacketInMasterMode", "N0CALL>BEACON" + kInfo, [](Settings& s) { s.MasterSlave = 1; },
                    "KIV", 1},
-        HeaderCase{"DigipeatedWithDirect", "W1AW>BEACON,RELAY*" + kInfo, [](Settings& s) { s.DirectFilter = -1; },
+        HeaderCase{"DigipeatedWithDirect", "W1AW>BEACON,RELAY*" + kInfo, [](Settings& s) { s.DirectFilter = true; },
                    "Via?", 0},
-        HeaderCase{"StarInInfoWithDirect", "W1AW>BEACON:*hello", [](Settings& s) { s.DirectFilter = -1; }, "Via?",
+        HeaderCase{"StarInInfoWithDirect", "W1AW>BEACON:*hello", [](Settings& s) { s.DirectFilter = true; }, "Via?",
                    0},
         HeaderCase{"DigipeatedWithoutDirect", "W1AW>BEACON,RELAY*" + kInfo, None, "KIV", 1},
         HeaderCase{"MeteorScatterImpliesDirect", "W1AW>BEACON,RELAY*" + kInfo,
-                   [](Settings& s) { s.MeteorScatter = -1; }, "Via?", 0},
+                   [](Settings& s) { s.MeteorScatter = true; }, "Via?", 0},
         HeaderCase{"TwoInfoCharacters", "W1AW>BEACON:ab", None, "Hdr?", 0},
         HeaderCase{"ThreeInfoCharacters", "W1AW>BEACON:abc", None, "KIV", 1},
-        HeaderCase{"TwoInfoCharactersGdInTo", "W1AW>BEACON:ab", [](Settings& s) { s.GdInToFilter = -1; }, "KIV", 1},
+        HeaderCase{"TwoInfoCharactersGdInTo", "W1AW>BEACON:ab", [](Settings& s) { s.GdInToFilter = true; }, "KIV", 1},
         HeaderCase{"NoColon", "W1AW>BEACON hello world", None, "Hdr?", 0},
-        HeaderCase{"Gateway", "W1AW>BEACON,GATE" + kInfo, [](Settings& s) { s.GatewayFilter = -1; }, "GFL*", 0},
+        HeaderCase{"Gateway", "W1AW>BEACON,GATE" + kInfo, [](Settings& s) { s.GatewayFilter = true; }, "GFL*", 0},
         HeaderCase{"GatewayFilterOff", "W1AW>BEACON,GATE" + kInfo, None, "KIV", 1},
         HeaderCase{"CqAccepted", "W1AW>CQ" + kInfo, None, "KIV", 1},
         HeaderCase{"TestAccepted", "W1AW>TEST" + kInfo, None, "KIV", 1},
         HeaderCase{"UnknownRefused", "W1AW>APX123" + kInfo, None, "To?", 0},
-        HeaderCase{"UnknownWithOtherOff", "W1AW>APX123" + kInfo, [](Settings& s) { s.OtherBcnsFilter = 0; }, "KIV",
+        HeaderCase{"UnknownWithOtherOff", "W1AW>APX123" + kInfo, [](Settings& s) { s.OtherBcnsFilter = false; }, "KIV",
                    1},
-        HeaderCase{"UnknownInDxMode", "W1AW>APX123" + kInfo, [](Settings& s) { s.DxMode = -1; }, "KIV", 1},
-        HeaderCase{"SpecialRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.SpecialMode = -1; }, "To?",
+        HeaderCase{"UnknownInDxMode", "W1AW>APX123" + kInfo, [](Settings& s) { s.DxMode = true; }, "KIV", 1},
+        HeaderCase{"SpecialRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.SpecialMode = true; }, "To?",
                    0},
-        HeaderCase{"SpecialTakesSpcl", "W1AW>SPCL" + kInfo, [](Settings& s) { s.SpecialMode = -1; }, "KIV", 1},
-        HeaderCase{"SpecialTakesAck", "W1AW>BEACON:N0CALL   :ack12", [](Settings& s) { s.SpecialMode = -1; },
+        HeaderCase{"SpecialTakesSpcl", "W1AW>SPCL" + kInfo, [](Settings& s) { s.SpecialMode = true; }, "KIV", 1},
+        HeaderCase{"SpecialTakesAck", "W1AW>BEACON:N0CALL   :ack12", [](Settings& s) { s.SpecialMode = true; },
                    "KIV", 1},
-        HeaderCase{"CompressedEvenInSpecial", "W1AW>S32U6T:\x1c" "abcdef", [](Settings& s) { s.SpecialMode = -1; },
+        HeaderCase{"CompressedEvenInSpecial", "W1AW>S32U6T:\x1c" "abcdef", [](Settings& s) { s.SpecialMode = true; },
                    "KIV", 99},
         HeaderCase{"CompressedWithStar", "W1AW>S32U6T:\x1c" "abcdef*comment", None, "KIV", 99},
-        HeaderCase{"AltNet", "W1AW>ALNET" + kInfo, [](Settings& s) { s.AltNetMode = -1; }, "KIV", 1},
-        HeaderCase{"AltNetRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.AltNetMode = -1; }, "To?", 0},
-        HeaderCase{"Game", "W1AW>GAME" + kInfo, [](Settings& s) { s.GameMode = -1; }, "KIV", 1}),
+        HeaderCase{"AltNet", "W1AW>ALNET" + kInfo, [](Settings& s) { s.AltNetMode = true; }, "KIV", 1},
+        HeaderCase{"AltNetRefusesBeacon", "W1AW>BEACON" + kInfo, [](Settings& s) { s.AltNetMode = true; }, "To?", 0},
+        HeaderCase{"Game", "W1AW>GAME" + kInfo, [](Settings& s) { s.GameMode = true; }, "KIV", 1}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveTest, MyCallSplitsSourceAndDestination) {
@@ -82,7 +82,7 @@ TEST_F(ReceiveTest, MyCallSplitsSourceAndDestination) {
 }
 
 TEST_F(ReceiveTest, AeaHeadersTakeTheDestinationAfterTheLastArrow) {
-  k().cfg.AeaTnc = -1;
+  k().cfg.AeaTnc = true;
   MyCall(k(), "W1AW>RELAY>WIDE>KIVO:>text");
   EXPECT_EQ(k().proto.DestPrefix, "KI");
   EXPECT_EQ(k().proto.SourceCall, "W1AW      ");
@@ -108,12 +108,12 @@ TEST_F(ReceiveTest, LinesLongerThan128CharactersAreTaggedLong) {
 TEST_F(ReceiveTest, ShowHeardReplacesControlCharactersWithTheJunkFilter) {
   k().exec.PageName = page::Map;
   k().radio.TncDtr = true;
-  k().cfg.JunkFilter = -1;
+  k().cfg.JunkFilter = true;
   Decode("W1AW>BEACON:>tab\there and more");
   const std::string row = tp().screen.TextRow(k().con.Rows);
   EXPECT_NE(row.find("Embedded Ctrl-Chars.  Packet not displayed"), std::string::npos) << row;
   EXPECT_EQ(RTrim(Mid(LRecord("W1AW"), 18)), ">tab\there and more");  // still decoded
-  k().cfg.JunkFilter = 0;
+  k().cfg.JunkFilter = false;
   Decode("K1ABC>BEACON:>clean text here");
   EXPECT_NE(tp().screen.TextRow(k().con.Rows).find("K1ABC>BEACON:>clean text here"), std::string::npos);
   EXPECT_EQ(Mid(tp().screen.TextRow(k().con.Rows), 2, 4), "New:");
@@ -179,7 +179,7 @@ namespace {
 
 TEST_F(ReceiveTest, TheViewPageShowsEachLineAndMarksGatewayDrops) {
   k().exec.PageName = page::View;
-  k().cfg.GatewayFilter = -1;
+  k().cfg.GatewayFilter = true;
   const int rows = k().con.Rows;
   EXPECT_EQ(Decode("W1AW>BEACON,GATE:>from the gateway"), "GFL*");
   EXPECT_EQ(RTrim(tp().screen.TextRow(rows - 1)), " W1AW>BEACON,GATE:>from the gateway");
@@ -195,8 +195,8 @@ namespace kv::test {
 namespace {
 
 TEST_F(ReceiveTest, AnArnavRecordUpdatesTheOwnStation) {
-  k().cfg.SinglePortGps = -1;
-  k().cfg.Arnav = -1;
+  k().cfg.SinglePortGps = true;
+  k().cfg.Arnav = true;
   std::string line = "\x02" "AN 42 37 50";
   ResetLineResults(k());
   DoRcvPkt(k(), line);
@@ -233,7 +233,7 @@ namespace kv::test {
 namespace {
 
 TEST_F(ReceiveTest, AnOwnGpsSentenceStartsAFreshFix) {
-  k().cfg.SinglePortGps = -1;
+  k().cfg.SinglePortGps = true;
   k().proto.VtgSeen = true;
   k().proto.Ln2Flag = true;
   k().proto.Ln2Index = 0;

@@ -156,7 +156,7 @@ struct MovedCase {
   const char* name;
   const char* stored;  // columns 26-44 and comment
   const char* fresh;
-  int posFilter;
+  bool posFilter;
   bool changed;
 };
 
@@ -176,20 +176,20 @@ TEST_P(MovedTestCases, DecidesChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovedTestCases,
     ::testing::Values(
-        MovedCase{"Same", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/a", 0, false},
-        MovedCase{"NearLatFilterOff", "3412.34N/11823.45W>000/000/a", "3412.37N/11823.45W>000/000/a", 0, false},
-        MovedCase{"NearLatFilterOn", "3412.34N/11823.45W>000/000/a", "3412.37N/11823.45W>000/000/a", -1, true},
-        MovedCase{"LatByTheThreshold", "3412.34N/11823.45W>000/000/a", "3412.38N/11823.45W>000/000/a", 0, false},
-        MovedCase{"LonByTheThreshold", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.41W>000/000/a", 0, false},
-        MovedCase{"LatByTheThresholdFilterOn", "3412.34N/11823.45W>000/000/a", "3412.35N/11823.45W>000/000/a", -1,
+        MovedCase{"Same", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/a", false, false},
+        MovedCase{"NearLatFilterOff", "3412.34N/11823.45W>000/000/a", "3412.37N/11823.45W>000/000/a", false, false},
+        MovedCase{"NearLatFilterOn", "3412.34N/11823.45W>000/000/a", "3412.37N/11823.45W>000/000/a", true, true},
+        MovedCase{"LatByTheThreshold", "3412.34N/11823.45W>000/000/a", "3412.38N/11823.45W>000/000/a", false, false},
+        MovedCase{"LonByTheThreshold", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.41W>000/000/a", false, false},
+        MovedCase{"LatByTheThresholdFilterOn", "3412.34N/11823.45W>000/000/a", "3412.35N/11823.45W>000/000/a", true,
                   true},
-        MovedCase{"FarLat", "3412.34N/11823.45W>000/000/a", "3412.40N/11823.45W>000/000/a", 0, true},
-        MovedCase{"FarLon", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.50W>000/000/a", 0, true},
-        MovedCase{"CourseOnly", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>090/010/a", 0, false},
-        MovedCase{"Comment", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/b", 0, true},
-        MovedCase{"TrailingSpaces", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/a   ", 0, false},
-        MovedCase{"WeatherFilterOn", "3412.34N/11823.45W_000/000/a", "3412.34N/11823.45W_000/000/a", -1, true},
-        MovedCase{"WeatherFilterOff", "3412.34N/11823.45W_000/000/a", "3412.34N/11823.45W_000/000/a", 0, false}),
+        MovedCase{"FarLat", "3412.34N/11823.45W>000/000/a", "3412.40N/11823.45W>000/000/a", false, true},
+        MovedCase{"FarLon", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.50W>000/000/a", false, true},
+        MovedCase{"CourseOnly", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>090/010/a", false, false},
+        MovedCase{"Comment", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/b", false, true},
+        MovedCase{"TrailingSpaces", "3412.34N/11823.45W>000/000/a", "3412.34N/11823.45W>000/000/a   ", false, false},
+        MovedCase{"WeatherFilterOn", "3412.34N/11823.45W_000/000/a", "3412.34N/11823.45W_000/000/a", true, true},
+        MovedCase{"WeatherFilterOff", "3412.34N/11823.45W_000/000/a", "3412.34N/11823.45W_000/000/a", false, false}),
     [](const ::testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveTest, TheAlarmStationRaisesTheAlarmWhenItChanges) {
@@ -249,7 +249,7 @@ TEST_F(ReceiveTest, TheSameBeaconTwiceIsLoggedOnce) {
   EXPECT_EQ(Decode("W1AW>BEACON:>Club net tonight"), "BCN:");
   EXPECT_EQ(k().st.AllCount, 1);
   EXPECT_EQ(RTrim(k().st.AllLog[1]), "W1AW      011200 >Club net tonight");
-  k().cfg.OtherBcnsFilter = 0;
+  k().cfg.OtherBcnsFilter = false;
   EXPECT_EQ(Decode("W1AW>BEACON:>Another text"), "BCN:");  // neither filter on: not logged
   EXPECT_EQ(k().st.AllCount, 1);
 }
@@ -401,10 +401,10 @@ TEST_F(ReceiveTest, TheOwnStationUsesItsOwnSymbol) { EXPECT_EQ(SymbolBySsid(k(),
 
 TEST_F(ReceiveTest, AStationWithAGpsKeepsItsReportTimeStamp) {
   SetMid(k().st.PList[0], 45, "090/010");
-  k().cfg.GpsOnAux = -1;
+  k().cfg.GpsOnAux = true;
   tp().clock.Advance(3600);
   EXPECT_EQ(Left(OwnReport(k()), 8), "@011200/");
-  k().cfg.GpsOnAux = 0;
+  k().cfg.GpsOnAux = false;
   EXPECT_EQ(Left(OwnReport(k()), 8), "@011300/");
 }
 

@@ -97,7 +97,7 @@ TEST_F(LineReceptionTest, ABufferOverflowIsReportedAndReadingGoesOn) {
 }
 
 TEST_F(LineReceptionTest, AnOverflowIsNotShownWithAGpsOnItsOwnPort) {
-  k().cfg.GpsOnAux = -1;
+  k().cfg.GpsOnAux = true;
   port().Feed(std::string(100, 'x'));
   ReadTncLine(k());
   EXPECT_EQ(k().exec.ErrorCode, 69);
@@ -139,7 +139,7 @@ TEST_F(ReceiveTest, OpensTheDeviceMappedToTheConfiguredComName) {
 }
 
 TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
-  k().cfg.TncPortInUse = 0;
+  k().cfg.TncPortInUse = false;
   OpenPorts(k());
   EXPECT_FALSE(k().radio.Tnc);
   ReceiveTnc(k());  // no port: nothing to do, no crash

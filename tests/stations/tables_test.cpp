@@ -230,7 +230,7 @@ TEST_F(TablesTest, The24thHourSlotShiftsTheOldestOut) {
 
 TEST_F(TablesTest, AFullHistoryBufferIsFlushedAndReseeded) {
   FillP(10);
-  k().cfg.Logging = -1;
+  k().cfg.Logging = true;
   std::filesystem::create_directories(dir() / "HSTS");
   for (int i = 0; i < 198; ++i) LogHistory(k(), 1 + i % 10);
   ASSERT_EQ(t().HistCount, 198);
@@ -352,8 +352,8 @@ TEST(RecordPositionShort, AShortRecordReadsAsZero) {
 }
 
 struct StampCase {
-  int utcClock;
-  int hf;
+  bool utcClock;
+  bool hf;
   float zone;
   int day, hour, minute;
   const char* stamp;
@@ -375,13 +375,13 @@ TEST_P(TimeStampTest, MakesTheReceiveStampAndReportPrefix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeStampTest,
-                         ::testing::Values(StampCase{0, -1, -5, 4, 19, 30, "050030", "@050030z"},
-                                           StampCase{0, 0, -5, 4, 19, 30, "041930", "@041930/"},
-                                           StampCase{-1, -1, -5, 4, 19, 30, "041930", "@041930z"},
-                                           StampCase{0, -1, 3, 1, 1, 5, "002205", "@002205z"},
-                                           StampCase{0, -1, 12, 4, 19, 30, "041930", "@041930/"},
-                                           StampCase{0, -1, 5.5f, 4, 4, 10, "032240", "@032240z"},
-                                           StampCase{0, -1, -3.5f, 4, 21, 45, "050115", "@050115z"}));
+                         ::testing::Values(StampCase{false, true, -5, 4, 19, 30, "050030", "@050030z"},
+                                           StampCase{false, false, -5, 4, 19, 30, "041930", "@041930/"},
+                                           StampCase{true, true, -5, 4, 19, 30, "041930", "@041930z"},
+                                           StampCase{false, true, 3, 1, 1, 5, "002205", "@002205z"},
+                                           StampCase{false, true, 12, 4, 19, 30, "041930", "@041930/"},
+                                           StampCase{false, true, 5.5f, 4, 4, 10, "032240", "@032240z"},
+                                           StampCase{false, true, -3.5f, 4, 21, 45, "050115", "@050115z"}));
 
 class BigTablesTest : public ReceiveTest {
  protected:
@@ -392,7 +392,7 @@ TEST_F(BigTablesTest, RaisedSizesHoldMoreStationsAndTheHistoryStillFits) {
   for (int i = 1; i <= 500; ++i) AddP(k(), "ST" + std::to_string(i));
   EXPECT_EQ(k().st.PCount, 500);
   EXPECT_EQ(k().st.PList.size(), 20002u);
-  k().cfg.Logging = 0;
+  k().cfg.Logging = false;
   for (int i = 0; i < 400; ++i) LogHistory(k(), 1 + i % 500);
   EXPECT_LE(k().st.HistCount, k().st.HistTop);
   EXPECT_GE(k().st.HistCount, 1);
