@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/status_lines.h"
 #include "navigation/gps.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "common/program.h"
 
@@ -130,10 +131,10 @@ bool LoadConfigFile(Kivo& k) {
   TimeStamp(k);
   if (!k.st.PList.empty()) {
     std::string rec = Pad(line, kPRecordWidth);
-    SetMid(rec, 11, k.st.ReceiveStamp, 6);
+    SetMid(rec, plist::TimeHeard, k.st.ReceiveStamp);
     k.st.PList[0] = rec;
   }
-  c.Callsign = Pad(Left(line, 9), 9);
+  c.Callsign = Pad(Mid(line, plist::CallSign), plist::CallSign.len);
   // 2: the own latest-text record.
   if (!next()) return false;
   if (!k.st.LList.empty()) k.st.LList[0] = Pad(line, kLRecordWidth);
