@@ -14,7 +14,7 @@ bool RewriteObject(Kivo& k, std::string& line) {
   // Only primary-table objects are rewritten.
   if (Mid(line, c + 26, 1) != "/") return false;
   p.IsObject = true;
-  const std::string name = Pad(Mid(line, c + 1, 9), 9) + " ";
+  const std::string name = CallKey(Mid(line, c + 1, 9));  // information columns 1-9
   FindP(k, name);
   const int gt = Instr(line, ">", 4);
   const std::string header = Mid(line, gt, c - gt + 1);  // ">" .. ":"

@@ -209,7 +209,7 @@ std::string OwnReport(Kivo& k) {
     const std::string trimmed = RTrim(rec);
     const std::string speed = Mid(rec, plist::Speed);
     const bool moving = Mid(rec, plist::SpeedSeparator) == "/" && speed.find('%') == std::string::npos &&
-                        Val(speed) != 0 && Mid(rec, plist::CourseSpeed.col, 1) != "P";
+                        Val(speed) != 0 && !StartsWith(MidView(rec, plist::CourseSpeed), "P");
     const std::string symbol = Mid(rec, plist::Symbol);
     if (EndsWith(trimmed, "uto)") || EndsWith(trimmed, "/U2a") || (moving && symbol != "_" && symbol != "W")) {
       TimeStamp(k);
