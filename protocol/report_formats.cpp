@@ -121,8 +121,8 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
     record += MidView(line, c + 2);
     const std::string symbol = Mid(record, plist::Symbol);
     if (symbol == "_" || symbol == "W") {
-      // The test reads record columns: the information goes in with its
-      // colon in the gap before the type column.
+      // The test reads record columns: the line goes in from the character
+      // before the type, so that the type stands in the type column.
       const std::string shaped = Spaces(plist::HeardGap.col - 1) + Mid(line, c);
       if (WeatherAlarmTest(k, shaped) == 12) p.AlarmFromWeather = true;
     }
