@@ -10,6 +10,8 @@ namespace kv {
 
 std::string Mid(std::string_view s, int col, int n) { return std::string(MidView(s, col, n)); }
 
+std::string Mid(std::string_view s, Field f) { return std::string(MidView(s, f)); }
+
 std::string Left(std::string_view s, int n) {
   if (n <= 0) return {};
   return std::string(s.substr(0, std::min<size_t>(static_cast<size_t>(n), s.size())));
@@ -38,6 +40,8 @@ void SetMid(std::string& record, int col, std::string_view text, int n) {
   size_t len = std::min(text.size(), record.size() - start);
   record.replace(start, len, text.substr(0, len));
 }
+
+void SetMid(std::string& record, Field f, std::string_view text) { SetMid(record, f.col, text, f.len); }
 
 std::string Pad(std::string_view s, int width) {
   if (width <= 0) return {};

@@ -12,6 +12,23 @@
 
 namespace kv {
 
+// A column range of a fixed-width record: len columns from the 1-based
+// column col. A negative len runs to the end of the text, as the column
+// helpers below read and write it.
+struct Field {
+  int col;
+  int len;
+  // The last column of the range.
+  constexpr int Last() const { return col + len - 1; }
+};
+// The columns from the first of a to the last of b.
+constexpr Field Through(Field a, Field b) { return {a.col, b.col + b.len - a.col}; }
+// The columns from the first of f to the end of the text.
+constexpr Field Onward(Field f) { return {f.col, -1}; }
+// The columns of inner counted from the first column of outer, for a text
+// that holds only the outer range (a position text cut from a record).
+constexpr Field Within(Field inner, Field outer) { return {inner.col - outer.col + 1, inner.len}; }
+
 // Read-only views with the column rules of Mid, RTrim and Right, for hot
 // paths that only compare columns and need no copy. A view lives only as
 // long as the text it looks into.
@@ -26,6 +43,7 @@ inline std::string_view MidView(std::string_view s, int col, int n = -1) {
   if (n == 0 || static_cast<size_t>(col) > s.size()) return {};
   return s.substr(static_cast<size_t>(col - 1), n < 0 ? std::string_view::npos : static_cast<size_t>(n));
 }
+inline std::string_view MidView(std::string_view s, Field f) { return MidView(s, f.col, f.len); }
 inline std::string_view RTrimView(std::string_view s) {
   const size_t end = s.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
@@ -40,6 +58,8 @@ inline bool EndsWith(std::string_view s, std::string_view tail) {
 
 // n characters from 1-based column col (all to the end when n < 0).
 std::string Mid(std::string_view s, int col, int n = -1);
+// The columns of field f (clamped like Mid).
+std::string Mid(std::string_view s, Field f);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
 
@@ -51,6 +71,10 @@ int Instr(std::string_view s, std::string_view find, int from = 1);
 // of it when n >= 0). The record keeps its length: text running past the
 // end is cut, and a column past the end writes nothing.
 void SetMid(std::string& record, int col, std::string_view text, int n = -1);
+// Overwrite field f of record with text: at most f.len characters of it
+// (all of it for a field running to the end), the rest of the field and
+// of the record untouched.
+void SetMid(std::string& record, Field f, std::string_view text);
 
 // text padded with spaces or cut to exactly width characters.
 std::string Pad(std::string_view s, int width);

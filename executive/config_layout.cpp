@@ -16,6 +16,7 @@
 #include "common/platform/files.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 
 namespace kv {
@@ -202,10 +203,10 @@ ConfigItem OwnPositionRecord() {
             TimeStamp(k);
             if (!k.st.PList.empty()) {
               std::string rec = Pad(line, kPRecordWidth);
-              SetMid(rec, 11, k.st.ReceiveStamp, 6);
+              SetMid(rec, plist::TimeHeard, k.st.ReceiveStamp);
               k.st.PList[0] = rec;
             }
-            k.cfg.Callsign = Pad(Left(line, 9), 9);
+            k.cfg.Callsign = Pad(Mid(line, plist::CallSign), plist::CallSign.len);
           },
           [](Kivo& k) { return TextWriter::Item(RTrim(k.st.PList.empty() ? std::string() : k.st.PList[0])); }};
 }

@@ -10,6 +10,7 @@
 #include "protocol/schedule.h"
 #include "reports/direction_finding.h"
 #include "radio/pacing.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "common/program.h"
 
@@ -34,7 +35,7 @@ bool HourChanged(const Kivo& k) {
 void PutTrafficTimeMark(Kivo& k) {
   StationTables& t = k.st;
   if (t.TrafficRing.size() < 24) return;
-  auto mark = [&](int i) { return Mid(t.TrafficRing[i], 6, 1) == "*"; };
+  auto mark = [&](int i) { return Mid(t.TrafficRing[i], traffic::TimeMark) == "*"; };
   if (t.TrafficPos <= 0) {
     t.TrafficPos = 1;
   } else if (t.TrafficPos > 23 || !(t.TrafficPos > 1 && mark(t.TrafficPos) && mark(t.TrafficPos - 1))) {

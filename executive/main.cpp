@@ -13,6 +13,7 @@
 #include "executive/main_loop.h"
 #include "executive/options.h"
 #include "common/program.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "executive/startup.h"
 #include "executive/offline_decoder.h"
@@ -52,9 +53,9 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   ApplyConfigSwitch(k, o.switches);
   LoadConfigFile(k);  // the station's own settings when it has a configuration
   if (!o.call.empty()) {
-    k.cfg.Callsign = Pad(Upper(o.call), 9);
-    if (!k.st.PList.empty()) SetMid(k.st.PList[0], 1, Pad(k.cfg.Callsign, 10));
-    if (!k.st.LList.empty()) SetMid(k.st.LList[0], 1, Pad(k.cfg.Callsign, 10));
+    k.cfg.Callsign = Pad(Upper(o.call), plist::CallSign.len);
+    if (!k.st.PList.empty()) SetMid(k.st.PList[0], plist::Call, Pad(k.cfg.Callsign, plist::Call.len));
+    if (!k.st.LList.empty()) SetMid(k.st.LList[0], llist::Call, Pad(k.cfg.Callsign, llist::Call.len));
   }
   if (o.decodeFile.empty() || o.decodeFile == "-") return RunOfflineDecoder(k, std::cin, std::cout);
   std::ifstream in(o.decodeFile, std::ios::binary);

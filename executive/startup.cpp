@@ -9,6 +9,7 @@
 #include "protocol/queries.h"
 #include "radio/tnc.h"
 #include "stations/lists.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "common/program.h"
 #include "common/pages.h"
@@ -120,7 +121,7 @@ void FinishStartUp(Kivo& k) {
 
   // 13. With a GPS the own position waits for the first fix.
   if (c.GpsOnAux || c.SinglePortGps || c.HspSwitching) {
-    if (!k.st.PList.empty()) SetMid(k.st.PList[0], 26, "0000.00N/00000.00");
+    if (!k.st.PList.empty()) SetMid(k.st.PList[0], Through(plist::Latitude, plist::LonDigits), "0000.00N/00000.00");
     ShowPositionList(k);
   } else if (!e.ReloadBackupAtStart) {
     RedrawMap(k);

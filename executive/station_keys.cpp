@@ -19,6 +19,7 @@
 #include "map/projection.h"
 #include "map/render.h"
 #include "protocol/record_update.h"
+#include "stations/record_layout.h"
 
 namespace kv {
 
@@ -37,7 +38,7 @@ const std::string& Record(const Kivo& k, int index) { return k.st.PList[static_c
 // The hooked station when it is an own live object ("+" in column 18).
 int HookedOwnObject(const Kivo& k) {
   const int i = StationIndex(k, k.exec.HookedIndex);
-  return i >= 0 && Mid(Record(k, i), 18, 1) == "+" ? i : -1;
+  return i >= 0 && Mid(Record(k, i), plist::ReportType) == "+" ? i : -1;
 }
 
 void SendToDeLorme(Kivo& k) {
@@ -68,7 +69,7 @@ std::string BaseCall(const std::string& callsign) {
 // Adds the record in WorkRec as a new PList entry and draws it.
 void AddOwnStation(Kivo& k) {
   StationTables& t = k.st;
-  AddP(k, Left(t.WorkRec, 10));
+  AddP(k, Mid(t.WorkRec, plist::Call));
   UpdateRecord(k);
 }
 
@@ -110,7 +111,7 @@ void KillKey(Kivo& k) {
     return;
   }
   StationTables& t = k.st;
-  SetMid(t.PList[static_cast<size_t>(i)], 18, "_");
+  SetMid(t.PList[static_cast<size_t>(i)], plist::ReportType, "_");
   if (i < static_cast<int>(t.XmitRate.size())) {
     t.XmitRate[static_cast<size_t>(i)] = 8;
     t.XmitTime[static_cast<size_t>(i)] = static_cast<float>(k.io.clock.Timer());
@@ -159,9 +160,10 @@ void FadePointKey(Kivo& k) {
 
   StationTables& t = k.st;
   TimeStamp(k);
-  std::string rec = Pad(FadePointName(k.cfg.Callsign, e.FadePass, e.FadeDigit), 10) + Pad(t.ReceiveStamp, 6) +
-                    " " + Pad(t.ReportPrefix, 8) + PosText(k.map.CursorLat, k.map.CursorLon) + "oFade point";
-  SetMid(rec, 18, "+");
+  std::string rec = Pad(FadePointName(k.cfg.Callsign, e.FadePass, e.FadeDigit), plist::Call.len) +
+                    Pad(t.ReceiveStamp, plist::TimeHeard.len) + " " + Pad(t.ReportPrefix, plist::ReportPrefix.len) +
+                    PosText(k.map.CursorLat, k.map.CursorLon) + "oFade point";
+  SetMid(rec, plist::ReportType, "+");
   t.WorkRec = Pad(rec, kPRecordWidth);
   AddOwnStation(k);
 }
@@ -172,9 +174,9 @@ void CopyOwnSite(Kivo& k, char state) {
   if (t.PList.empty()) return;
   e.SiteNumber += 1;
   std::string rec = Pad(t.PList[0], kPRecordWidth);
-  SetMid(rec, 1, Pad(Right(Trim(k.cfg.Callsign), 3) + std::to_string(e.SiteNumber), 10));
-  SetMid(rec, 18, std::string(1, state));
-  SetMid(rec, 49, "zro");
+  SetMid(rec, plist::Call, Pad(Right(Trim(k.cfg.Callsign), 3) + std::to_string(e.SiteNumber), plist::Call.len));
+  SetMid(rec, plist::ReportType, std::string(1, state));
+  SetMid(rec, plist::Speed, "zro");
   t.WorkRec = rec;
   AddOwnStation(k);
 }

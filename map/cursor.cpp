@@ -8,6 +8,7 @@
 #include "common/program.h"
 #include "map/position_text.h"
 #include "map/projection.h"
+#include "stations/record_layout.h"
 
 namespace kv {
 
@@ -52,11 +53,13 @@ std::string RangeRow(float viewRange, bool metric) {
 }
 
 std::string LatitudeRow(const std::string& text) {
-  return " Lat  " + Mid(text, 1, 2) + " " + Mid(text, 3, 6);
+  constexpr Field minutes = Through(postext::LatMinutes, postext::LatHemisphere);
+  return " Lat  " + Mid(text, postext::LatDegrees) + " " + Mid(text, minutes);
 }
 
 std::string LongitudeRow(const std::string& text) {
-  return " Lon " + Mid(text, 10, 3) + " " + Mid(text, 13, 6);
+  constexpr Field minutes = Through(postext::LonMinutes, postext::LonHemisphere);
+  return " Lon " + Mid(text, postext::LonDegrees) + " " + Mid(text, minutes);
 }
 
 GridPoint NationalGrid(double lat, double lon) {
@@ -176,22 +179,22 @@ void CompletePendingReadout(Kivo& k) {
 }
 
 bool PositionEntry(Kivo& k, std::string& text) {
-  text = Pad(text, 18);
+  text = Pad(text, postext::Width);
   for (;;) {
     std::string lat;
-    AskLine(k.con, lat, "Latitude (" + Left(text, 8) + ")");
+    AskLine(k.con, lat, "Latitude (" + Mid(text, postext::Latitude) + ")");
     if (!lat.empty()) {
-      SetMid(text, 1, "0000.00");
-      SetMid(text, 1, lat, 8);  // never over the "/" and the longitude
+      SetMid(text, postext::LatDigits, "0000.00");
+      SetMid(text, postext::Latitude, lat);  // never over the "/" and the longitude
     }
     std::string lon;
-    AskLine(k.con, lon, "Longitude (" + Mid(text, 10) + ")");
+    AskLine(k.con, lon, "Longitude (" + Mid(text, postext::Longitude) + ")");
     if (!lon.empty()) {
-      SetMid(text, 10, "00000.00");
-      SetMid(text, 10, lon);
+      SetMid(text, postext::LonDigits, "00000.00");
+      SetMid(text, postext::Longitude, lon);
     }
-    const std::string hundreds = Mid(text, 10, 1);
-    if (text.size() == 18 && (hundreds == "0" || hundreds == "1")) return true;
+    const std::string hundreds = Mid(text, postext::LonDegrees.col, 1);
+    if (text.size() == static_cast<size_t>(postext::Width) && (hundreds == "0" || hundreds == "1")) return true;
     InputRow(k.con);
     k.io.screen.Print("BAD FORMAT! Pse include leading zeros...\a");
     Delay(k.con, 2);

@@ -10,6 +10,7 @@
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "stations/weather_alarm.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 
 namespace kv {
@@ -37,7 +38,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   const std::string& s = pos.symbol;
   int colour;
   if (mode == 2) colour = kBlue;
-  else if (Mid(record, 53, 3) == "raw") colour = kLightGrey;
+  else if (Mid(record, plist::RawMark) == "raw") colour = kLightGrey;
   else if (c == "@" || c == "!" || c == "z") colour = kWhite;
   else if (c == "*") colour = kLightMagenta;
   else if (c == "[" || c == "/") colour = kLightGrey;
@@ -51,11 +52,11 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
     colour = kLightBlue;
     if (WeatherAlarmTest(k, record) == kLightRed) colour = kLightRed;
   }
-  const int wide = Instr(record, "WIDE-R", 44);
-  if (wide == 45 || wide == 53) colour = kLightGreen;
-  const int czar = Instr(record, "CZAR", 44);
-  if (czar == 45 || czar == 53) colour = kLightRed;
-  if (k.cfg.Fading && StationAge(k, Mid(record, 10, 8)) > 2) colour = kDarkGrey;
+  // An alias counts at the start of the extension or of the comment text.
+  auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
+  if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
+  if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
+  if (k.cfg.Fading && StationAge(k, Mid(record, plist::TimeHeardField)) > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -68,14 +69,16 @@ void Displace(const Kivo& k, float lat, float lon, double course, double d, floa
 
 // Hurricane wind circles: gale radius in light red, storm radius in yellow.
 void HurricaneCircles(Kivo& k, const std::string& record, float x, float y, int& colour) {
-  const std::string kind = Mid(record, 53, 2);
+  const std::string kind = Mid(record, plist::StormKind);
   if (kind == "TD") colour = kLightBlue;
   if (kind == "TS") colour = kYellow;
   if (kind == "HC") colour = kLightRed;
   double outer = 0, inner = 0;
-  if (const int p = Instr(record, ">", 55)) outer = Val(Mid(record, p + 1, 3));
-  if (const int p = Instr(record, "&", 55)) inner = Val(Mid(record, p + 1, 3));
-  if (const int p = Instr(record, "out", 56)) outer = Val(Mid(record, p + 3, 2));
+  const int radii = plist::StormRadii.col;
+  if (const int p = Instr(record, ">", radii)) outer = Val(Mid(record, p + 1, 3));
+  if (const int p = Instr(record, "&", radii)) inner = Val(Mid(record, p + 1, 3));
+  // "out" is looked for from the second radius column on.
+  if (const int p = Instr(record, "out", radii + 1)) outer = Val(Mid(record, p + 3, 2));
   const double scale = k.map.PixPerDeg / 51;
   Screen& s = k.io.screen;
   const double r1 = outer * scale, r2 = inner * scale;
@@ -148,10 +151,10 @@ float StationAge(const Kivo& k, const std::string& field) {
 
 ExtensionData ExtensionFields(const std::string& record) {
   ExtensionData e;
-  const std::string sep = Mid(record, 48, 1);
-  const std::string symbol = Mid(record, 44, 1);
+  const std::string sep = Mid(record, plist::SpeedSeparator);
+  const std::string symbol = Mid(record, plist::Symbol);
   if (sep == "/" || sep == "@" || sep == "1") {
-    const std::string ct = Mid(record, 45, 3), st = Mid(record, 49, 3);
+    const std::string ct = Mid(record, plist::Course), st = Mid(record, plist::Speed);
     e.course = Instr(ct, "%") ? 0 : static_cast<float>(Val(ct));
     e.speed = Instr(st, "%") ? 0 : static_cast<float>(Val(st));
     if (sep == "1") e.speed += 1000;
@@ -163,12 +166,13 @@ ExtensionData ExtensionFields(const std::string& record) {
   }
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") e.rangeField = "PHG3130";
-    else if (Mid(record, 45, 3) == "Pwr") e.rangeField = "PHG" + Mid(record, 48, 4);
-    else if (Mid(record, 45, 3) == "PHG") e.rangeField = Mid(record, 45, 7);
+    else if (Mid(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
+    else if (Mid(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
   } else {
-    e.dfBearing = Mid(record, 53, 3);
-    e.dfQuality = Mid(record, 57, 3);
-    e.rangeField = StartsWith(Mid(record, 45, 7), "DFS") ? Mid(record, 45, 7) : "PHG5230";
+    e.dfBearing = Mid(record, plist::DfBearing);
+    e.dfQuality = Mid(record, plist::DfQuality);
+    const std::string dfs = Mid(record, plist::CourseSpeed);
+    e.rangeField = StartsWith(dfs, "DFS") ? dfs : "PHG5230";
   }
   if (e.course == 0) e.courseText = "000";
   if (e.speed == 0) e.speedText = "000";
@@ -245,14 +249,14 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     colour = shade * 10 + type;
     const float y2 = YvalF(k, static_cast<float>(lat + a * a / 1500));
     const float x2 = XvalF(k, static_cast<float>(type == 6 ? lon - b * b / 1500 : lon + b * b / 1500));
-    if (const int w = Instr(record, "{", 53); w > 0 && k.map.ViewRange > 0)
+    if (const int w = Instr(record, "{", plist::CommentText.col); w > 0 && k.map.ViewRange > 0)
       extra = static_cast<float>(Val(Mid(record, w + 1, 3)) / k.map.ViewRange * 182);
     course = y2;
     speed = x2;
   } else if (k.cfg.DeadReckoning && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
              colour != kDarkGrey) {
     k.exec.ErrorSite = "in DR";
-    const double d = std::min(speed * StationAge(k, Mid(record, 18, 8)), 512.0f);
+    const double d = std::min(speed * StationAge(k, Mid(record, plist::ReportPrefix)), 512.0f);
     if (d < 2 * k.map.ViewRange) {
       k.exec.ErrorSite = "2nd DR";
       float lat2, lon2;
@@ -273,9 +277,9 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   if (k.map.PerspectiveOn) {
     Perspective(k, x, y);
-    const int alt = Instr(record, "/A=", 45);
+    const int alt = Instr(record, "/A=", plist::CourseSpeed.col);
     const int len = static_cast<int>(record.size());
-    if (alt > 44 && alt < len - 7) {
+    if (alt > plist::Symbol.col && alt < len - 7) {
       const double a = std::max(0.0, Val(Mid(record, alt + 3, 6)) - k.cfg.GroundLevel);
       const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
       const double h = a / (10000 * scale) * 292 * k.con.Aspect * 2;
@@ -316,7 +320,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
-    std::string text = Left(record, 9);
+    std::string text = Mid(record, plist::CallSign);
     float lx = x;
     bool label = true;
     if (s == "m") {
@@ -329,7 +333,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     }
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
-    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, 10, 8)), mark, text, textColour);
+    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour);
   }
 
   if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);

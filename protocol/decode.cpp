@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "common/program.h"
 #include "common/pages.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "navigation/nmea.h"
 #include "protocol/messages.h"
@@ -22,8 +23,8 @@ namespace kv {
 
 namespace {
 
-// The LList text of entry i from column 18, trailing spaces removed.
-std::string StoredText(const Kivo& k, int i) { return RTrim(Mid(k.st.LList[i], 18)); }
+// The LList text of entry i, trailing spaces removed.
+std::string StoredText(const Kivo& k, int i) { return RTrim(Mid(k.st.LList[i], Onward(llist::Text))); }
 
 // Removes TNC prompts from the start of the line.
 void StripPrompts(std::string& line) {
@@ -43,7 +44,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     k.st.PM = 0;
     p.GpsFixPending = false;
     p.VtgSeen = false;
-    DecodeNmea(k, line, Left(k.st.PList[0], 10));
+    DecodeNmea(k, line, Mid(k.st.PList[0], plist::Call));
     ViewMark(k, kCyan);
     return true;
   }
@@ -51,12 +52,12 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
   const int s = Instr(line, "\x02");
   const int e = Instr(line, "\x03");
   if (s > 0 && s < 8 && (s == 1 || s == e + 1)) {
-    line = Left(k.st.PList[0], 9) + ">KIVO:" + Mid(line, s);
+    line = Mid(k.st.PList[0], plist::CallSign) + ">KIVO:" + Mid(line, s);
     ReadArnav(k, line, 15);
     p.HeardTag = "ARN:";
     // The record is the station's own: the receive loop writes entry 0.
     k.st.PM = 0;
-    k.st.WorkRec = Left(k.st.PList[0], 17) + Mid(line, 16);
+    k.st.WorkRec = Mid(k.st.PList[0], plist::Head) + Mid(line, 16);
     p.PositionUpdated = true;
     return true;
   }
@@ -74,7 +75,7 @@ void StoreStatusText(Kivo& k, const std::string& info) {
   // position report stores only its time stamp and comment.
   const int n = static_cast<int>(info.size());
   std::string& entry = t.LList[lm];
-  const bool unchanged = RightView(RTrimView(MidView(entry, 18)), n) == RightView(text, n);
+  const bool unchanged = RightView(RTrimView(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
   p.HeardTag = "BCN:";
   entry.assign(p.SourceCall);
   entry += TimeHeard(k);
@@ -87,7 +88,7 @@ void StoreStatusText(Kivo& k, const std::string& info) {
     Beep(k.con, Alert::NewStatus);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
-  if (Mid(t.LList[lm], 18, 2) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
+  if (Mid(t.LList[lm], llist::TelemetryMark) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
 }
 
 // Step 11.8.4: the LList and PathList entries and the heard count.
@@ -96,9 +97,9 @@ void UpdateLatest(Kivo& k, const std::string& line, int c) {
   const ProtocolState& p = k.proto;
   if (t.LM < 0) AddL(k, p.SourceCall);
   if (!k.cfg.DxMode) {
-    SetMid(t.PathList[t.LM], 2, Left(line, c) + Spaces(30));
+    SetMid(t.PathList[t.LM], pathlist::Header, Left(line, c) + Spaces(30));
     const int star = Instr(line, "*");
-    if (star == 0 || star < p.SourceEnd) SetMid(t.PathList[t.LM], 1, "*");
+    if (star == 0 || star < p.SourceEnd) SetMid(t.PathList[t.LM], pathlist::HeardDirect, "*");
   }
   CountHeard(k);
 }
@@ -130,7 +131,7 @@ void Dispatch(Kivo& k, std::string& line) {
     ViewMark(k, kRed);
     AnswerGeneralQuery(k, line, c);
     p.AcceptCode = 0;
-  } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], 44, 1) == "_") {
+  } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], plist::Symbol) == "_") {
     ViewMark(k, kRed);
     p.NextPositionTime = now + k.random.Next() * 30;
     p.AcceptCode = 0;
@@ -176,13 +177,13 @@ void Dispatch(Kivo& k, std::string& line) {
   bool objectKnown = true;
   if (a == "*" || a == "_") {
     if (RewriteObject(k, line)) {
-      call = Left(line, 10);
+      call = Left(line, plist::Call.len);  // the object's key heads the rewritten line
       c = p.HeaderColon;
       info = Mid(line, c + 1);
       objectKnown = t.PM >= 0;
     } else {
       // An alternate-table object stays a report of the sender.
-      FindP(k, Pad(Left(info, 9), 10));
+      FindP(k, CallKey(Left(info, 9)));
       objectKnown = t.PM >= 0;
       FindP(k, p.SourceCall);
     }

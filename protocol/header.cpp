@@ -7,6 +7,7 @@
 #include "protocol/decode.h"
 #include "protocol/messages.h"
 #include "protocol/queries.h"
+#include "stations/record_layout.h"
 
 namespace kv {
 
@@ -56,7 +57,7 @@ void MyCall(Kivo& k, const std::string& line) {
   }
   p.SourceCall = Pad(source, 10);
 
-  if (p.SourceCall == Left(k.st.PList[0], 10) && cfg.MasterSlave == 0) {
+  if (p.SourceCall == Mid(k.st.PList[0], plist::Call) && cfg.MasterSlave == 0) {
     p.HeardTag = "My:";
     p.OwnHeardTime = k.io.clock.Timer();
     EchoOwnPacket(k, line);
@@ -99,11 +100,11 @@ void MyCall(Kivo& k, const std::string& line) {
   site += NumberText(tl);
 
   const std::string info = Mid(line, c + 1);
-  const std::string ownCall = Trim(Left(k.st.PList[0], 10));
+  const std::string ownCall = Trim(Mid(k.st.PList[0], plist::Call));
   // A colon inside the source field leaves no destination at all; only a
   // real destination can name the own call.
   if (!ownCall.empty() && tl > 2 && Mid(line, j + 2, tl - 2) == ownCall) {
-    StoreIncomingMessage(k, Left(p.SourceCall, 9) + Left(info, 67));
+    StoreIncomingMessage(k, Mid(p.SourceCall, plist::CallSign) + Left(info, 67));
   }
 
   p.DestPrefix = Mid(line, j + 2, 2);

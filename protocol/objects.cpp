@@ -2,6 +2,7 @@
 // rewritten so that it reads as a report sent by the object itself.
 #include "common/text.h"
 #include "common/program.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "protocol/report_formats.h"
 
@@ -13,18 +14,21 @@ bool RewriteObject(Kivo& k, std::string& line) {
   // Only primary-table objects are rewritten.
   if (Mid(line, c + 26, 1) != "/") return false;
   p.IsObject = true;
-  const std::string name = Pad(Mid(line, c + 1, 9), 9) + " ";
+  const std::string name = CallKey(Mid(line, c + 1, 9));  // information columns 1-9
   FindP(k, name);
   const int gt = Instr(line, ">", 4);
   const std::string header = Mid(line, gt, c - gt + 1);  // ">" .. ":"
   std::string rebuilt = name + header + Mid(line, c + 10) + Spaces(80);
-  const int colon = 10 + static_cast<int>(header.size());
-  if (static_cast<int>(rebuilt.size()) > colon + 64) {
-    // The sender's tag lands in record columns 76-80.
+  const int colon = static_cast<int>(name.size() + header.size());
+  // The record takes the information from the type character after the
+  // colon on, in the type column: the sender's tag is put where it lands
+  // in the record's tag columns.
+  const int tagAt = colon + 1 + (plist::ObjectTag.col - plist::ReportType.col);
+  if (static_cast<int>(rebuilt.size()) > tagAt + plist::ObjectTag.len) {
     std::string tag = "<";
     tag += Right(Trim(p.SourceCall), 3);
     tag += '>';
-    SetMid(rebuilt, colon + 59, tag);
+    SetMid(rebuilt, tagAt, tag);
   }
   line = rebuilt;
   p.HeaderColon = colon;

@@ -2,6 +2,7 @@
 // "KIVO DE " call(6) SSID "/" DDHHMM "/" DDMM.mm ' or , DDDMM.mm ( or ) symbol comment.
 #include "common/text.h"
 #include "protocol/report_formats.h"
+#include "stations/record_layout.h"
 
 namespace kv {
 
@@ -39,8 +40,10 @@ void RewritePlainDe(std::string& line) {
   std::string prefix = stamp;
   std::string body;
   if (!latHemi.empty() && !lonHemi.empty() && base != 0) {
-    body = Mid(line, base, 7) + latHemi + Mid(line, base + 8);
-    SetMid(body, 18, lonHemi);
+    // The body is a position text: the longitude's hemisphere letter goes
+    // over the DE form's "(" or ")".
+    body = Mid(line, base, postext::LatDigits.len) + latHemi + Mid(line, base + 8);
+    SetMid(body, postext::LonHemisphere, lonHemi);
     if (stamp.empty()) prefix = "!";
   } else {
     body = Mid(line, copyStart);

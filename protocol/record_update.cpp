@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "common/program.h"
 #include "common/pages.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "map/plot.h"
 #include "map/render.h"
@@ -18,7 +19,7 @@ void UpdateRecord(Kivo& k) {
   if (n < 0 || n > t.PCount || n >= static_cast<int>(t.PList.size())) return;
   std::string r = t.WorkRec;
   r.resize(kPRecordWidth, ' ');
-  const std::string_view report = MidView(r, 18, 26);  // columns 18-43
+  const std::string_view report = MidView(r, Through(plist::ReportType, plist::Position));
   if (report.find_first_of("%&") != std::string_view::npos) return;
 
   const float moved = MovedTest(k, r, t.PList[n], n);
@@ -26,7 +27,7 @@ void UpdateRecord(Kivo& k) {
   const std::string& filter = k.map.plot.ShowJust;
   float range = 0;
   if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 2);
-  const std::string state = Mid(t.PList[n], 18, 1);
+  const std::string state = Mid(t.PList[n], plist::ReportType);
   if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = std::move(r);
   if (moved == 2.0f) LogHistory(k, n);
   // The tracked station keeps the map following it.

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "common/program.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "reports/grid_squares.h"
 #include "reports/weather.h"
@@ -26,7 +27,7 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   StationTables& t = k.st;
   p.ReportText = false;
   FindP(k, call);
-  if (Mid(record, 18, 1) == "-" && t.PM < 0) {
+  if (Mid(record, plist::ReportType) == "-" && t.PM < 0) {
     p.HeardTag = "Kll:";
     return;
   }
@@ -39,20 +40,21 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
-    const std::string_view stored = RTrimView(MidView(t.LList[t.LM], 18));
+    const std::string_view stored = RTrimView(MidView(t.LList[t.LM], Onward(llist::Text)));
     if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
     } else if (RightView(stored, n) == RightView(p.StatusComment, n)) {
-      SetMid(t.LList[t.LM], 11, t.ReceiveStamp);
+      SetMid(t.LList[t.LM], llist::TimeHeard, t.ReceiveStamp);
     }
   }
 }
 
 // The numeric value of a DDMM.mm field: plain digits with one point are
 // read directly, anything else the lenient way.
-double FieldValue(const std::string& rec, int col, int n) {
-  const size_t start = static_cast<size_t>(col - 1);
+double FieldValue(const std::string& rec, Field f) {
+  const int n = f.len;
+  const size_t start = static_cast<size_t>(f.col - 1);
   if (rec.size() >= start + static_cast<size_t>(n)) {
     double whole = 0, frac = 0, scale = 1;
     bool point = false, plain = true;
@@ -73,12 +75,12 @@ double FieldValue(const std::string& rec, int col, int n) {
     }
     if (plain) return whole + frac;
   }
-  return Val(Mid(rec, col, n));
+  return Val(Mid(rec, f));
 }
 
 }  // namespace
 
-std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, 6) + " "; }
+std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, plist::TimeHeard.len) + " "; }
 
 bool IsPositionForm(const std::string& line, int b) {
   return OneOf(Mid(line, b + 8, 1), "/z!") && OneOf(Mid(line, b + 17, 1), "/\\") &&
@@ -117,9 +119,12 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
     record += TimeHeard(k);
     record += type;
     record += MidView(line, c + 2);
-    const std::string symbol = Mid(record, 44, 1);
+    const std::string symbol = Mid(record, plist::Symbol);
     if (symbol == "_" || symbol == "W") {
-      if (WeatherAlarmTest(k, Spaces(16) + Mid(line, c)) == kLightRed) p.AlarmFromWeather = true;
+      // The test reads record columns: the line goes in from the character
+      // before the type, so that the type stands in the type column.
+      const std::string shaped = Spaces(plist::HeardGap.col - 1) + Mid(line, c);
+      if (WeatherAlarmTest(k, shaped) == kLightRed) p.AlarmFromWeather = true;
     }
     PositionUpdate(k, line, call, record, reportTime, commentStart);
     return;
@@ -139,7 +144,8 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
       std::string posText, comment;
       parseGdSq(k, line, base, code, posText, comment);
       if (!posText.empty()) {
-        const std::string record = call + TimeHeard(k) + Mid(line, base + 1, 8) + posText + comment;
+        const std::string record =
+            call + TimeHeard(k) + Mid(line, base + 1, plist::ReportPrefix.len) + posText + comment;
         PositionUpdate(k, line, call, record, std::string(), gdInTo ? c + 1 : base + code);
       }
     }
@@ -153,13 +159,13 @@ float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) 
   // not count as more because 0.04 has no exact binary form.
   const double limit = (filter ? 0.005 : 0.04) + 1e-6;
   bool changed = false;
-  if (filter && OneOf(Mid(r, 44, 1), "_W\\")) {
+  if (filter && OneOf(Mid(r, plist::Symbol), "_W\\")) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, 26, 7) - FieldValue(s, 26, 7)) > limit) {
+  } else if (std::fabs(FieldValue(r, plist::LatDigits) - FieldValue(s, plist::LatDigits)) > limit) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, 35, 8) - FieldValue(s, 35, 8)) > limit) {
+  } else if (std::fabs(FieldValue(r, plist::LonDigits) - FieldValue(s, plist::LonDigits)) > limit) {
     changed = true;
-  } else if (RTrimView(MidView(r, 52)) != RTrimView(MidView(s, 52))) {
+  } else if (RTrimView(MidView(r, Onward(plist::Comment))) != RTrimView(MidView(s, Onward(plist::Comment)))) {
     changed = true;
   }
   if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;
@@ -170,10 +176,10 @@ std::string SymbolBySsid(const Kivo& k, int index) {
   const StationTables& t = k.st;
   if (index < 0 || index >= static_cast<int>(t.PList.size())) return "/";
   if (index == 0) {
-    const std::string own = Mid(t.PList[0], 44, 1);
+    const std::string own = Mid(t.PList[0], plist::Symbol);
     return own.empty() ? "/" : own;
   }
-  const std::string call = Left(t.PList[index], 10);
+  const std::string call = Mid(t.PList[index], plist::Call);
   const int dash = Instr(call, "-");
   const int ssid = dash > 0 ? static_cast<int>(Val(Mid(call, dash + 1, 2))) : 0;
   std::string symbol = "/";
@@ -182,9 +188,9 @@ std::string SymbolBySsid(const Kivo& k, int index) {
     if (!s.empty()) symbol = s;
   }
   for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
-    if (std::string_view(t.LList[i]).substr(0, 10) == call) {
-      if (Mid(t.LList[i], 18, 1) == "{" && Mid(t.LList[i], 20, 1) == "}") {
-        const std::string s = Mid(t.LList[i], 19, 1);
+    if (MidView(t.LList[i], llist::Call) == call) {
+      if (Mid(t.LList[i], llist::SymbolOpen) == "{" && Mid(t.LList[i], llist::SymbolClose) == "}") {
+        const std::string s = Mid(t.LList[i], llist::SymbolCode);
         if (!s.empty()) symbol = s;
       }
       break;
@@ -201,29 +207,32 @@ std::string OwnReport(Kivo& k) {
   const bool noGps = !cfg.GpsOnAux && !gpsInput;
   if (noGps && !cfg.GridMode) {
     const std::string trimmed = RTrim(rec);
-    const std::string speed = Mid(rec, 49, 3);
-    const bool moving = Mid(rec, 48, 1) == "/" && speed.find('%') == std::string::npos && Val(speed) != 0 &&
-                        Mid(rec, 45, 1) != "P";
-    const std::string symbol = Mid(rec, 44, 1);
+    const std::string speed = Mid(rec, plist::Speed);
+    const bool moving = Mid(rec, plist::SpeedSeparator) == "/" && speed.find('%') == std::string::npos &&
+                        Val(speed) != 0 && !StartsWith(MidView(rec, plist::CourseSpeed), "P");
+    const std::string symbol = Mid(rec, plist::Symbol);
     if (EndsWith(trimmed, "uto)") || EndsWith(trimmed, "/U2a") || (moving && symbol != "_" && symbol != "W")) {
       TimeStamp(k);
-      SetMid(rec, 11, k.st.ReceiveStamp);
-      SetMid(rec, 18, k.st.ReportPrefix);
+      SetMid(rec, plist::TimeHeard, k.st.ReceiveStamp);
+      SetMid(rec, plist::ReportPrefix, k.st.ReportPrefix);
     }
   }
-  if (Mid(rec, 26, 7) == "0000.00") return std::string();
-  if (cfg.GridMode) return Mid(rec, 18, 8) + RTrim(Mid(rec, 45));
-  return RTrim(Mid(rec, 18));
+  if (Mid(rec, plist::LatDigits) == "0000.00") return std::string();
+  if (cfg.GridMode) return Mid(rec, plist::ReportPrefix) + RTrim(Mid(rec, Onward(plist::CourseSpeed)));
+  return RTrim(Mid(rec, Onward(plist::ReportType)));
 }
 
 std::vector<std::string> AmtorReportLines(const Kivo& k) {
   const std::string rec = Pad(k.st.PList[0], kPRecordWidth);
+  // The DE line carries the base call (six characters) and the SSID digit
+  // after its "-".
+  const std::string call = Mid(rec, plist::Call);
   return {
       "\r",
-      "KIVO DE " + Mid(rec, 1, 6) + Mid(rec, 8, 1) + "/",
-      Mid(rec, 19, 6) + "/" + Mid(rec, 26, 7),
-      (Mid(rec, 33, 1) == "N" ? "'" : ",") + Mid(rec, 35, 8),
-      (Mid(rec, 43, 1) == "W" ? "(" : ")") + RTrim(Mid(rec, 44)),
+      "KIVO DE " + Mid(call, 1, 6) + Mid(call, 8, 1) + "/",
+      Mid(rec, plist::ReportStamp) + "/" + Mid(rec, plist::LatDigits),
+      (Mid(rec, plist::LatHemisphere) == "N" ? "'" : ",") + Mid(rec, plist::LonDigits),
+      (Mid(rec, plist::LonHemisphere) == "W" ? "(" : ")") + RTrim(Mid(rec, Onward(plist::Symbol))),
       "\x03T\x03" "E",
   };
 }

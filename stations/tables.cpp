@@ -8,12 +8,17 @@
 #include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "stations/record_layout.h"
 
 namespace kv {
 
 namespace {
 
-const std::string kNewPositionTail = "@******/0000.00N/00000.00W/000/000";
+// Columns 18-51 of a new entry: no time stamp, the zero position, the
+// primary table, symbol "/" and course and speed 000/000.
+constexpr std::string_view kNewPositionTail = "@******/0000.00N/00000.00W/000/000";
+static_assert(kNewPositionTail.size() == Through(plist::ReportType, plist::CourseSpeed).len);
+static_assert(plist::Width == kPRecordWidth && llist::Width == kLRecordWidth && pathlist::Width == kPRecordWidth);
 
 // Two-digit text with a leading zero (the value taken modulo 100).
 std::string TwoDigits(int v) {
@@ -65,21 +70,23 @@ void CreateTables(Kivo& k) {
   t.TrackedIndex = t.AlarmIndex = t.SecondGpsIndex = -1;
 }
 
-std::string CallKey(std::string_view call) { return Pad(call, 10); }
+std::string CallKey(std::string_view call) { return Pad(call, plist::Call.len); }
 
 namespace {
 
 // Index of the first record 0..count starting with key, or -1. Full
 // 10-character keys are compared as one 8-byte word and two bytes.
 int FindKey(const std::vector<std::string>& table, int count, std::string_view key) {
-  const std::string_view k10 = key.substr(0, std::min<size_t>(10, key.size()));
+  constexpr size_t kKeyLen = plist::Call.len;
+  static_assert(kKeyLen == 10 && llist::Call.len == kKeyLen);
+  const std::string_view k10 = key.substr(0, std::min<size_t>(kKeyLen, key.size()));
   const int top = std::min<int>(count, static_cast<int>(table.size()) - 1);
-  if (k10.size() == 10) {
+  if (k10.size() == kKeyLen) {
     uint64_t head;
     std::memcpy(&head, k10.data(), 8);
     for (int i = 0; i <= top; ++i) {
       const std::string& rec = table[i];
-      if (rec.size() < 10) continue;
+      if (rec.size() < kKeyLen) continue;
       uint64_t h;
       std::memcpy(&h, rec.data(), 8);
       if (h == head && rec[8] == k10[8] && rec[9] == k10[9]) return i;
@@ -106,7 +113,7 @@ void AddP(Kivo& k, std::string_view key) {
     DeleteP(k, 1);  // entry 1 is never refused
   }
   t.PM = t.PCount;
-  std::string rec = CallKey(key) + Pad(t.ReceiveStamp, 6) + " " + kNewPositionTail;
+  std::string rec = CallKey(key) + Pad(t.ReceiveStamp, plist::TimeHeard.len) + " " + std::string(kNewPositionTail);
   t.PList[t.PM] = Pad(rec, kPRecordWidth);
   t.MarkFlag[t.PM] = 0;
   t.XmitTime[t.PM] = 0;
@@ -117,7 +124,7 @@ void AddP(Kivo& k, std::string_view key) {
 bool DeleteP(Kivo& k, int i) {
   StationTables& t = k.st;
   if (i < 1 || i > t.PCount) return false;
-  if (Mid(t.PList[i], 18, 1) == "+" && i != 1) {
+  if (Mid(t.PList[i], plist::ReportType) == "+" && i != 1) {
     RefuseOwnObjectDelete(k);
     return false;
   }
@@ -185,7 +192,7 @@ void AddL(Kivo& k, std::string_view key) {
     }
   }
   t.LM = t.LCount;
-  t.LList[t.LM] = Pad(CallKey(key) + Pad(t.ReceiveStamp, 6) + " " + text, kLRecordWidth);
+  t.LList[t.LM] = Pad(CallKey(key) + Pad(t.ReceiveStamp, llist::TimeHeard.len) + " " + text, kLRecordWidth);
   t.PathList[t.LM] = Spaces(kPRecordWidth);
 }
 
@@ -272,7 +279,7 @@ void OrderLists(Kivo& k) {
   scr.Print("Ordering LATEST list with latest last.");
   for (int i = 1; i <= t.LCount; ++i) {
     for (int j = i + 1; j <= t.LCount; ++j) {
-      if (Mid(t.LList[j], 11, 6) < Mid(t.LList[i], 11, 6)) {
+      if (Mid(t.LList[j], llist::TimeHeard) < Mid(t.LList[i], llist::TimeHeard)) {
         std::swap(t.LList[i], t.LList[j]);
         if (!dx) std::swap(t.PathList[i], t.PathList[j]);
         for (int s = 0; s <= t.HourSlot && s < kHourSlots; ++s) {
@@ -285,7 +292,7 @@ void OrderLists(Kivo& k) {
   scr.Print("Now ordering POSITS list with latest last...");
   for (int i = 1; i <= t.PCount; ++i) {
     for (int j = i + 1; j <= t.PCount; ++j) {
-      if (Mid(t.PList[j], 11, 6) < Mid(t.PList[i], 11, 6)) {
+      if (Mid(t.PList[j], plist::TimeHeard) < Mid(t.PList[i], plist::TimeHeard)) {
         std::swap(t.PList[i], t.PList[j]);
         std::swap(t.MarkFlag[i], t.MarkFlag[j]);
         std::swap(t.XmitTime[i], t.XmitTime[j]);
@@ -330,12 +337,12 @@ void ZeroMem(Kivo& k) {
 
 RecordPos RecordPosition(std::string_view record) {
   RecordPos p;
-  p.type = Mid(record, 18, 1);
-  p.symbol = Mid(record, 44, 1);
-  float lat = static_cast<float>(Val(Mid(record, 26, 2)) + Val(Mid(record, 28, 5)) / 60.0);
-  if (Upper(Mid(record, 33, 1)) == "S") lat = -lat;
-  float lon = static_cast<float>(Val(Mid(record, 35, 3)) + Val(Mid(record, 38, 5)) / 60.0);
-  if (Upper(Mid(record, 43, 1)) == "E") lon = -lon;
+  p.type = Mid(record, plist::ReportType);
+  p.symbol = Mid(record, plist::Symbol);
+  float lat = static_cast<float>(Val(Mid(record, plist::LatDegrees)) + Val(Mid(record, plist::LatMinutes)) / 60.0);
+  if (Upper(Mid(record, plist::LatHemisphere)) == "S") lat = -lat;
+  float lon = static_cast<float>(Val(Mid(record, plist::LonDegrees)) + Val(Mid(record, plist::LonMinutes)) / 60.0);
+  if (Upper(Mid(record, plist::LonHemisphere)) == "E") lon = -lon;
   p.lat = lat;
   p.lon = lon;
   return p;

@@ -44,6 +44,33 @@ TEST(Text, SetMidKeepsTheRecordWidth) {
   EXPECT_EQ(rec, "Ry345678AB");
 }
 
+TEST(Text, FieldsReadAndWriteTheirColumns) {
+  constexpr Field call{1, 4}, stamp{6, 3}, tail{9, 2};
+  static_assert(Through(call, stamp).len == 8 && Through(stamp, tail).Last() == 10);
+  static_assert(Within(tail, Through(stamp, tail)).col == 4 && Within(tail, stamp).len == 2);
+  const std::string rec = "ABCD 123xy";
+  EXPECT_EQ(Mid(rec, call), "ABCD");
+  EXPECT_EQ(Mid(rec, Through(stamp, tail)), "123xy");
+  EXPECT_EQ(Mid(rec, Onward(stamp)), "123xy");
+  EXPECT_EQ(Mid("ABCD 1", stamp), "1");  // clamped like Mid
+  EXPECT_EQ(std::string(MidView(rec, tail)), "xy");
+  struct Case {
+    Field field;
+    const char* text;
+    const char* after;
+  } cases[] = {
+      {stamp, "98", "ABCD 983xy"},      // a shorter text leaves the rest of the field
+      {stamp, "98765", "ABCD 987xy"},   // a longer one is cut at the field's end
+      {Onward(stamp), "98765", "ABCD 98765"},  // running to the end: cut at the record's end
+      {tail, "QRS", "ABCD 123QR"},
+  };
+  for (const Case& c : cases) {
+    std::string r = rec;
+    SetMid(r, c.field, c.text);
+    EXPECT_EQ(r, c.after) << c.field.col << "," << c.field.len << " " << c.text;
+  }
+}
+
 TEST(Text, InstrFindsFromAColumn) {
   EXPECT_EQ(Instr("A>B,C*:x", ">"), 2);
   EXPECT_EQ(Instr("abcabc", "bc", 3), 5);
