@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "common/platform/platform.h"
-#include "common/text.h"
-#include "common/program.h"
 #include "common/pages.h"
-#include "stations/tables.h"
+#include "common/platform/platform.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "map/projection.h"
 #include "map/render.h"
+#include "stations/tables.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // first-time questionnaire. The line layout is config_layout.cpp.
 #include "executive/config.h"
 
-#include "common/text.h"
 #include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
 #include "common/status_lines.h"
+#include "common/text.h"
 #include "navigation/gps.h"
 #include "stations/tables.h"
-#include "common/program.h"
-#include "common/pages.h"
 
 namespace kv {
 

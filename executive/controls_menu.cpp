@@ -1,14 +1,14 @@
 // CONTROLS: the operating switches, bands, filters and CW identification.
 #include "executive/controls_menu.h"
 
+#include "common/console.h"
+#include "common/program.h"
+#include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "common/console.h"
-#include "common/status_lines.h"
 #include "radio/pacing.h"
-#include "stations/lists.h"
-#include "common/program.h"
 #include "radio/tnc.h"
+#include "stations/lists.h"
 
 namespace kv {
 

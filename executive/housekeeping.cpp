@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/text.h"
 #include "common/console.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "executive/station_files.h"
 #include "protocol/schedule.h"
-#include "reports/direction_finding.h"
 #include "radio/pacing.h"
+#include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
-#include "common/program.h"
 
 namespace kv {
 

@@ -3,13 +3,17 @@
 
 #include <cmath>
 
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
 #include "common/text.h"
 #include "executive/controls_menu.h"
+#include "executive/help.h"
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
-#include "common/console.h"
-#include "executive/help.h"
+#include "executive/station_keys.h"
+#include "map/render.h"
 #include "navigation/gps.h"
 #include "protocol/messages.h"
 #include "protocol/schedule.h"
@@ -17,10 +21,6 @@
 #include "reports/telemetry.h"
 #include "reports/weather.h"
 #include "stations/lists.h"
-#include "common/program.h"
-#include "common/pages.h"
-#include "executive/station_keys.h"
-#include "map/render.h"
 
 namespace kv {
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "common/platform/platform.h"
+#include "common/platform/tncsim/sim_device.h"
+#include "common/program.h"
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "executive/main_loop.h"
+#include "executive/offline_decoder.h"
 #include "executive/options.h"
-#include "common/program.h"
+#include "executive/startup.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
-#include "executive/startup.h"
-#include "executive/offline_decoder.h"
-#include "common/platform/tncsim/sim_device.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 
 #include <cmath>
 
+#include "common/console.h"
+#include "common/program.h"
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
 #include "executive/mouse_step.h"
-#include "common/console.h"
 #include "executive/port_steps.h"
+#include "executive/receive_loop.h"
 #include "executive/station_files.h"
 #include "navigation/street_output.h"
-#include "radio/tnc.h"
-#include "common/program.h"
-#include "executive/receive_loop.h"
 #include "radio/receive.h"
+#include "radio/tnc.h"
 
 namespace kv {
 

@@ -1,16 +1,16 @@
 // The view keys of the map and the paging keys of the list pages.
 #include "executive/map_keys.h"
 
+#include "common/pages.h"
+#include "common/program.h"
 #include "common/text.h"
 #include "executive/help.h"
-#include "stations/lists.h"
-#include "common/program.h"
-#include "common/pages.h"
-#include "stations/tables.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 #include "map/render.h"
 #include "map/view.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
 
 namespace kv {
 

@@ -4,15 +4,22 @@
 
 #include <cmath>
 
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
+#include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "common/console.h"
-#include "common/status_lines.h"
 #include "executive/station_files.h"
+#include "executive/station_keys.h"
+#include "map/cursor.h"
+#include "map/plot.h"
+#include "map/render.h"
 #include "map/report_plots.h"
 #include "navigation/replay.h"
 #include "protocol/queries.h"
 #include "protocol/schedule.h"
+#include "radio/receive.h"
 #include "radio/single_port.h"
 #include "radio/tnc.h"
 #include "reports/direction_finding.h"
@@ -21,13 +28,6 @@
 #include "stations/commands/objects.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
-#include "common/program.h"
-#include "common/pages.h"
-#include "executive/station_keys.h"
-#include "map/cursor.h"
-#include "map/plot.h"
-#include "map/render.h"
-#include "radio/receive.h"
 
 namespace kv {
 

@@ -3,18 +3,18 @@
 
 #include <cmath>
 
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
+#include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/config.h"
-#include "common/console.h"
-#include "common/status_lines.h"
 #include "executive/help.h"
 #include "executive/setup_menu.h"
 #include "protocol/messages.h"
 #include "radio/tnc.h"
 #include "reports/dx_cluster.h"
 #include "stations/lists.h"
-#include "common/program.h"
-#include "common/pages.h"
 
 namespace kv {
 

@@ -3,10 +3,10 @@
 #include <istream>
 #include <ostream>
 
-#include "common/text.h"
 #include "common/program.h"
-#include "protocol/decode.h"
+#include "common/text.h"
 #include "executive/receive_loop.h"
+#include "protocol/decode.h"
 #include "radio/receive.h"
 
 namespace kv {

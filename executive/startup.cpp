@@ -1,23 +1,23 @@
 // Start-up: everything between the command line and the first loop pass.
 #include "executive/startup.h"
 
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "executive/keys.h"
-#include "common/console.h"
 #include "executive/station_files.h"
+#include "map/maps.h"
+#include "map/projection.h"
+#include "map/render.h"
+#include "map/symbols.h"
 #include "protocol/queries.h"
+#include "radio/receive.h"
 #include "radio/tnc.h"
 #include "stations/lists.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
-#include "common/program.h"
-#include "common/pages.h"
-#include "map/symbols.h"
-#include "map/maps.h"
-#include "map/projection.h"
-#include "map/render.h"
-#include "radio/receive.h"
 
 namespace kv {
 

@@ -3,23 +3,23 @@
 
 #include <algorithm>
 
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/program.h"
 #include "common/text.h"
 #include "executive/map_keys.h"
-#include "common/console.h"
-#include "navigation/gps.h"
-#include "protocol/messages.h"
-#include "stations/commands/hooking.h"
-#include "stations/commands/objects.h"
-#include "stations/lists.h"
-#include "stations/tables.h"
-#include "common/program.h"
-#include "common/pages.h"
 #include "map/cursor.h"
 #include "map/position_text.h"
 #include "map/projection.h"
 #include "map/render.h"
+#include "navigation/gps.h"
+#include "protocol/messages.h"
 #include "protocol/record_update.h"
+#include "stations/commands/hooking.h"
+#include "stations/commands/objects.h"
+#include "stations/lists.h"
 #include "stations/record_layout.h"
+#include "stations/tables.h"
 
 namespace kv {
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "common/platform/platform.h"
-#include "common/text.h"
-#include "common/program.h"
-#include "stations/tables.h"
 #include "common/pages.h"
-#include "protocol/decode.h"
+#include "common/platform/platform.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "executive/receive_loop.h"
+#include "protocol/decode.h"
 #include "radio/receive.h"
+#include "stations/tables.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/platform/screen.h"
-#include "common/text.h"
 #include "common/console.h"
+#include "common/platform/screen.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/position_text.h"
 #include "map/projection.h"
 #include "stations/record_layout.h"

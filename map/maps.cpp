@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/format/mapfile.h"
 #include "map/format/maplist.h"
 #include "map/projection.h"

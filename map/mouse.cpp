@@ -1,9 +1,9 @@
 #include "map/mouse.h"
 
-#include "common/platform/keyboard.h"
-#include "common/text.h"
-#include "common/program.h"
 #include "common/pages.h"
+#include "common/platform/keyboard.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "map/cursor.h"
 #include "map/projection.h"
 

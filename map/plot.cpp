@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/platform/screen.h"
-#include "common/text.h"
 #include "common/console.h"
+#include "common/platform/screen.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/projection.h"
 #include "map/symbols.h"
-#include "stations/weather_alarm.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
+#include "stations/weather_alarm.h"
 
 namespace kv {
 

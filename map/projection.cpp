@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/render.h"
 
 namespace kv {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/platform/screen.h"
-#include "common/text.h"
 #include "common/console.h"
-#include "common/status_lines.h"
+#include "common/platform/screen.h"
 #include "common/program.h"
+#include "common/status_lines.h"
+#include "common/text.h"
 #include "map/cursor.h"
-#include "stations/tables.h"
 #include "map/maps.h"
 #include "map/plot.h"
 #include "map/projection.h"
 #include "map/symbols.h"
+#include "stations/tables.h"
 
 namespace kv {
 

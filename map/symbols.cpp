@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/platform/screen.h"
-#include "common/text.h"
 #include "common/console.h"
+#include "common/platform/screen.h"
 #include "common/program.h"
+#include "common/text.h"
 
 namespace kv {
 

@@ -3,8 +3,8 @@
 // plain time-stamped form from them.
 #include <array>
 
-#include "common/text.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/position_text.h"
 #include "protocol/report_formats.h"
 

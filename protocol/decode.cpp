@@ -3,12 +3,10 @@
 
 #include <cmath>
 
-#include "common/text.h"
 #include "common/console.h"
-#include "common/program.h"
 #include "common/pages.h"
-#include "stations/record_layout.h"
-#include "stations/tables.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "navigation/nmea.h"
 #include "protocol/messages.h"
 #include "protocol/queries.h"
@@ -18,6 +16,8 @@
 #include "reports/telemetry.h"
 #include "reports/weather.h"
 #include "stations/lists.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 
 namespace kv {
 

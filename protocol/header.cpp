@@ -1,9 +1,9 @@
 // The header routine: source, destination, filters and operating modes.
 #include <array>
 
-#include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "protocol/decode.h"
 #include "protocol/messages.h"
 #include "protocol/queries.h"

@@ -1,10 +1,10 @@
 // Objects: a report carried by one station for a named object is
 // rewritten so that it reads as a report sent by the object itself.
-#include "common/text.h"
 #include "common/program.h"
+#include "common/text.h"
+#include "protocol/report_formats.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
-#include "protocol/report_formats.h"
 
 namespace kv {
 

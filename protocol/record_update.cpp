@@ -1,15 +1,15 @@
 #include "protocol/record_update.h"
 
-#include "common/text.h"
-#include "common/program.h"
 #include "common/pages.h"
-#include "stations/record_layout.h"
-#include "stations/tables.h"
+#include "common/program.h"
+#include "common/text.h"
 #include "map/plot.h"
 #include "map/render.h"
 #include "navigation/street_output.h"
 #include "protocol/report_formats.h"
 #include "stations/lists.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 
 namespace kv {
 

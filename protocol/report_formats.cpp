@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "common/text.h"
 #include "common/program.h"
-#include "stations/record_layout.h"
-#include "stations/tables.h"
+#include "common/text.h"
 #include "reports/grid_squares.h"
 #include "reports/weather.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 #include "stations/weather_alarm.h"
 
 namespace kv {

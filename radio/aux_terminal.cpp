@@ -1,8 +1,8 @@
 // The terminal on the second port (COMM menu): typed keys go to the
 // unit, the unit's bytes come to the screen.
-#include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "radio/receive.h"
 
 namespace kv {

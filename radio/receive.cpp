@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/text.h"
 #include "common/console.h"
-#include "common/status_lines.h"
 #include "common/program.h"
+#include "common/status_lines.h"
+#include "common/text.h"
 #include "radio/tnc.h"
 
 namespace kv {

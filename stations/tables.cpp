@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "common/text.h"
 #include "common/console.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "stations/record_layout.h"
 
 namespace kv {

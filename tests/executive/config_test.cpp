@@ -2,12 +2,12 @@
 // text of its lines and the reading rules.
 #include <vector>
 
-#include "stations/tables.h"
-#include "common/text.h"
-#include "executive/config.h"
 #include "common/console.h"
 #include "common/status_lines.h"
+#include "common/text.h"
+#include "executive/config.h"
 #include "fixture.h"
+#include "stations/tables.h"
 
 namespace kv::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "common/console.h"
 #include "common/platform/platform.h"
+#include "common/program.h"
 #include "common/station_bootstrap.h"
 #include "executive/main_loop.h"
-#include "common/console.h"
-#include "common/program.h"
 #include "executive/startup.h"
 
 namespace kv {

@@ -4,18 +4,18 @@
 
 #include <cmath>
 
+#include "common/console.h"
 #include "common/platform/keyboard.h"
 #include "common/text.h"
 #include "executive/controls_menu.h"
+#include "executive/help.h"
+#include "executive/keys.h"
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
-#include "common/console.h"
-#include "executive/help.h"
-#include "executive/keys.h"
-#include "stations/lists.h"
 #include "executive/station_keys.h"
 #include "map/position_text.h"
+#include "stations/lists.h"
 #include "tests/executive/keys_fixture.h"
 
 namespace kv::test {

@@ -2,10 +2,10 @@
 // OPERATIONS and CONTROLS with its sub-menus.
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/menus.h"
-#include "common/console.h"
 #include "tests/executive/keys_fixture.h"
 
 namespace kv::test {

@@ -1,12 +1,12 @@
 // Prompts, fields, delays and the two status lines.
 #include <vector>
 
-#include "radio/tnc.h"
-#include "stations/tables.h"
-#include "common/text.h"
 #include "common/console.h"
 #include "common/status_lines.h"
+#include "common/text.h"
 #include "fixture.h"
+#include "radio/tnc.h"
+#include "stations/tables.h"
 
 namespace kv::test {
 namespace {

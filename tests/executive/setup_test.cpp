@@ -1,10 +1,10 @@
 // The first-time questionnaire, driven by typed answers.
 #include <vector>
 
-#include "stations/tables.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
+#include "stations/tables.h"
 
 namespace kv::test {
 namespace {

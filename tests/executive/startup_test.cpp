@@ -1,17 +1,17 @@
 // Headless start-up on the test platform, and the main loop's own keys.
 #include <vector>
 
-#include "stations/tables.h"
+#include "common/console.h"
+#include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
 #include "executive/main_loop.h"
-#include "common/console.h"
-#include "common/status_lines.h"
 #include "executive/startup.h"
 #include "fixture.h"
 #include "map/format/maplist.h"
+#include "stations/tables.h"
 
 namespace kv::test {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "common/platform/platform.h"
-#include "common/text.h"
 #include "common/program.h"
-#include "stations/tables.h"
+#include "common/text.h"
 #include "map/format/mapfile.h"
 #include "map/projection.h"
+#include "stations/tables.h"
 #include "tests/support/test_dir.h"
 
 namespace kv::test {

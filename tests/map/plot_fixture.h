@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/platform/platform.h"
-#include "common/text.h"
 #include "common/program.h"
+#include "common/text.h"
 #include "map/projection.h"
 #include "stations/tables.h"
 #include "tests/support/test_dir.h"

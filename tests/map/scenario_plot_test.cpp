@@ -6,10 +6,10 @@
 #include <string>
 
 #include "executive/main_loop.h"
+#include "executive/receive_loop.h"
 #include "map/plot.h"
 #include "map/position_text.h"
 #include "plot_fixture.h"
-#include "executive/receive_loop.h"
 #include "radio/receive.h"
 
 namespace kv::test {

@@ -4,8 +4,8 @@
 #include "common/platform/keyboard.h"
 #include "map/maps.h"
 #include "map/mouse.h"
-#include "map/view.h"
 #include "map/projection.h"
+#include "map/view.h"
 #include "tests/map/map_fixture.h"
 
 namespace kv::test {

@@ -2,9 +2,9 @@
 // the compressed bits, the DE form and the own report in its other modes.
 #include <string>
 
-#include "stations/tables.h"
 #include "map/position_text.h"
 #include "protocol/report_formats.h"
+#include "stations/tables.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace kv::test {

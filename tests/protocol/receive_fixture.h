@@ -10,12 +10,12 @@
 #include <string>
 
 #include "common/platform/platform.h"
-#include "common/text.h"
 #include "common/program.h"
-#include "stations/tables.h"
-#include "protocol/decode.h"
+#include "common/text.h"
 #include "executive/receive_loop.h"
+#include "protocol/decode.h"
 #include "radio/receive.h"
+#include "stations/tables.h"
 #include "tests/support/test_dir.h"
 
 namespace kv::test {

@@ -1,7 +1,7 @@
 // The record update on the map: the show-just filter and the tracked
 // station's auto-track.
-#include "stations/tables.h"
 #include "protocol/record_update.h"
+#include "stations/tables.h"
 
 #include "map/projection.h"
 #include "tests/protocol/receive_fixture.h"

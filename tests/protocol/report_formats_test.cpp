@@ -1,7 +1,7 @@
 // Report forms, objects, the compressed and DE forms, the moved test, the
 // record update, the status text store and the own report.
-#include "stations/tables.h"
 #include "protocol/report_formats.h"
+#include "stations/tables.h"
 
 #include <random>
 

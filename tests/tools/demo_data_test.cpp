@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "common/text.h"
 #include "common/platform/tncsim/tnc_commands.h"
 #include "common/platform/tncsim/traffic.h"
+#include "common/text.h"
 #include "tools/trafficgen/demo_traffic.h"
 
 namespace kv {

@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "common/console.h"
 #include "common/platform/platform.h"
+#include "common/platform/tncsim/sim_device.h"
+#include "common/platform/tncsim/simulator.h"
+#include "common/program.h"
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/main_loop.h"
-#include "common/console.h"
-#include "common/program.h"
 #include "executive/startup.h"
-#include "common/platform/tncsim/sim_device.h"
-#include "common/platform/tncsim/simulator.h"
 
 namespace kv {
 namespace {

@@ -9,9 +9,9 @@
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
 #include "common/platform/serial.h"
-#include "tools/tncsim/host_link.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/platform/tncsim/simulator.h"
+#include "tools/tncsim/host_link.h"
 
 namespace kv {
 namespace {

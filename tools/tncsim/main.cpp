@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "common/platform/clock.h"
-#include "tools/tncsim/host_link.h"
 #include "common/platform/tncsim/simulator.h"
 #include "common/platform/tncsim/traffic.h"
+#include "tools/tncsim/host_link.h"
 
 namespace {
 
