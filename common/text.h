@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -86,6 +87,8 @@ std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // Without leading and trailing spaces and tabs (a view into s).
 std::string_view TrimBlanks(std::string_view s);
+// The words of s, separated by any run of spaces, tabs and commas.
+std::vector<std::string> SplitWords(std::string_view s);
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix);

@@ -26,22 +26,6 @@ namespace {
 bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 bool FitsInt(double v) { return std::isfinite(v) && std::fabs(v) < 2e9; }
 
-// The words of a print line: separated by blanks, commas and tabs.
-std::vector<std::string> PrintWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line) {
-    if (c == ' ' || c == ',' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
 // The items of one line as the file holds them, with typed look-ups that
 // leave the setting alone when the line holds fewer items than expected.
 class LineItems {
@@ -49,7 +33,7 @@ class LineItems {
   // A text line is its own one item.
   static LineItems FromText(const std::string& line) { return LineItems({line}, false); }
   static LineItems FromList(const std::string& line) { return LineItems(SplitListLine(line), false); }
-  static LineItems FromPrint(const std::string& line) { return LineItems(PrintWords(line), true); }
+  static LineItems FromPrint(const std::string& line) { return LineItems(SplitWords(line), true); }
 
   void Text(size_t i, std::string& value) const {
     if (i < items_.size()) value = items_[i];

@@ -27,6 +27,8 @@ TEST(Text, ViewsFollowTheCopyingHelpers) {
   EXPECT_EQ(Trim(" \tMYCALL N0CALL\t "), "\tMYCALL N0CALL\t");
   EXPECT_EQ(TrimBlanks(" \tMYCALL N0CALL\t "), "MYCALL N0CALL");
   EXPECT_EQ(TrimBlanks("\t \t"), "");
+  EXPECT_EQ(SplitWords(" UN KIVO,\tVIA  RELAY,,WIDE "), (std::vector<std::string>{"UN", "KIVO", "VIA", "RELAY", "WIDE"}));
+  EXPECT_TRUE(SplitWords(" ,\t").empty());
   EXPECT_EQ(RightView("ABC", 5), "ABC");
   EXPECT_TRUE(EndsWith("xxNEW", "NEW"));
   EXPECT_FALSE(EndsWith("EW", "NEW"));

@@ -6,26 +6,6 @@
 
 namespace kv {
 
-namespace {
-
-// Splits at blanks and commas.
-std::vector<std::string> Words(std::string_view s) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : s) {
-    if (c == ' ' || c == ',' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-}  // namespace
-
 const std::vector<TncCommand>& TncCommands() {
   // The commands KIVO and its initialisation files use, and the common
   // ones an operator types at the TNC terminal.
@@ -89,7 +69,7 @@ std::string UnprotoPath::Text() const {
 }
 
 std::optional<UnprotoPath> ParseUnproto(std::string_view text) {
-  std::vector<std::string> words = Words(text);
+  std::vector<std::string> words = SplitWords(text);
   if (words.empty()) return std::nullopt;
   UnprotoPath path;
   auto dest = NormalAddress(words[0]);
