@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "fixture.h"
+#include "tests/common/console_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -20,7 +20,7 @@ struct BeepCase {
   std::vector<Tone> tones;
 };
 
-class BeepTest : public ExecTest {};
+class BeepTest : public ConsoleTest {};
 
 TEST_F(BeepTest, EveryCodePlaysItsTones) {
   const double rest = 0.1 * 18.2;  // the 0.1 s pause of code 14, in ticks
@@ -45,7 +45,7 @@ TEST_F(BeepTest, EveryCodePlaysItsTones) {
   };
   for (const BeepCase& c : cases) {
     tp().speaker.tones.clear();
-    Beep(k().con, c.code);
+    Beep(con(), c.code);
     ASSERT_EQ(tp().speaker.tones.size(), c.tones.size()) << "code " << c.code;
     for (size_t i = 0; i < c.tones.size(); ++i) {
       EXPECT_DOUBLE_EQ(tp().speaker.tones[i].frequency, c.tones[i].frequency) << "code " << c.code << " tone " << i;
@@ -67,36 +67,36 @@ TEST_F(BeepTest, NamedAlertsPlayTheToneOfTheirCode) {
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(c.alert), c.code);
     tp().speaker.tones.clear();
-    Beep(k().con, c.code);
+    Beep(con(), c.code);
     const std::vector<Tone> byCode = tp().speaker.tones;
     tp().speaker.tones.clear();
-    Beep(k().con, c.alert);
+    Beep(con(), c.alert);
     EXPECT_FALSE(byCode.empty()) << "code " << c.code;
     EXPECT_EQ(tp().speaker.tones, byCode) << "code " << c.code;
   }
   // With beeps off only the warning still sounds.
-  k().con.BeepsOff = -1;
+  con().BeepsOff = -1;
   tp().speaker.tones.clear();
-  Beep(k().con, Alert::Done);
+  Beep(con(), Alert::Done);
   EXPECT_TRUE(tp().speaker.tones.empty());
-  Beep(k().con, Alert::Warning);
+  Beep(con(), Alert::Warning);
   EXPECT_EQ(tp().speaker.tones, (std::vector<Tone>{{700, 0.3}}));
 }
 
 TEST_F(BeepTest, BeepsOffLeavesOnlyAShortCodeOne) {
-  k().con.BeepsOff = -1;
-  Beep(k().con, 1);
+  con().BeepsOff = -1;
+  Beep(con(), 1);
   ASSERT_EQ(tp().speaker.tones.size(), 1u);
   EXPECT_EQ(tp().speaker.tones[0], (Tone{700, 0.3}));
-  for (int code = 2; code <= 14; ++code) Beep(k().con, code);
+  for (int code = 2; code <= 14; ++code) Beep(con(), code);
   EXPECT_EQ(tp().speaker.tones.size(), 1u);
 }
 
 TEST_F(BeepTest, DozingIsSilent) {
-  k().con.Dozing = true;
-  for (int code = 1; code <= 14; ++code) Beep(k().con, code);
-  k().con.BeepsOff = -1;
-  Beep(k().con, 1);
+  con().Dozing = true;
+  for (int code = 1; code <= 14; ++code) Beep(con(), code);
+  con().BeepsOff = -1;
+  Beep(con(), 1);
   EXPECT_TRUE(tp().speaker.tones.empty());
 }
 

@@ -4,18 +4,15 @@
 #include "common/console.h"
 #include "common/status_lines.h"
 #include "common/text.h"
-#include "fixture.h"
-#include "radio/tnc.h"
-#include "stations/tables.h"
+#include "tests/common/console_fixture.h"
 
 namespace kv::test {
 namespace {
 
-class OperatorTest : public ExecTest {
+class OperatorTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    ExecTest::SetUp();
-    CreateTables(k());
+    ConsoleTest::SetUp();
     tp().screen.SetMode(9);
   }
   // True when pixel row y holds colour across the whole width.
@@ -28,12 +25,12 @@ class OperatorTest : public ExecTest {
 
 TEST_F(OperatorTest, MenuPromptTimesOutAfterTwentySeconds) {
   const double start = tp().clock.Timer();
-  k().con.KeyCode = "Z";
-  EXPECT_EQ(MenuPrompt(k().con, "FILE CMDs: Append, DOS"), "");
+  con().KeyCode = "Z";
+  EXPECT_EQ(MenuPrompt(con(), "FILE CMDs: Append, DOS"), "");
   const double waited = tp().clock.Timer() - start;
   EXPECT_GE(waited, 20.0);
   EXPECT_LT(waited, 21.0);
-  EXPECT_EQ(k().con.KeyCode, "");
+  EXPECT_EQ(con().KeyCode, "");
   EXPECT_EQ(Row(25), Spaces(80));  // the row is cleared afterwards
 }
 
@@ -48,8 +45,8 @@ TEST_F(OperatorTest, MenuPromptTakesOneKeyUpperCased) {
   for (const Case& c : cases) {
     tp().keyboard.Clear();
     Keys(c.keys);
-    EXPECT_EQ(MenuPrompt(k().con, "SETUP"), c.answer) << c.keys;
-    EXPECT_EQ(k().con.KeyCode, c.answer) << c.keys;
+    EXPECT_EQ(MenuPrompt(con(), "SETUP"), c.answer) << c.keys;
+    EXPECT_EQ(con().KeyCode, c.answer) << c.keys;
   }
 }
 
@@ -69,9 +66,9 @@ TEST_F(OperatorTest, MenuPromptShowsItsPromptFramedYellow) {
   } look;
   Platform p{tp().screen, look, tp().keyboard, tp().mouse, tp().serial,
              tp().clock,  tp().speaker, tp().files, tp().shell};
-  Console con(p);
+  Console console(p);
   Keys("{wait 1}x");
-  EXPECT_EQ(MenuPrompt(con, "CONTROLS"), "X");
+  EXPECT_EQ(MenuPrompt(console, "CONTROLS"), "X");
   EXPECT_EQ(look.row, Pad(" CONTROLS ? _", 80));
   // The frame's top edge; its bottom edge lies just below the page.
   EXPECT_EQ(look.top, 14);
@@ -81,7 +78,7 @@ TEST_F(OperatorTest, MenuPromptShowsItsPromptFramedYellow) {
 TEST_F(OperatorTest, AskLineEditsAndUpperCases) {
   Keys("w1ab\bcd{F1}\r");
   std::string answer;
-  AskLine(k().con, answer, "Enter your radio CALLSIGN ?  ");
+  AskLine(con(), answer, "Enter your radio CALLSIGN ?  ");
   EXPECT_EQ(answer, "W1ACD");
   EXPECT_EQ(RTrim(Row(23)), " Enter your radio CALLSIGN ?  w1acd");
 }
@@ -89,76 +86,57 @@ TEST_F(OperatorTest, AskLineEditsAndUpperCases) {
 TEST_F(OperatorTest, AskLineWithXOnlyShowsTheQuestion) {
   Keys("abc\r");
   std::string answer = "X";
-  AskLine(k().con, answer, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
+  AskLine(con(), answer, "KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
   EXPECT_EQ(answer, "X");
   EXPECT_EQ(tp().keyboard.Pending(), 4u);
   EXPECT_EQ(RTrim(Row(23)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
 }
 
 TEST_F(OperatorTest, AskLineGivesUpWhenTheProgramEnds) {
-  k().con.EndEpoch = tp().clock.EpochSeconds() + 5;
+  con().EndEpoch = tp().clock.EpochSeconds() + 5;
   std::string answer;
-  AskLine(k().con, answer, "Question");
+  AskLine(con(), answer, "Question");
   EXPECT_EQ(answer, "");
-  EXPECT_TRUE(k().con.QuitRequested);
-}
-
-TEST_F(OperatorTest, TncDelayScalesShortWaitsByTheBitRate) {
-  struct Case {
-    std::string rate;
-    double seconds;
-    double waited;
-  };
-  const std::vector<Case> cases = {
-      // Rates compare as text: "110" sorts below "1200", "300" above it.
-      {"4800", 0.02, 0.04}, {"2400", 0.02, 0.08}, {"1200", 0.02, 0.16}, {"110", 0.02, 0.16},
-      {"300", 0.02, 0.02},  {"9600", 0.02, 0.02}, {"4800", 0.5, 0.5},   {"1200", 0.1, 0.1},
-  };
-  for (const Case& c : cases) {
-    k().cfg.TncBaud = c.rate;
-    const double start = tp().clock.EpochSeconds();
-    TncDelay(k(), c.seconds);
-    EXPECT_NEAR(tp().clock.EpochSeconds() - start, c.waited, 1e-6) << c.rate << " " << c.seconds;
-  }
+  EXPECT_TRUE(con().QuitRequested);
 }
 
 TEST_F(OperatorTest, DelayRestartsAfterMidnight) {
   FakeClock late(2026, 1, 1, 23, 59, 59);
   Platform p{tp().screen, tp().display, tp().keyboard, tp().mouse, tp().serial,
              late,        tp().speaker, tp().files,    tp().shell};
-  Console con(p);
+  Console console(p);
   const double start = late.EpochSeconds();
-  Delay(con, 2);
+  Delay(console, 2);
   // The clock went back to 0 after one second; the wait started again.
   EXPECT_GE(late.EpochSeconds() - start, 2.0);
   EXPECT_LT(late.Timer(), 3.0);
 }
 
 TEST_F(OperatorTest, FieldsAndFrames) {
-  StatusField(k().con, " Getting NMEA fix... ", kLightGreen);
+  StatusField(con(), " Getting NMEA fix... ", kLightGreen);
   EXPECT_EQ(Mid(Row(1), 60, 20), " Getting NMEA fix...");
   EXPECT_EQ(tp().screen.Point(404, 5), kLightGreen);
   EXPECT_EQ(tp().screen.Point(639, 5), kLightGreen);
   EXPECT_EQ(tp().screen.Point(500, 14), kLightGreen);
 
-  NoticeField(k().con, "NEW BULLETIN! CK B-PAGE", kLightMagenta);
+  NoticeField(con(), "NEW BULLETIN! CK B-PAGE", kLightMagenta);
   EXPECT_EQ(Mid(Row(1), 17, 34), Pad(" NEW BULLETIN! CK B-PAGE", 34));
   EXPECT_EQ(tp().screen.Point(132, 5), kLightMagenta);
   EXPECT_EQ(tp().screen.Point(402, 5), kLightMagenta);
 
-  BottomLine(k().con, std::string(90, 'x'), kLightRed);
+  BottomLine(con(), std::string(90, 'x'), kLightRed);
   EXPECT_EQ(Row(24), std::string(80, 'x'));
   EXPECT_TRUE(FullRow(23 * 14, kLightRed));
   EXPECT_TRUE(FullRow(24 * 14, kLightRed));
 
-  StatusRow(k().con, "W1ABC>APK001:!4210.50N/07120.25W>", kLightRed);
+  StatusRow(con(), "W1ABC>APK001:!4210.50N/07120.25W>", kLightRed);
   EXPECT_EQ(Row(25), Pad("W1ABC>APK001:!4210.50N/07120.25W>", 80));
 }
 
 TEST_F(OperatorTest, DozingHidesTheTopFields) {
-  k().con.Dozing = true;
-  StatusField(k().con, "status", kLightGreen);
-  NoticeField(k().con, "notice", kLightMagenta);
+  con().Dozing = true;
+  StatusField(con(), "status", kLightGreen);
+  NoticeField(con(), "notice", kLightMagenta);
   EXPECT_EQ(Row(1), Spaces(80));
   EXPECT_EQ(tp().screen.Point(404, 5), kBlack);
 }
@@ -166,10 +144,10 @@ TEST_F(OperatorTest, DozingHidesTheTopFields) {
 TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
   Build(ScreenCaps{false, true, true, false, false});
   tp().screen.SetMode(8);
-  k().con.Aspect = 0.5714286f;
-  k().con.RowHeight = 14 * k().con.Aspect;
-  InputRow(k().con);
-  EXPECT_EQ(RowTop(k().con, 23), 176);
+  con().Aspect = 0.5714286f;
+  con().RowHeight = 14 * con().Aspect;
+  InputRow(con());
+  EXPECT_EQ(RowTop(con(), 23), 176);
   EXPECT_TRUE(FullRow(22 * 8, kYellow));
   EXPECT_TRUE(FullRow(23 * 8, kYellow));
   EXPECT_EQ(tp().screen.CursorRow(), 23);
@@ -177,7 +155,7 @@ TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
 }
 
 TEST_F(OperatorTest, ModeAndFlagLinesForTheDefaults) {
-  ModeLine(k().con, k().cfg);
+  ModeLine(con(), cfg());
   EXPECT_EQ(Row(23), Pad("     | TNC | 4800    | 15|gfl| junk |30/ 540|dgps|MYA RELAY |    | USA | BEEPS ", 80));
   EXPECT_EQ(Row(24), Pad(" XMT | LOG | up | DR | cw |PFL| BCNS VHF |   |FADE|VIA RELAY", 80));
 }
@@ -196,14 +174,14 @@ TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
       {[](Settings& c) { c.GpsOnAux = true; c.GpsInputOff = true; }, "| OFF "},
   };
   for (const Case& c : cases) {
-    k().cfg = Settings{};
-    c.set(k().cfg);
-    EXPECT_EQ(Mid(ModeLineText(k().con, k().cfg), 6, 6), c.field);
+    cfg() = Settings{};
+    c.set(cfg());
+    EXPECT_EQ(Mid(ModeLineText(con(), cfg()), 6, 6), c.field);
   }
 }
 
 TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
-  Settings& c = k().cfg;
+  Settings& c = cfg();
   c.TncPortInUse = false;  // no TNC: never XMT
   c.Logging = false;
   c.Qrt = true;
@@ -216,37 +194,37 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   c.DoubleXmit = true;
   c.Fading = false;
   c.DigiPath = "";
-  EXPECT_EQ(FlagLineText(k().cfg),
+  EXPECT_EQ(FlagLineText(cfg()),
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));
 }
 
 TEST_F(OperatorTest, FlagLineWxFollowsTheWeatherSymbolOption) {
-  Settings& c = k().cfg;
+  Settings& c = cfg();
   c.WxOnAux = true;  // a weather station on the second port is the mode line's
-  EXPECT_EQ(FlagLineText(k().cfg).find("| WX "), std::string::npos);
+  EXPECT_EQ(FlagLineText(cfg()).find("| WX "), std::string::npos);
   c.WxSymbolOption = true;
-  EXPECT_NE(FlagLineText(k().cfg).find("| WX "), std::string::npos);
+  EXPECT_NE(FlagLineText(cfg()).find("| WX "), std::string::npos);
 }
 
 TEST_F(OperatorTest, FlagLineSwitchesXmtOffWithoutATncPort) {
-  Settings& c = k().cfg;
+  Settings& c = cfg();
   c.Transmit = true;
-  FlagLine(k().con, k().cfg);
+  FlagLine(con(), cfg());
   EXPECT_TRUE(c.Transmit);
   EXPECT_EQ(Left(Row(24), 5), " XMT ");
   c.TncPortInUse = false;
-  FlagLine(k().con, k().cfg);
+  FlagLine(con(), cfg());
   EXPECT_FALSE(c.Transmit);
   EXPECT_EQ(Left(Row(24), 5), " xmt ");
 }
 
 TEST_F(OperatorTest, TextPageWakesAndClears) {
-  k().con.Dozing = true;
-  k().con.ScreenMode = 9;
+  con().Dozing = true;
+  con().ScreenMode = 9;
   tp().screen.SetMode(0);
   tp().screen.Print("old");
-  TextPage(k().con);
-  EXPECT_FALSE(k().con.Dozing);
+  TextPage(con());
+  EXPECT_FALSE(con().Dozing);
   EXPECT_EQ(tp().screen.Mode(), 9);
   EXPECT_EQ(Row(1), Spaces(80));
   EXPECT_EQ(tp().screen.ShownPage(), 0);
