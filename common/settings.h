@@ -117,8 +117,6 @@ struct Settings {
   // Run-time switches that start with fixed defaults (not in the file).
   bool Transmit = true;        // "XMT": the station transmits its own reports
   bool Fading = true;          // fading of old stations on the map
-  float BeaconPeriod = 120;    // status beacon period (s)
-  float PositionPeriod = 30;   // position report period (s)
   bool CwIdent = false;        // CW identification
   bool SpecialMode = false;
   bool AltNetMode = false;
@@ -129,7 +127,7 @@ struct Settings {
   bool GpsTimeSync = false;
   bool DirectFilter = false;
   bool GdInToFilter = false;   // follows grid-square and Space mode
-  bool UpMode = false;         // shown as "| UP " on the flag line
+  bool UpMode = true;          // own objects transmitted ("Uplnks", "| UP " on the flag line)
   bool PositionFilter = false;
   bool FreqFileNaming = false;  // FREQ backup file naming
   bool Qrt = false;            // transmission suspended (F6)

@@ -1,6 +1,7 @@
 // Housekeeping: the work of the main loop that runs every 4.5 to 5.5 s.
 #include "executive/housekeeping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -115,7 +116,22 @@ void Housekeeping(Kivo& k) {
 }
 
 void QuietChannelStep(Kivo&) {}
-void NetControlStep(Kivo&) {}
+void NetControlStep(Kivo& k) {
+  ExecState& e = k.exec;
+  StationTables& t = k.st;
+  if (e.NetPointer == 0 || !Elapsed(k.io.clock.Timer(), e.NetCycleTime, e.NetPeriod)) return;
+  if (++e.NetPointer > t.PCount) e.NetPointer = 1;
+  const int last = std::min(t.PCount, static_cast<int>(t.PList.size()) - 1);
+  for (int i = e.NetPointer; i <= last; ++i) {
+    if (Mid(t.PList[static_cast<size_t>(i)], plist::ReportType) != "*") continue;
+    // A live object of any station goes out as this station's own, forced.
+    k.con.KeyCode = "X";
+    SendObject(k, '+', i);
+    k.con.KeyCode.clear();
+    break;
+  }
+  e.NetCycleTime = k.io.clock.Timer();
+}
 void StationAlarmStep(Kivo&) {}
 
 }  // namespace kv

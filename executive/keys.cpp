@@ -17,6 +17,7 @@
 #include "navigation/gps.h"
 #include "protocol/messages.h"
 #include "protocol/schedule.h"
+#include "radio/tnc.h"
 #include "reports/dx_cluster.h"
 #include "reports/telemetry.h"
 #include "reports/weather.h"
@@ -201,6 +202,8 @@ void QuitCommand(Kivo& k) {
     WaitStep(k.con);
   }
   if (Upper(answer) == "Q") {
+    // The beacon question is asked while the program still waits for keys.
+    RestoreTnc(k);
     k.con.QuitRequested = true;
     return;
   }

@@ -45,7 +45,9 @@ void MainLoopPass(Kivo& k) {
 }
 
 void EndProgram(Kivo& k) {
-  RestoreTnc(k);
+  // After Q the TNC is restored already; a closed window or the end of a
+  // timed run restores it with the default beacon.
+  RestoreTnc(k, false);
   SaveBackupAtQuit(k);
 }
 

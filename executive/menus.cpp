@@ -17,11 +17,14 @@
 #include "map/render.h"
 #include "map/report_plots.h"
 #include "navigation/replay.h"
+#include "protocol/messages.h"
 #include "protocol/queries.h"
 #include "protocol/schedule.h"
 #include "radio/receive.h"
 #include "radio/single_port.h"
 #include "radio/tnc.h"
+#include "radio/tnc_path.h"
+#include "radio/tnc_terminal.h"
 #include "reports/direction_finding.h"
 #include "reports/grid_squares.h"
 #include "stations/commands/hooking.h"
@@ -40,15 +43,15 @@ bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 // Runs the transmission an XMT answer names; false for other answers.
 bool XmtSend(Kivo& k, const std::string& answer) {
   if (answer == "A") {
-    if (!k.cfg.GridMode && !k.cfg.SpaceMode) TransmitCycle(k);
+    if (!k.cfg.GridMode && !k.cfg.SpaceMode) XmtCheck(k);
   } else if (answer == "B") {
-    SendBeaconNow(k);
+    SendBeacon(k);
   } else if (answer == "M" || answer == "U") {
-    SendMessagesNow(k);
+    SendMsgs(k, answer);
   } else if (answer == "P") {
-    SendPositionNow(k);
+    SendPosit(k);
   } else if (answer == "O") {
-    SendOwnObjectsNow(k);
+    ObjectPass(k);
   } else {
     return false;
   }
@@ -71,15 +74,18 @@ std::string XmtRefusal(int wholeSecondsElapsed) {
 
 void XmtMenu(Kivo& k) {
   ExecState& e = k.exec;
-  const double elapsed = std::fabs(k.io.clock.Timer() - e.LastXmtTime);
+  // Whole seconds count: 8.5 s after the last XMT is still too soon.
+  const double elapsed = std::floor(std::fabs(k.io.clock.Timer() - e.LastXmtTime));
   if (elapsed <= kXmtSpacing) {
-    BottomLine(k.con, XmtRefusal(static_cast<int>(std::floor(elapsed))), kYellow);
+    BottomLine(k.con, XmtRefusal(static_cast<int>(elapsed)), kYellow);
     return;
   }
   const std::string answer = MenuPrompt(k.con, kXmtPrompt);
   k.con.KeyCode = "X";  // forces the transmission past its schedule
   // Only an answer that sends something says so and starts the spacing.
-  if (answer.empty() || !XmtSend(k, answer)) return;
+  const bool sent = !answer.empty() && XmtSend(k, answer);
+  k.con.KeyCode.clear();
+  if (!sent) return;
   BottomLine(k.con, " Transmitting...", kYellow);
   Delay(k.con, 1);
   BottomLine(k.con, "", kBlack);
@@ -185,11 +191,11 @@ void OperationsMenu(Kivo& k) {
   const std::string answer = MenuPrompt(k.con, kOperationsPrompt);
   if (answer == "C") {
     const std::string port = MenuPrompt(k.con, kCommPrompt);
-    if (port == "T" || port.empty()) TncTerminal(k);
+    if (port == "T" || port.empty()) TncTerminal(k, "", "Entering CMD: mode...");
     else if ((port == "G" && k.cfg.SinglePortGps) || (port == "D" && k.cfg.Dfsp)) HspTerminal(k);
     else AuxTerminal(k);
   } else if (answer == "D") {
-    SelectDigiPath(k);
+    DigipathMenu(k);
     FlagLine(k.con, k.cfg);
   } else if (answer == "F") {
     FindStation(k);
@@ -200,7 +206,7 @@ void OperationsMenu(Kivo& k) {
   } else if (answer == "R") {
     ReplayStationTrack(k);
   } else if (answer == "U") {
-    EnterDigiPath(k);
+    EnterPath(k);
   }
   StatusRow(k.con, "", kBlack);
 }

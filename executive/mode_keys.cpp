@@ -12,7 +12,7 @@
 #include "executive/help.h"
 #include "executive/setup_menu.h"
 #include "protocol/messages.h"
-#include "radio/tnc.h"
+#include "radio/tnc_path.h"
 #include "reports/dx_cluster.h"
 #include "stations/lists.h"
 
@@ -74,7 +74,7 @@ void UnprotoKey(Kivo& k) {
   k.exec.PageName = page::Via;
   k.exec.FileName = "UNPROTO.sys";
   TextViewer(k, "SYSTEM\\UNPROTO.sys", 0);
-  EnterDigiPath(k);
+  EnterPath(k);
 }
 
 void EraseBulletinsKey(Kivo& k) {

@@ -162,10 +162,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
     // As the error handler reports a missing file: the note at row 1, column 52.
     k.exec.ErrorCode = 53;
     k.exec.FileName = fileName;
-    k.io.screen.Locate(1, 52);
-    k.io.screen.Print(fileName + "-NotFound");
-    Beep(k.con, Alert::Error);
-    Delay(k.con, 1);
+    MissingFileNote(k.con, fileName);
     return -1;
   }
   if (res.status != MapReadStatus::Ok) {

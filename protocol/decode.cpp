@@ -11,7 +11,7 @@
 #include "protocol/messages.h"
 #include "protocol/queries.h"
 #include "protocol/report_formats.h"
-#include "radio/tnc.h"
+#include "radio/tnc_terminal.h"
 #include "reports/dx_cluster.h"
 #include "reports/telemetry.h"
 #include "reports/weather.h"

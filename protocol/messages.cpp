@@ -4,6 +4,7 @@ namespace kv {
 
 void DecodeMessage(Kivo&, const std::string&, int) {}
 void StoreIncomingMessage(Kivo&, const std::string&) {}
+void SendMsgs(Kivo&, const std::string&) {}
 void EraseOwnMessages(Kivo&) {}
 void KillOldMessages(Kivo&) {}
 void ShowStationMessages(Kivo&) {}

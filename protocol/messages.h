@@ -13,6 +13,9 @@ void DecodeMessage(Kivo& k, const std::string& line, int colon);
 // Stores call (9) + text of a packet addressed to this station as an
 // incoming message line (no acknowledgement from here).
 void StoreIncomingMessage(Kivo& k, const std::string& text);
+// The message retry pass of the scheduler: "" for every due line, "M"
+// messages only, "U" bulletins only (XMT).
+void SendMsgs(Kivo& k, const std::string& choice);
 // E: erases the own messages.
 void EraseOwnMessages(Kivo& k);
 // K without a hooked own object: kills old messages.

@@ -1,6 +1,7 @@
 // Decoder, own-report schedule, messages and queries state.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -47,8 +48,31 @@ struct ProtocolState {
   double LastPingTime = -1e9;
   double OwnHeardTime = -1;      // own packet heard back
   double SpaceDigiHeardTime = -1;
-  double NextPositionTime = 0;   // own position report due
-  double NextBeaconTime = 0;     // own status beacon due
+
+  // The own position report's timer and the last report sent.
+  float PositionPeriod = 30;
+  double NextPositionTime = 0;
+  std::string LastPositionText;
+  // Own objects: the earliest due time seen on the last pass, and whether
+  // the station keeps any (the " O" countdown).
+  double NextObjectTime = 0;
+  bool HasObjects = false;
+  double SchedulerRunTime = 0;   // the clock at the previous pass (midnight test)
+  double DigipeatCheckTime = 0;  // the digipeat check runs again after this
+  double SpaceSuccessTime = 0;   // the Space-mode digipeat success (0 none)
+  // The pending query: sent once per status-line pass while the count lasts.
+  std::string QueryText = "?KIVO?";
+  int QueryCount = 0;
+
+  // Outgoing message lines 1..10: "To " + addressee (9) + ":" + text and
+  // identifier, with the due time and retry interval of each; an empty
+  // line is a free slot.
+  struct OutgoingLine {
+    std::string text;
+    double due = 0;
+    float interval = 8;
+  };
+  std::array<OutgoingLine, 11> Outgoing{};
 };
 
 }  // namespace kv

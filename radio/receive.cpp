@@ -73,7 +73,7 @@ void OpenPorts(Kivo& k) {
   }
 
   const double now = k.io.clock.Timer();
-  k.proto.NextBeaconTime = now + 2;
+  k.radio.NextBeaconTime = now + 2;
   k.proto.NextPositionTime = now + 2;
   if (k.con.ScreenMode != 2) k.io.screen.Color(kWhite, kBlack);
   if (k.map.ListIsDefault || cfg.MapListDefaultHint) {
@@ -131,7 +131,10 @@ void AddToViewRing(Kivo& k, const std::string& line) {
 }
 
 bool TncInputDue(Kivo& k) {
-  return k.cfg.TncPortInUse && k.radio.Tnc && k.cfg.Port1Device == "TNC" && k.radio.Tnc->Waiting() > 9;
+  RadioState& r = k.radio;
+  if (!k.cfg.TncPortInUse || !r.Tnc || k.cfg.Port1Device != "TNC") return false;
+  // Lines kept back during a command exchange count as waiting input.
+  return r.Tnc->Waiting() > 9 || r.PartialLine.find('\r') != std::string::npos;
 }
 
 std::string ReadAuxLine(Kivo& k) {

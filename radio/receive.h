@@ -13,7 +13,7 @@ class SerialPort;
 void OpenPorts(Kivo& k);
 // The main loop's test for the receive loop: the TNC port is in use and
 // serves a TNC, and more than 9 bytes wait on it (so most lines are
-// complete).
+// complete) or a complete line is already held.
 bool TncInputDue(Kivo& k);
 // The next TNC line (at most 1 s of waiting), also left in LineBuffer.
 std::string ReadTncLine(Kivo& k);

@@ -1,20 +1,86 @@
 #include "radio/tnc.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "common/console.h"
+#include "common/locator.h"
+#include "common/platform/files.h"
 #include "common/program.h"
+#include "common/text.h"
+#include "radio/pacing.h"
+#include "radio/receive.h"
+#include "radio/tnc_path.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 
 namespace kv {
 
-void InitTnc(Kivo&) {}
+namespace {
 
-void SendPacket(Kivo&, const std::string&, int) {}
-void EnterDigiPath(Kivo&) {}
-void SelectDigiPath(Kivo&) {}
-void TncTerminal(Kivo&) {}
-void HandleConnectNotice(Kivo&, const std::string&) {}
-void RestoreTnc(Kivo&) {}
+constexpr double kCommandPause = 0.02;  // between the lines of a command sequence
+
+std::string OwnCall(const Kivo& k) {
+  return k.st.PList.empty() ? RTrim(k.cfg.Callsign) : RTrim(Mid(k.st.PList[0], plist::CallSign));
+}
+
+const std::string& OwnBeaconRecord(const Kivo& k) {
+  static const std::string kNone;
+  return k.st.LList.empty() ? kNone : k.st.LList[0];
+}
+
+// The first own outgoing message line, or empty.
+std::string FirstOwnMessage(const Kivo& k) {
+  for (size_t i = 1; i < k.proto.Outgoing.size(); ++i) {
+    if (!k.proto.Outgoing[i].text.empty()) return k.proto.Outgoing[i].text;
+  }
+  return {};
+}
+
+void WriteLines(Kivo& k, TextReader& file, bool skipFirst) {
+  std::string line;
+  bool first = true;
+  while (file.ReadLine(line)) {
+    if (std::exchange(first, false) && skipFirst) continue;
+    if (StartsWith(line, "*")) continue;
+    TncCommand(k, line, kCommandPause);
+  }
+}
+
+// Beacon text of the own LList entry from a column on, trailing blanks off.
+std::string OwnBeaconFrom(const Kivo& k, Field from) { return RTrim(Mid(OwnBeaconRecord(k), Onward(from))); }
+
+// The Amtor beacon: a plain-text line the keyboard modes can read.
+void AmtorBeacon(Kivo& k) {
+  const std::string& rec = OwnBeaconRecord(k);
+  std::string text = "\r";
+  text += "KIVO DE " + Left(rec, 6) + Mid(rec, 8, 1);
+  text += "/" + Mid(rec, llist::BeaconDayTime) + " " + OwnBeaconFrom(k, llist::BeaconText) + "\r";
+  TncWrite(k, text);
+  TncWrite(k, std::string{kCtrlC, 'T', kCtrlC, 'E'});
+}
+
+}  // namespace
+
+bool TncWrite(Kivo& k, std::string_view bytes) {
+  RadioState& r = k.radio;
+  if (!r.Tnc) return false;
+  if (r.Tnc->Lost()) {
+    if (!r.LinkLostShown) {
+      r.LinkLostShown = true;
+      StatusField(k.con, " TNC link lost ", kLightRed);
+    }
+    return false;
+  }
+  r.Tnc->Write(bytes);
+  return true;
+}
+
+void TncCommand(Kivo& k, const std::string& line, double pause) {
+  TncWrite(k, line + "\r");
+  TncDelay(k, pause);
+}
 
 void TncDelay(Kivo& k, double seconds) {
   if (seconds < 0.1) {
@@ -25,7 +91,186 @@ void TncDelay(Kivo& k, double seconds) {
     else if (rate <= "1200") factor = 8;  // as text: "1200" and anything sorting before it
     seconds *= factor;
   }
-  Delay(k.con, seconds);
+  if (!k.con.QuitRequested) {
+    Delay(k.con, seconds);
+    return;
+  }
+  // Ending: prompts and delays return at once then, but the TNC still
+  // needs its pause between commands.
+  const double start = k.io.clock.Timer();
+  while (k.io.clock.Timer() - start < seconds && k.io.clock.Timer() >= start) k.io.clock.Sleep(seconds / 4);
+}
+
+void FlushTnc(Kivo& k) {
+  TncDelay(k, 0.02);
+  SerialPort* port = k.radio.Tnc.get();
+  if (!port) return;
+  while (port->Waiting() > 0) port->Read(port->Waiting());
+}
+
+std::string UnprotoCommand(const Kivo& k) {
+  const Settings& c = k.cfg;
+  std::string un = "UN KIVO";
+  if (c.SpecialMode) un = "UN SPCL";
+  if (c.AltNetMode) un = "UN ALTNET";
+  if (c.GridMode) un = "UN QTH";
+  if (c.SpaceMode || c.MeteorScatter) {
+    const RecordPos own = k.st.PList.empty() ? RecordPos{} : RecordPosition(k.st.PList[0]);
+    un = "UN " + GridLocator(own.lat, own.lon);
+    const std::string message = FirstOwnMessage(k);
+    if (c.MeteorScatter && !message.empty()) un = "UN " + Mid(message, 4, 6);
+  }
+  if (c.GameMode) un = "UN GAME";
+  return un;
+}
+
+void InitTnc(Kivo& k) {
+  Settings& c = k.cfg;
+  RadioState& r = k.radio;
+  StatusField(k.con, " * Initializing TNC *", kYellow);
+  r.Unproto = UnprotoCommand(k);
+
+  TncWrite(k, std::string(3, kCtrlC));
+  TncDelay(k, 1.2);
+
+  const std::string initFile = c.AeaTnc ? "SYSTEM\\initAEA.tnc" : "SYSTEM\\initTAPR.tnc";
+  TextReader file;
+  if (file.Open(k.io.files.Resolve(initFile))) {
+    WriteLines(k, file, false);
+    file.Close();
+  } else {
+    k.exec.ErrorCode = 53;
+    k.exec.FileName = initFile;
+    MissingFileNote(k.con, initFile);
+  }
+
+  TncCommand(k, r.Unproto + r.PathInTnc);
+  TncCommand(k, "MYCALL " + OwnCall(k));
+
+  if (c.HfBand) {
+    if (c.KamTnc) TncWrite(k, "~a");
+    if (c.AeaTnc) {
+      TncCommand(k, "HBAUD 300");
+      TncCommand(k, "VHF off");
+    }
+    TncCommand(k, "MAX 1");
+    TncCommand(k, "AX25 off");
+    TncCommand(k, "TXD 50");
+    if (c.RelayAlias != "ECHO/WIDE") c.RelayAlias = c.KamTnc ? "ECHO/RELAY" : "ECHO";
+  } else {
+    if (c.KamTnc) TncWrite(k, "|a");
+    if (c.AeaTnc) {
+      TncCommand(k, "HBAUD 1200");
+      TncCommand(k, "VHF on");
+    }
+  }
+  if (c.MeteorScatter) TncCommand(k, "FULL ON\r");
+
+  TncCommand(k, "MYA " + c.RelayAlias);
+  TncCommand(k, "conv");
+  StatusField(k.con, "", kBlack);
+
+  // A station that is itself a relay does not ask for WIDE digipeating of
+  // its own reports.
+  if ((c.RelayAlias == "RELAY" || c.RelayAlias == "ECHO" || c.RelayAlias == "ECHO/RELAY") && !k.st.PList.empty()) {
+    std::string& own = k.st.PList[0];
+    for (int col : {45, 53}) {
+      if (Upper(Mid(own, col, 4)) == "WIDE") SetMid(own, col, "....");
+    }
+  }
+}
+
+void SendBeacon(Kivo& k) {
+  RadioState& r = k.radio;
+  const Settings& c = k.cfg;
+  if (c.AmtorMode) {
+    AmtorBeacon(k);
+  } else if (c.MasterSlave == -1) {
+    // A slave station leaves the beacon to its master.
+  } else if (c.SpaceMode) {
+    SendPacket(k, OwnBeaconFrom(k, llist::BeaconText), 1);
+  } else {
+    // What the TNC had already delivered is monitor traffic, not its
+    // answer: it is kept for the receive loop, the answers are dropped.
+    std::string held = std::exchange(r.PartialLine, {});
+    if (r.Tnc) held += r.Tnc->Read(r.Tnc->Waiting());
+    TncWrite(k, std::string(1, kCtrlC));
+    TncDelay(k, 0.02);
+    std::string reply = ReadTncLine(k);
+    if (reply.empty()) {
+      TncWrite(k, "\r");
+      TncDelay(k, 0.02);
+      reply = ReadTncLine(k);
+    }
+    if (Right(reply, 4) != "cmd:") StatusField(k.con, " TNC not responding ", kLightRed);
+    TncWrite(k, "MYCALL " + OwnCall(k) + "\r");
+    ReadTncLine(k);
+    TncWrite(k, "D\r");
+    TncDelay(k, 0.02);
+    ReadTncLine(k);
+    if (!r.PendingCommand.empty()) {
+      TncWrite(k, std::exchange(r.PendingCommand, {}) + "\r");
+      ReadTncLine(k);
+    }
+    TncCommand(k, r.Unproto + c.DigiPath, 0.05);
+    r.PathInTnc = c.DigiPath;
+    TncCommand(k, "conv", 0.1);
+    r.PartialLine = std::move(held);
+    SendPacket(k, OwnBeaconFrom(k, llist::Text), 2);
+  }
+  if (k.con.KeyCode != "X") NextBeacon(k);
+}
+
+bool SendPacket(Kivo& k, const std::string& text, int packetClass) {
+  const Settings& c = k.cfg;
+  if (packetClass == 2) PathCheck(k);
+  const std::string line = RTrim(text) + "\r";
+  const bool sent = TncWrite(k, line);
+  TncDelay(k, 0.02);
+  if (packetClass > 1 && c.DoubleXmit) {
+    TncWrite(k, c.HfBand ? "|a" : "~a");
+    TncWrite(k, line);
+    TncDelay(k, 0.02);
+    TncWrite(k, c.HfBand ? "~a" : "|a");
+  }
+  if (sent) k.radio.LastTransmitTime = k.io.clock.Timer();
+  return sent;
+}
+
+void RestoreTnc(Kivo& k, bool ask) {
+  const Settings& c = k.cfg;
+  if (!k.radio.Tnc || k.radio.TncRestored) return;
+  k.radio.TncRestored = true;
+  TncWrite(k, std::string(1, kCtrlC));
+  Beep(k.con, Alert::Done);
+  std::string answer;
+  if (ask && !k.con.QuitRequested) {
+    BottomLine(k.con, "KIVO has enabled your TNC BEACON (with your position) every 20 mins (B E 120)", kYellow);
+    AskLine(k.con, answer, "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
+  }
+  answer = Trim(answer);
+  if (answer.empty()) answer = "120";
+  if (c.KamTnc && answer == "120") answer = "20";
+  TncCommand(k, "B E " + answer);
+  if (c.DigiPath.find("GATE") != std::string::npos) TncCommand(k, "UN KIVO VIA RELAY");
+
+  if (!k.con.QuitRequested) {
+    static const char* const kNotes[] = {
+        " KIVO  has modified these TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW, AUTOLF ",
+        " HEADERLINE, LFADD, SCRN plus any other ones you add to the SYSTEM\\InitTAPR.TNC ",
+        " file.   It will restore the ones that YOU set in the  SYSTEM\\RESTORE.TNC file. ",
+        " For AEA TNC's,  use InitAEA.TNC  and be sure to read the  README\\AEA.txt file. ",
+    };
+    int row = 10;
+    for (const char* note : kNotes) {
+      k.io.screen.Locate(row++, 1);
+      k.io.screen.Print(note);
+    }
+  }
+
+  TextReader restore;
+  if (restore.Open(k.io.files.Resolve("SYSTEM\\RESTORE.TNC"))) WriteLines(k, restore, true);
+  TncCommand(k, c.AeaTnc ? "ALFD ON" : "AUTOLF ON");
 }
 
 }  // namespace kv

@@ -109,11 +109,17 @@ constexpr Field Head{1, 17};  // key, time heard, space
 constexpr Field Text{18, 103};
 constexpr Field TelemetryMark{18, 2};  // "T#"
 // A symbol given in the text as "{" symbol "}".
+// The own entry (index 0) holds the station's beacon: the report time
+// stamp (or "[" locator "]" in grid-square mode), then the beacon text.
+constexpr Field BeaconStamp{18, 8};
+constexpr Field BeaconDayTime{19, 6};  // DDHHMM of the stamp
+constexpr Field BeaconText{26, 95};
 constexpr Field SymbolOpen{18, 1};
 constexpr Field SymbolCode{19, 1};
 constexpr Field SymbolClose{20, 1};
 
-static_assert(Text.Last() == Width);
+static_assert(Text.Last() == Width && BeaconText.Last() == Width);
+static_assert(BeaconText.col == BeaconStamp.Last() + 1);
 static_assert(Call.len == plist::Call.len && TimeHeard.col == plist::TimeHeard.col &&
               Text.col == plist::ReportType.col);
 

@@ -42,6 +42,9 @@ class SerialPort {
   virtual bool Dtr() const { return false; }
   virtual bool Rts() const { return false; }
   virtual std::string Device() const = 0;
+  // True once the far end of a network port has gone away; writes are
+  // then lost until the program is started again.
+  virtual bool Lost() const { return false; }
 };
 
 // Reads a line ending at a carriage return (line feeds dropped), waiting
@@ -115,8 +118,10 @@ class ScriptedPort : public SerialPort {
   bool Dtr() const override { return dtr; }
   bool Rts() const override { return rts; }
   std::string Device() const override { return name_; }
+  bool Lost() const override { return lost; }
 
   std::string written;
+  bool lost = false;  // the far end gone: writes are still recorded
   // An opened port has DTR and RTS raised, as the real ports do.
   bool dtr = true, rts = true, dsr = true;
 

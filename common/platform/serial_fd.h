@@ -23,6 +23,7 @@ class FdPort : public SerialPort {
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   std::string Device() const override { return device_; }
+  bool Lost() const override { return closed_; }
 
  protected:
   // Moves what the descriptor holds into the receive buffer; when the

@@ -157,7 +157,7 @@ TEST_F(OperatorTest, FramesFollowTheRowHeightOnTwoHundredLines) {
 TEST_F(OperatorTest, ModeAndFlagLinesForTheDefaults) {
   ModeLine(con(), cfg());
   EXPECT_EQ(Row(23), Pad("     | TNC | 4800    | 15|gfl| junk |30/ 540|dgps|MYA RELAY |    | USA | BEEPS ", 80));
-  EXPECT_EQ(Row(24), Pad(" XMT | LOG | up | DR | cw |PFL| BCNS VHF |   |FADE|VIA RELAY", 80));
+  EXPECT_EQ(Row(24), Pad(" XMT | LOG | UP | DR | cw |PFL| BCNS VHF |   |FADE|VIA RELAY", 80));
 }
 
 TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
@@ -193,6 +193,7 @@ TEST_F(OperatorTest, FlagLineFollowsTheSwitches) {
   c.HfBand = true;
   c.DoubleXmit = true;
   c.Fading = false;
+  c.UpMode = false;
   c.DigiPath = "";
   EXPECT_EQ(FlagLineText(cfg()),
             " xmt | log | QRT | up | DR | cw | WX |PFL|*SPCL*| othr |GDinTO| *DX* HF  | 2*|fade|" + Spaces(28));

@@ -23,7 +23,7 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
   struct Case {
     double after;    // seconds after the first XMT
     const char* wait;  // "" when the menu is shown again
-  } cases[] = {{0.2, "8"}, {3.5, "5"}, {7.9, "1"}, {8.0, "0"}, {8.5, ""}, {30, ""}};
+  } cases[] = {{0.2, "8"}, {3.5, "5"}, {7.9, "1"}, {8.0, "0"}, {8.5, "0"}, {8.99, "0"}, {9.0, ""}, {30, ""}};
   for (const Case& c : cases) {
     k().exec.LastXmtTime = -1e9;
     Press("xb");
@@ -74,9 +74,10 @@ TEST_F(MenusTest, ControlsToggleTheirSwitchesAndRedrawTheModeLine) {
     Press(t.script);
     EXPECT_EQ(*t.flag, before) << t.script;
   }
-  c.MetricUnits = false;
+  // Uplinks start on: the first toggle switches them off on the flag line.
+  ASSERT_TRUE(c.UpMode);
   Press("cu");
-  EXPECT_NE(Row(24).find("| UP "), std::string::npos);
+  EXPECT_NE(Row(24).find("| up "), std::string::npos);
 }
 
 TEST_F(MenusTest, BandsMoveThePathBetweenHfAndVhf) {
@@ -211,7 +212,7 @@ TEST_F(MenusTest, InputsMyPosRecomputesTheOwnLatitudeAndLongitude) {
   k().cfg.OwnLat = 0;
   k().cfg.OwnLon = 0;
   SetMid(k().st.PList[0], 26, "3930.00N/07645.00W");
-  Press("im");
+  Press("im\r\r");  // the position entry keeps both parts
   EXPECT_NEAR(k().cfg.OwnLat, 39.5f, 1e-4);
   EXPECT_NEAR(k().cfg.OwnLon, 76.75f, 1e-4);
 }

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "common/platform/clock.h"
+#include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
 #include "common/platform/tncsim/traffic.h"
+#include "tools/tncsim/channel_server.h"
 #include "tools/tncsim/host_link.h"
 
 namespace {
@@ -25,6 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tncsim [options] --pty TRAFFIC\n"
     "       tncsim [options] --tcp PORT TRAFFIC\n"
+    "       tncsim [options] --channel PORT [TRAFFIC]\n"
     "\n"
     "A simulated text-mode TNC. It answers commands (Ctrl-C gives the cmd:\n"
     "prompt, CONV or K enters converse mode), records what is sent in converse\n"
@@ -39,6 +42,9 @@ constexpr const char* kUsage =
     "                    device (give it to kivo as --com1 PATH)\n"
     "  --tcp PORT        listen on a TCP port (kivo --com1 tcp:127.0.0.1:PORT);\n"
     "                    each connection starts a fresh TNC\n"
+    "  --channel PORT    a shared radio channel on a TCP port: every connection\n"
+    "                    is one station's TNC, and each hears what the others\n"
+    "                    send; TRAFFIC, when given, plays to all of them\n"
     "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
     "  --no-echo         do not repeat the station's own frames\n"
     "  --echo-delay S    seconds before a frame is repeated (default 2)\n"
@@ -50,6 +56,7 @@ constexpr const char* kUsage =
 struct Options {
   bool pty = false;
   int tcpPort = 0;
+  int channelPort = 0;
   std::string bind = "127.0.0.1";
   std::string traffic;
   kv::SimOptions sim;
@@ -82,13 +89,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
       return 0;
     } else if (a == "--pty") {
       o.pty = true;
-    } else if (a == "--tcp") {
+    } else if (a == "--tcp" || a == "--channel") {
       if (!value(v)) return 2;
       if (v < 1 || v > 65535 || v != static_cast<int>(v)) {
         std::fprintf(stderr, "tncsim: no such TCP port: %g\n", v);
         return 2;
       }
-      o.tcpPort = static_cast<int>(v);
+      (a == "--tcp" ? o.tcpPort : o.channelPort) = static_cast<int>(v);
     } else if (a == "--bind" && i + 1 < argc) {
       o.bind = argv[++i];
     } else if (a == "--no-echo") {
@@ -111,11 +118,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
       rest.push_back(a);
     }
   }
-  if (o.pty == (o.tcpPort != 0) || rest.size() != 1) {
+  const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0);
+  const bool trafficOptional = o.channelPort != 0;
+  if (modes != 1 || rest.size() > 1 || (rest.empty() && !trafficOptional)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  o.traffic = rest[0];
+  if (!rest.empty()) o.traffic = rest[0];
   return -1;
 }
 
@@ -155,7 +164,7 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   kv::Traffic traffic;
   std::string error;
-  if (!kv::LoadTraffic(o.traffic, traffic, &error)) {
+  if (!o.traffic.empty() && !kv::LoadTraffic(o.traffic, traffic, &error)) {
     std::fprintf(stderr, "tncsim: %s\n", error.c_str());
     return 1;
   }
@@ -183,13 +192,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  int listener = kv::ListenTcp(o.bind, o.tcpPort, &error);
+  const int port = o.channelPort != 0 ? o.channelPort : o.tcpPort;
+  int listener = kv::ListenTcp(o.bind, port, &error);
   if (listener < 0) {
     std::fprintf(stderr, "tncsim: %s\n", error.c_str());
     return 1;
   }
-  std::printf("listening on %s:%d\n", o.bind.c_str(), o.tcpPort);
+  std::printf("listening on %s:%d\n", o.bind.c_str(), port);
   std::fflush(stdout);
+  if (o.channelPort != 0) {
+    kv::RadioChannel channel(*clock, traffic, o.sim);
+    kv::ServeChannel(listener, sigfd, channel, !o.quiet);
+    close(listener);
+    return 0;
+  }
   while (true) {
     pollfd p[2] = {{listener, POLLIN, 0}, {sigfd, POLLIN, 0}};
     if (poll(p, 2, -1) < 0) continue;

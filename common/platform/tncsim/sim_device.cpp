@@ -7,6 +7,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
 #include "common/platform/serial.h"
+#include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
 
 namespace kv {
@@ -19,7 +20,17 @@ namespace {
 class SimPort : public SerialPort {
  public:
   SimPort(std::string device, std::unique_ptr<TncSimulator> sim, int bufferSize)
-      : device_(std::move(device)), sim_(std::move(sim)), bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      : device_(std::move(device)), owned_(std::move(sim)), sim_(owned_.get()),
+        bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+  // A TNC on a shared channel: it leaves the channel with the port.
+  SimPort(std::string device, RadioChannel& channel, int bufferSize)
+      : device_(std::move(device)), channel_(&channel), sim_(&channel.Join()),
+        bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+  ~SimPort() override {
+    if (channel_) channel_->Leave(*sim_);
+  }
+  SimPort(const SimPort&) = delete;
+  SimPort& operator=(const SimPort&) = delete;
 
   int Waiting() override {
     Pump();
@@ -36,6 +47,7 @@ class SimPort : public SerialPort {
   void Write(std::string_view bytes) override {
     Pump();
     sim_->FromHost(bytes);
+    if (channel_) channel_->Step();
   }
   bool TakeOverflow() override {
     Pump();
@@ -52,6 +64,7 @@ class SimPort : public SerialPort {
 
  private:
   void Pump() {
+    if (channel_) channel_->Step();
     std::string bytes = sim_->ToHost();
     size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
     if (bytes.size() > room) {
@@ -62,7 +75,9 @@ class SimPort : public SerialPort {
   }
 
   std::string device_;
-  std::unique_ptr<TncSimulator> sim_;
+  std::unique_ptr<TncSimulator> owned_;
+  RadioChannel* channel_ = nullptr;
+  TncSimulator* sim_;
   size_t bufferSize_;
   std::string rx_;
   bool overflow_ = false;
@@ -89,6 +104,10 @@ void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDi
     auto sim = std::make_unique<TncSimulator>(clock, std::move(traffic));
     return std::make_unique<SimPort>(device, std::move(sim), owner->BufferSize());
   });
+}
+
+std::unique_ptr<SerialPort> OpenChannelPort(RadioChannel& channel, const std::string& device, int bufferSize) {
+  return std::make_unique<SimPort>(device, channel, bufferSize);
 }
 
 TncSimulator* SimulatorOf(SerialPort& port) {

@@ -2,9 +2,13 @@
 // traffic file FILE (a name in the station directory) as a TNC would.
 #pragma once
 
+#include <memory>
+#include <string>
+
 namespace kv {
 
 class Clock;
+class RadioChannel;
 class SerialOpener;
 class SerialPort;
 class StationDir;
@@ -14,6 +18,10 @@ class TncSimulator;
 // simulator plays that file; "sim:" alone is a TNC that hears nothing. The
 // clock and the station directory must outlive the opener's ports.
 void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDir& files);
+
+// A port whose far end is a new TNC on a shared channel; the TNC leaves
+// the channel when the port is closed.
+std::unique_ptr<SerialPort> OpenChannelPort(RadioChannel& channel, const std::string& device, int bufferSize = 8192);
 
 // The simulator behind a port opened through "sim:"; nullptr for any other
 // port.

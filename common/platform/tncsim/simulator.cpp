@@ -29,15 +29,12 @@ std::string SentFrame::MonitorLine(bool repeated) const {
 }
 
 TncSimulator::TncSimulator(Clock& clock, Traffic traffic, SimOptions options)
-    : clock_(clock), traffic_(std::move(traffic)), options_(options) {
+    : clock_(clock),
+      options_(options),
+      lastNow_(clock.EpochSeconds()),
+      player_(std::move(traffic), lastNow_, options.startAt) {
   for (const auto& c : TncCommands()) settings_[c.name] = c.initial;
   if (auto path = ParseUnproto(settings_["UNPROTO"])) unproto_ = *path;
-  double startAt = options_.startAt;
-  if (!(startAt >= 0) || (traffic_.loop > 0 && startAt >= traffic_.loop)) startAt = 0;
-  lastNow_ = clock_.EpochSeconds();
-  start_ = lastNow_ - startAt;
-  // Skip the lines before the starting point.
-  while (next_ < traffic_.lines.size() && traffic_.lines[next_].at < startAt) ++next_;
 }
 
 std::string TncSimulator::Eol() const {
@@ -174,44 +171,32 @@ void TncSimulator::Monitor(const std::string& line) {
   if (held_.size() > kMaxHeld) held_.pop_front();
 }
 
+void TncSimulator::Hear(const std::string& line) {
+  Advance(clock_.EpochSeconds());
+  Monitor(line);
+}
+
 void TncSimulator::Advance(double now) {
   // A clock set back (a GPS time lock) moves the playback with it instead
   // of stalling it until the clock catches up.
   if (now < lastNow_) {
     double back = now - lastNow_;
-    start_ += back;
+    player_.Shift(back);
     lastCommandByte_ += back;
     for (auto& e : echoes_) e.due += back;
   }
   lastNow_ = now;
 
-  const auto& lines = traffic_.lines;
-  const double loop = traffic_.loop;
-  if (!lines.empty() && loop > 0) {
-    // More than a whole pass behind (a clock set forward, a long pause):
-    // go on from the present pass rather than replaying the lost ones.
-    double passNow = std::floor((now - start_) / loop);
-    if (passNow > static_cast<double>(pass_) + 1) {
-      pass_ = static_cast<long>(passNow);
-      next_ = 0;
-    }
-  }
+  player_.CatchUp(now);
   for (;;) {
-    if (!lines.empty() && next_ >= lines.size()) {
-      ++pass_;
-      next_ = 0;
-    }
-    double trafficDue = lines.empty() ? HUGE_VAL : start_ + static_cast<double>(pass_) * loop + lines[next_].at;
+    double trafficDue = player_.NextDue();
     double echoDue = echoes_.empty() ? HUGE_VAL : echoes_.front().due;
     if (trafficDue > now && echoDue > now) break;
     if (echoDue <= trafficDue) {
       Monitor(echoes_.front().line);
       echoes_.pop_front();
     } else {
-      const std::string& text = lines[next_].text;
-      Monitor(traffic_.restamp ? Restamp(text, now - traffic_.zone * 3600, now) : text);
-      ++next_;
-      ++played_;
+      Monitor(player_.Take(now));
     }
   }
   if (!Holding(now)) {

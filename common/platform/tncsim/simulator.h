@@ -52,6 +52,8 @@ class TncSimulator {
   void FromHost(std::string_view bytes);
   // Bytes the TNC has for the host up to the clock's present time.
   std::string ToHost();
+  // A frame heard on the radio channel, as its monitor line.
+  void Hear(const std::string& line);
 
   bool Converse() const { return converse_; }
   // The stored value of a command ("MYCALL", "MONITOR"; abbreviations
@@ -61,7 +63,7 @@ class TncSimulator {
   // The frames sent, oldest first (the last kMaxFrames are kept).
   const std::deque<SentFrame>& Frames() const { return frames_; }
   // Monitor lines delivered from the traffic file so far.
-  long Played() const { return played_; }
+  long Played() const { return player_.Played(); }
   // Frames sent so far (also those no longer kept in Frames()).
   long Sent() const { return sent_; }
 
@@ -87,13 +89,9 @@ class TncSimulator {
   bool Holding(double now) const;
 
   Clock& clock_;
-  Traffic traffic_;
   SimOptions options_;
-  double start_ = 0;
   double lastNow_ = 0;
-  size_t next_ = 0;  // next traffic line of the current pass
-  long pass_ = 0;
-  long played_ = 0;
+  TrafficPlayer player_;
   long sent_ = 0;
 
   bool converse_ = false;

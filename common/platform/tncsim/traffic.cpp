@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "common/text.h"
 
@@ -212,6 +213,40 @@ bool LoadTraffic(const std::filesystem::path& path, Traffic& traffic, std::strin
   text << in.rdbuf();
   traffic = ParseTraffic(text.str());
   return true;
+}
+
+TrafficPlayer::TrafficPlayer(Traffic traffic, double start, double startAt) : traffic_(std::move(traffic)) {
+  if (!(startAt >= 0) || (traffic_.loop > 0 && startAt >= traffic_.loop)) startAt = 0;
+  start_ = start - startAt;
+  // Skip the lines before the starting point.
+  while (next_ < traffic_.lines.size() && traffic_.lines[next_].at < startAt) ++next_;
+}
+
+void TrafficPlayer::CatchUp(double now) {
+  const double loop = traffic_.loop;
+  if (traffic_.lines.empty() || !(loop > 0)) return;
+  const double passNow = std::floor((now - start_) / loop);
+  if (passNow > static_cast<double>(pass_) + 1) {
+    pass_ = static_cast<long>(passNow);
+    next_ = 0;
+  }
+}
+
+double TrafficPlayer::NextDue() {
+  const auto& lines = traffic_.lines;
+  if (lines.empty()) return HUGE_VAL;
+  if (next_ >= lines.size()) {
+    ++pass_;
+    next_ = 0;
+  }
+  return start_ + static_cast<double>(pass_) * traffic_.loop + lines[next_].at;
+}
+
+std::string TrafficPlayer::Take(double now) {
+  if (NextDue() == HUGE_VAL) return {};
+  const std::string& text = traffic_.lines[next_++].text;
+  ++played_;
+  return traffic_.restamp ? Restamp(text, now - traffic_.zone * 3600, now) : text;
 }
 
 }  // namespace kv

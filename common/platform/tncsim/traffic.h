@@ -45,4 +45,28 @@ std::string Restamp(std::string_view line, double utcEpoch, double localEpoch);
 // false with error set when the file cannot be read (or is too large).
 bool LoadTraffic(const std::filesystem::path& path, Traffic& traffic, std::string* error);
 
+// Plays a traffic file against a clock (epoch seconds), pass after pass.
+class TrafficPlayer {
+ public:
+  // Playback starts at epoch start, startAt seconds into the file.
+  TrafficPlayer(Traffic traffic, double start, double startAt = 0);
+  // Moves the playback with a clock that was set back by seconds.
+  void Shift(double seconds) { start_ += seconds; }
+  // More than a whole pass behind (a clock set forward, a long pause):
+  // goes on from the present pass rather than replaying the lost ones.
+  void CatchUp(double now);
+  // When the next line is due (HUGE_VAL for an empty file).
+  double NextDue();
+  // The next line, its time stamps renewed for now when the file asks.
+  std::string Take(double now);
+  long Played() const { return played_; }
+
+ private:
+  Traffic traffic_;
+  double start_ = 0;
+  size_t next_ = 0;  // next line of the current pass
+  long pass_ = 0;
+  long played_ = 0;
+};
+
 }  // namespace kv

@@ -1,0 +1,45 @@
+#include "common/platform/tncsim/channel.h"
+
+#include <cmath>
+#include <utility>
+
+#include "common/platform/clock.h"
+
+namespace kv {
+
+RadioChannel::RadioChannel(Clock& clock, Traffic traffic, SimOptions options)
+    : clock_(clock), options_(options), player_(std::move(traffic), clock.EpochSeconds(), options.startAt) {}
+
+TncSimulator& RadioChannel::Join() {
+  members_.push_back({std::make_unique<TncSimulator>(clock_, Traffic{}, options_), 0});
+  return *members_.back().tnc;
+}
+
+void RadioChannel::Leave(TncSimulator& tnc) {
+  members_.remove_if([&](const Member& m) { return m.tnc.get() == &tnc; });
+}
+
+void RadioChannel::Step() {
+  const double now = clock_.EpochSeconds();
+  player_.CatchUp(now);
+  while (player_.NextDue() <= now) {
+    const std::string line = player_.Take(now);
+    for (Member& m : members_) m.tnc->Hear(line);
+  }
+  for (Member& from : members_) {
+    const long sent = from.tnc->Sent();
+    const auto& frames = from.tnc->Frames();
+    // Frames beyond what the TNC still keeps are lost to the channel too.
+    const long first = sent - static_cast<long>(frames.size());
+    for (long n = std::max(from.delivered, first); n < sent; ++n) {
+      const std::string line = frames[static_cast<size_t>(n - first)].MonitorLine();
+      for (Member& to : members_) {
+        if (&to != &from) to.tnc->Hear(line);
+      }
+      ++carried_;
+    }
+    from.delivered = sent;
+  }
+}
+
+}  // namespace kv
