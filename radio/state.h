@@ -29,6 +29,7 @@ struct RadioState {
   double LastTransmitTime = -1e9;   // stamped by every packet handed to the TNC
   bool LinkLostShown = false;       // the lost TNC link has been reported
   bool TncRestored = false;         // the restore sequence has been sent
+  bool TncAnswered = true;          // the last status beacon found the command prompt
 
   // Status beacon timer.
   float BeaconPeriod = 120;         // seconds; grows after each beacon

@@ -44,7 +44,7 @@ void WriteLines(Kivo& k, TextReader& file, bool skipFirst) {
   while (file.ReadLine(line)) {
     if (std::exchange(first, false) && skipFirst) continue;
     if (StartsWith(line, "*")) continue;
-    TncCommand(k, line, kCommandPause);
+    WriteTncCommand(k, line, kCommandPause);
   }
 }
 
@@ -77,7 +77,7 @@ bool TncWrite(Kivo& k, std::string_view bytes) {
   return true;
 }
 
-void TncCommand(Kivo& k, const std::string& line, double pause) {
+void WriteTncCommand(Kivo& k, const std::string& line, double pause) {
   TncWrite(k, line + "\r");
   TncDelay(k, pause);
 }
@@ -144,30 +144,30 @@ void InitTnc(Kivo& k) {
     MissingFileNote(k.con, initFile);
   }
 
-  TncCommand(k, r.Unproto + r.PathInTnc);
-  TncCommand(k, "MYCALL " + OwnCall(k));
+  WriteTncCommand(k, r.Unproto + r.PathInTnc);
+  WriteTncCommand(k, "MYCALL " + OwnCall(k));
 
   if (c.HfBand) {
     if (c.KamTnc) TncWrite(k, "~a");
     if (c.AeaTnc) {
-      TncCommand(k, "HBAUD 300");
-      TncCommand(k, "VHF off");
+      WriteTncCommand(k, "HBAUD 300");
+      WriteTncCommand(k, "VHF off");
     }
-    TncCommand(k, "MAX 1");
-    TncCommand(k, "AX25 off");
-    TncCommand(k, "TXD 50");
+    WriteTncCommand(k, "MAX 1");
+    WriteTncCommand(k, "AX25 off");
+    WriteTncCommand(k, "TXD 50");
     if (c.RelayAlias != "ECHO/WIDE") c.RelayAlias = c.KamTnc ? "ECHO/RELAY" : "ECHO";
   } else {
     if (c.KamTnc) TncWrite(k, "|a");
     if (c.AeaTnc) {
-      TncCommand(k, "HBAUD 1200");
-      TncCommand(k, "VHF on");
+      WriteTncCommand(k, "HBAUD 1200");
+      WriteTncCommand(k, "VHF on");
     }
   }
-  if (c.MeteorScatter) TncCommand(k, "FULL ON\r");
+  if (c.MeteorScatter) WriteTncCommand(k, "FULL ON\r");
 
-  TncCommand(k, "MYA " + c.RelayAlias);
-  TncCommand(k, "conv");
+  WriteTncCommand(k, "MYA " + c.RelayAlias);
+  WriteTncCommand(k, "conv");
   StatusField(k.con, "", kBlack);
 
   // A station that is itself a relay does not ask for WIDE digipeating of
@@ -202,7 +202,8 @@ void SendBeacon(Kivo& k) {
       TncDelay(k, 0.02);
       reply = ReadTncLine(k);
     }
-    if (Right(reply, 4) != "cmd:") StatusField(k.con, " TNC not responding ", kLightRed);
+    r.TncAnswered = Right(reply, 4) == "cmd:";
+    if (!r.TncAnswered) StatusField(k.con, " TNC not responding ", kLightRed);
     TncWrite(k, "MYCALL " + OwnCall(k) + "\r");
     ReadTncLine(k);
     TncWrite(k, "D\r");
@@ -212,9 +213,9 @@ void SendBeacon(Kivo& k) {
       TncWrite(k, std::exchange(r.PendingCommand, {}) + "\r");
       ReadTncLine(k);
     }
-    TncCommand(k, r.Unproto + c.DigiPath, 0.05);
+    WriteTncCommand(k, r.Unproto + c.DigiPath, 0.05);
     r.PathInTnc = c.DigiPath;
-    TncCommand(k, "conv", 0.1);
+    WriteTncCommand(k, "conv", 0.1);
     r.PartialLine = std::move(held);
     SendPacket(k, OwnBeaconFrom(k, llist::Text), 2);
   }
@@ -251,8 +252,8 @@ void RestoreTnc(Kivo& k, bool ask) {
   answer = Trim(answer);
   if (answer.empty()) answer = "120";
   if (c.KamTnc && answer == "120") answer = "20";
-  TncCommand(k, "B E " + answer);
-  if (c.DigiPath.find("GATE") != std::string::npos) TncCommand(k, "UN KIVO VIA RELAY");
+  WriteTncCommand(k, "B E " + answer);
+  if (c.DigiPath.find("GATE") != std::string::npos) WriteTncCommand(k, "UN KIVO VIA RELAY");
 
   if (!k.con.QuitRequested) {
     static const char* const kNotes[] = {
@@ -270,7 +271,7 @@ void RestoreTnc(Kivo& k, bool ask) {
 
   TextReader restore;
   if (restore.Open(k.io.files.Resolve("SYSTEM\\RESTORE.TNC"))) WriteLines(k, restore, true);
-  TncCommand(k, c.AeaTnc ? "ALFD ON" : "AUTOLF ON");
+  WriteTncCommand(k, c.AeaTnc ? "ALFD ON" : "AUTOLF ON");
 }
 
 }  // namespace kv

@@ -29,7 +29,7 @@ bool SendPacket(Kivo& k, const std::string& text, int packetClass);
 // Writes bytes to the TNC as they stand; false when nothing took them.
 bool TncWrite(Kivo& k, std::string_view bytes);
 // Writes a command line (text + carriage return) and pauses.
-void TncCommand(Kivo& k, const std::string& line, double pause = 0.02);
+void WriteTncCommand(Kivo& k, const std::string& line, double pause = 0.02);
 // As Delay, except that a value below 0.1 s is first stretched by a
 // factor that grows as the TNC port's bit rate falls. The pause is kept
 // while the program is ending, so the restore sequence keeps its pacing.

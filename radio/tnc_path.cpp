@@ -140,9 +140,9 @@ void SetTncPath(Kivo& k, bool useDigiPath) {
   }
   TncWrite(k, std::string(1, kCtrlC));
   TncDelay(k, 0.1);
-  TncCommand(k, r.Unproto + r.WantedPath, 0.1);
+  WriteTncCommand(k, r.Unproto + r.WantedPath, 0.1);
   TncDelay(k, static_cast<double>(r.WantedPath.size()) * 0.005);
-  TncCommand(k, "conv", 0.1);
+  WriteTncCommand(k, "conv", 0.1);
   r.PathInTnc = r.WantedPath;
   TncDelay(k, 0.1);
   FlushTnc(k);
@@ -182,7 +182,7 @@ void EnterPath(Kivo& k) {
   if (!answer.empty()) {
     const bool none = answer == "NONE" || c.MeteorScatter;
     const std::string wanted = none ? std::string() : " VIA " + answer;
-    TncCommand(k, r.Unproto + wanted, 0.2);
+    WriteTncCommand(k, r.Unproto + wanted, 0.2);
     TncDelay(k, static_cast<double>(answer.size()) * 0.003);
     if (ReadPathFromTnc(k, path)) {
       c.DigiPath = r.PathInTnc = path;
@@ -192,7 +192,7 @@ void EnterPath(Kivo& k) {
     }
   }
   TncDelay(k, 0.02);
-  TncCommand(k, "conv");
+  WriteTncCommand(k, "conv");
   ModeLine(k.con, c);
   FlushTnc(k);
 }

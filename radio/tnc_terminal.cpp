@@ -27,10 +27,10 @@ void ConnectedModeSetup(Kivo& k, const std::string& firstLine, bool connectNotic
   s.NewLine();
   s.NewLine();
   s.Locate(3, 1);
-  for (const char* command : {"FLOW on", "BK off", "Echo ON"}) TncCommand(k, command);
+  for (const char* command : {"FLOW on", "BK off", "Echo ON"}) WriteTncCommand(k, command);
   if (connectNotice) {
     TncDelay(k, 0.2);
-    TncCommand(k, "K");
+    WriteTncCommand(k, "K");
   }
   StatusRow(k.con, "***  KIVO is suspended.   Hit F8 to toggle HSP.   To restore KIVO, hit ESC  ***", kBlack);
   s.Locate(3, 1);
