@@ -201,7 +201,7 @@ void XmtStatusLine(Kivo& k) {
   // The digipeat check: at most once every 912 s, on a path that should
   // bring the own packets back.
   const std::string& path = r.PathInTnc;
-  if (std::fabs(now - p.DigipeatCheckTime) > 12 && c.Transmit && c.TncPortInUse && path.size() >= 8 &&
+  if (now - p.DigipeatCheckTime > 12 && c.Transmit && c.TncPortInUse && path.size() >= 8 &&
       Mid(path, 6, 4) != "GATE") {
     p.DigipeatCheckTime = now + 900;
     if (std::fabs(now - p.OwnHeardTime) > 18 && !c.MeteorScatter) {
