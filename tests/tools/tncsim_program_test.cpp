@@ -76,5 +76,72 @@ TEST(TncsimProgram, ServesATrafficFileOnAPty) {
   fs::remove(traffic);
 }
 
+// Reads from port until text has come (or a few seconds have passed).
+std::string WaitFor(SerialPort& port, std::string& got, const std::string& text) {
+  for (int i = 0; i < 500 && got.find(text) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    got += port.Read(4096);
+  }
+  return got;
+}
+
+TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  const int tcpPort = 20000 + static_cast<int>(getpid() % 20000);
+  const std::string portText = std::to_string(tcpPort);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--channel"),
+                  const_cast<char*>(portText.c_str()), const_cast<char*>("--echo-delay"),
+                  const_cast<char*>("0.2"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string banner;
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') banner += c;
+  ASSERT_EQ(banner, "listening on 127.0.0.1:" + portText);
+
+  std::string error;
+  auto a = OpenTcpPort("127.0.0.1:" + portText, 8192, &error);
+  ASSERT_TRUE(a) << error;
+  auto b = OpenTcpPort("127.0.0.1:" + portText, 8192, &error);
+  ASSERT_TRUE(b) << error;
+  std::string gotA, gotB;
+  a->Write("\x03MYCALL N0AAA\rUN KIVO VIA RELAY\rconv\r");
+  b->Write("\x03MYCALL N0BBB\rconv\r");
+  WaitFor(*a, gotA, "conv");
+  WaitFor(*b, gotB, "conv");
+  a->Write("!4000.00N/07500.00W-from A\r");
+  EXPECT_NE(WaitFor(*b, gotB, "N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A").find("N0AAA>KIVO,RELAY:"),
+            std::string::npos)
+      << gotB;
+  EXPECT_NE(WaitFor(*a, gotA, "N0AAA>KIVO,RELAY*:").find("N0AAA>KIVO,RELAY*:!4000.00N"), std::string::npos) << gotA;
+
+  // A station that leaves does not stop the channel.
+  a.reset();
+  auto c2 = OpenTcpPort("127.0.0.1:" + portText, 8192, &error);
+  ASSERT_TRUE(c2) << error;
+  std::string gotC;
+  c2->Write("\x03MYCALL N0CCC\rconv\r>hello B\r");
+  EXPECT_NE(WaitFor(*b, gotB, "N0CCC>CQ:>hello B").find("N0CCC>CQ:>hello B"), std::string::npos) << gotB;
+  // The program reports what it carried.
+  std::string report;
+  b.reset();
+  c2.reset();
+  kill(pid, SIGTERM);
+  while (read(out[0], &c, 1) == 1) report += c;
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(report.find("sent 1: N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace kv
