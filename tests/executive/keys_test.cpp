@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "common/platform/keyboard.h"
+#include "common/platform/serial.h"
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/help.h"
@@ -362,6 +363,16 @@ TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
   Press("qq");
   EXPECT_TRUE(k().con.QuitRequested);
+}
+
+TEST_F(KeysTest, QuitRestoresTheTncWithTheBeaconTheOperatorAsksFor) {
+  WriteFile("SYSTEM/RESTORE.TNC", "title\nECHO ON\n");
+  auto port = std::make_unique<ScriptedPort>("tnc");
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  Press("qq30\r");
+  EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_EQ(tnc.written, "\x03" "B E 30\rECHO ON\rAUTOLF ON\r");
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class MapTest : public ::testing::Test {
     SetViewScale(k());
   }
   void WriteFile(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir_ / name).parent_path());
     std::ofstream out(dir_ / name, std::ios::binary);
     out << text;
   }
