@@ -75,6 +75,9 @@ void OpenPorts(Kivo& k) {
   const double now = k.io.clock.Timer();
   k.radio.NextBeaconTime = now + 2;
   k.proto.NextPositionTime = now + 2;
+  // The first digipeat check waits for the first reports to come back.
+  k.proto.DigipeatCheckTime = now;
+  k.radio.ChannelLoadStart = now;
   if (k.con.ScreenMode != 2) k.io.screen.Color(kWhite, kBlack);
   if (k.map.ListIsDefault || cfg.MapListDefaultHint) {
     InputRow(k.con);
