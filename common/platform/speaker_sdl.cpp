@@ -2,8 +2,10 @@
 // SDL's audio callback. That callback thread is the only thread of the
 // program; the queue's mutex guards what it shares.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <optional>
+#include <string>
 
 #include "common/platform/speaker.h"
 #include "common/platform/speaker_tones.h"
@@ -13,6 +15,37 @@ namespace kv {
 namespace {
 
 constexpr int kSampleRate = 22050;
+
+// ALSA prints its complaints (no card, no "default" device) straight to
+// standard error, eight lines each time SDL looks for a device on a machine
+// without one. SDL loads libasound itself; opening the same library here
+// reaches the one instance SDL uses, so its error handler can be swapped
+// for one that drops them while the device is looked for. The reason the
+// device failed still comes back through SDL_GetError.
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library_) return;
+    set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_) set_(&Drop);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's own handler again
+    if (library_) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  static void Drop(const char*, int, const char*, int, const char*, ...) {}
+
+  void* library_ = nullptr;
+  SetHandler set_ = nullptr;
+};
 
 class SilentSpeaker : public Speaker {
  public:
@@ -67,9 +100,12 @@ class AudioSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> MakeAudioSpeaker() {
+std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note) {
+  QuietAlsa quiet;
   auto speaker = std::make_unique<AudioSpeaker>();
   if (speaker->Start()) return speaker;
+  if (note) *note = std::string("no sound device, the alerts stay silent (") + SDL_GetError() + ")";
+  speaker.reset();  // SDL lets go of ALSA while its messages are still dropped
   return std::make_unique<SilentSpeaker>();
 }
 
