@@ -16,12 +16,12 @@ namespace {
 
 constexpr int kSampleRate = 22050;
 
-// ALSA prints its complaints (no card, no "default" device) straight to
-// standard error, eight lines each time SDL looks for a device on a machine
-// without one. SDL loads libasound itself; opening the same library here
-// reaches the one instance SDL uses, so its error handler can be swapped
-// for one that drops them while the device is looked for. The reason the
-// device failed still comes back through SDL_GetError.
+// ALSA prints its complaints (no card, no "default" device, an underrun)
+// straight to standard error, eight lines each time SDL looks for a device
+// on a machine without one. SDL loads libasound itself; opening the same
+// library here reaches the one instance SDL uses, so its error handler can
+// be swapped for one that drops them while the speaker uses the library.
+// The reason a device failed still comes back through SDL_GetError.
 class QuietAlsa {
  public:
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -74,6 +74,7 @@ class AudioSpeaker : public Speaker {
     return true;
   }
 
+  // Ends while ALSA is still kept quiet: quiet_ is destroyed after this.
   ~AudioSpeaker() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns after the last callback
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,6 +94,7 @@ class AudioSpeaker : public Speaker {
       SDL_memset(stream, 0, static_cast<size_t>(len));
   }
 
+  QuietAlsa quiet_;  // first, so it outlives SDL's use of ALSA
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::optional<ToneQueue> tones_;
@@ -101,11 +103,9 @@ class AudioSpeaker : public Speaker {
 }  // namespace
 
 std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note) {
-  QuietAlsa quiet;
   auto speaker = std::make_unique<AudioSpeaker>();
   if (speaker->Start()) return speaker;
   if (note) *note = std::string("no sound device, the alerts stay silent (") + SDL_GetError() + ")";
-  speaker.reset();  // SDL lets go of ALSA while its messages are still dropped
   return std::make_unique<SilentSpeaker>();
 }
 
