@@ -34,6 +34,7 @@ run_installed() {
   for f in bin/kivo bin/planko bin/tncsim share/man/man1/kivo.1.gz share/man/man1/planko.1.gz \
            share/man/man1/tncsim.1.gz share/applications/kivo.desktop share/applications/planko.desktop \
            share/icons/hicolor/scalable/apps/kivo.svg share/icons/hicolor/scalable/apps/planko.svg \
+           share/icons/hicolor/48x48/apps/kivo.png share/icons/hicolor/48x48/apps/planko.png \
            share/kivo/CFIG73c.DMO share/kivo/MAPLIST.USA share/kivo/SYSTEM/DEMOTRAF.TXT; do
     [ -e "$prefix/$f" ] || problem "$2: $f is not installed"
   done
