@@ -104,7 +104,7 @@ def has_options(block):
 
 def render_synopsis(synopsis, program):
     if not synopsis:
-        return [".B " + program]
+        return [".B " + escape(program)]
     out = []
     for n, usage in enumerate(synopsis):
         if n:
