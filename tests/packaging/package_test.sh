@@ -12,6 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail=0
 problem() { echo "package test: $*"; fail=1; }
 
+rm -f "$build"/kivo_*.deb "$build"/kivo-mapbuild_*.deb  # those of another version
 cmake --build "$build" --target package > "$scratch/package.log" 2>&1 || { cat "$scratch/package.log"; exit 1; }
 deb=$(ls "$build"/kivo_*.deb)
 
