@@ -95,8 +95,13 @@ int Run(Options o) {
     }
   }
   std::unique_ptr<Speaker> speaker;
-  if (o.headless) speaker = std::make_unique<RecordingSpeaker>();
-  else speaker = MakeAudioSpeaker();
+  if (o.headless) {
+    speaker = std::make_unique<RecordingSpeaker>();
+  } else {
+    std::string note;
+    speaker = MakeAudioSpeaker(&note);
+    if (!note.empty()) std::cerr << "kivo: " << note << "\n";
+  }
   Keyboard keyboard(*clock);
   FedMouse mouse(!o.headless);
   SerialOpener serial;

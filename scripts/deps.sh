@@ -10,6 +10,7 @@ packages=(
   console-setup-linux
   clang libclang-rt-14-dev
   libgdal-dev
+  groff-base desktop-file-utils
 )
 
 missing=()

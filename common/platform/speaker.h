@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -19,8 +20,10 @@ class Speaker {
   virtual void Silence() = 0;
 };
 
-// SDL2 audio square-wave player; without an audio device it stays silent.
-std::unique_ptr<Speaker> MakeAudioSpeaker();
+// SDL2 audio square-wave player; without an audio device it stays silent
+// and says why in *note (one line for the operator), the sound library's
+// own complaints kept off the terminal.
+std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note = nullptr);
 
 // Records what was asked for, for tests and headless runs.
 class RecordingSpeaker : public Speaker {

@@ -2,8 +2,10 @@
 // SDL's audio callback. That callback thread is the only thread of the
 // program; the queue's mutex guards what it shares.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <optional>
+#include <string>
 
 #include "common/platform/speaker.h"
 #include "common/platform/speaker_tones.h"
@@ -13,6 +15,37 @@ namespace kv {
 namespace {
 
 constexpr int kSampleRate = 22050;
+
+// ALSA prints its complaints (no card, no "default" device, an underrun)
+// straight to standard error, eight lines each time SDL looks for a device
+// on a machine without one. SDL loads libasound itself; opening the same
+// library here reaches the one instance SDL uses, so its error handler can
+// be swapped for one that drops them while the speaker uses the library.
+// The reason a device failed still comes back through SDL_GetError.
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library_) return;
+    set_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_) set_(&Drop);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's own handler again
+    if (library_) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  static void Drop(const char*, int, const char*, int, const char*, ...) {}
+
+  void* library_ = nullptr;
+  SetHandler set_ = nullptr;
+};
 
 class SilentSpeaker : public Speaker {
  public:
@@ -41,6 +74,7 @@ class AudioSpeaker : public Speaker {
     return true;
   }
 
+  // Ends while ALSA is still kept quiet: quiet_ is destroyed after this.
   ~AudioSpeaker() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns after the last callback
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -60,6 +94,7 @@ class AudioSpeaker : public Speaker {
       SDL_memset(stream, 0, static_cast<size_t>(len));
   }
 
+  QuietAlsa quiet_;  // first, so it outlives SDL's use of ALSA
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::optional<ToneQueue> tones_;
@@ -67,9 +102,10 @@ class AudioSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> MakeAudioSpeaker() {
+std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note) {
   auto speaker = std::make_unique<AudioSpeaker>();
   if (speaker->Start()) return speaker;
+  if (note) *note = std::string("no sound device, the alerts stay silent (") + SDL_GetError() + ")";
   return std::make_unique<SilentSpeaker>();
 }
 

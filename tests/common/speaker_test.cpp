@@ -1,9 +1,12 @@
 #include "common/platform/speaker.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -57,11 +60,49 @@ TEST(ToneQueue, SilenceDropsWhatIsQueuedAndBadTonesAreIgnored) {
 
 TEST(AudioSpeaker, WithoutAnAudioDeviceItIsSilentAndNeverFails) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  auto speaker = MakeAudioSpeaker();
+  std::string note;
+  auto speaker = MakeAudioSpeaker(&note);
   ASSERT_NE(speaker, nullptr);
+  EXPECT_NE(note.find("no sound device"), std::string::npos) << note;
   speaker->Sound(800, 3);
   speaker->Silence();
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// What the process writes to standard error while fn runs.
+template <typename Fn>
+std::string StandardErrorOf(Fn fn) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  const int saved = dup(2);
+  dup2(fileno(capture), 2);
+  fn();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+  std::fclose(capture);
+  return text;
+}
+
+TEST(AudioSpeaker, AMissingSoundDeviceGivesOneNoteAndNoLibraryNoise) {
+  // ALSA asked for a device it does not know fails the way a machine
+  // without a sound card does, and complains on standard error.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "kivo_no_such_device", 1);
+  std::string note;
+  std::string noise = StandardErrorOf([&] {
+    auto speaker = MakeAudioSpeaker(&note);
+    ASSERT_NE(speaker, nullptr);
+    speaker->Sound(800, 3);
+  });
+  unsetenv("AUDIODEV");
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(noise, "");
+  EXPECT_NE(note.find("no sound device"), std::string::npos) << note;
+  EXPECT_EQ(note.find('\n'), std::string::npos) << note;
 }
 
 }  // namespace
