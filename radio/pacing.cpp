@@ -71,7 +71,7 @@ void ChannelLoad(Kivo& k) {
     if (load > 30 && !k.con.Dozing) {
       const int row = k.con.Rows;
       k.io.screen.Locate(row, 56);
-      k.io.screen.Print(Left(" Channel Load is at" + NumText(load) + "%", 25));
+      k.io.screen.Print(Pad(Left(" Channel Load is at" + NumText(load) + "%", 25), 25));
       const int colour = load > 90 ? kLightRed : load > 60 ? kYellow : kLightGreen;
       k.io.screen.Box(440, RowTop(k.con, row), kScreenWidth - 1, RowTop(k.con, row + 1), colour);
     }
