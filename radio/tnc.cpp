@@ -209,8 +209,9 @@ void SendBeacon(Kivo& k) {
     TncWrite(k, "D\r");
     TncDelay(k, 0.02);
     ReadTncLine(k);
-    if (!r.PendingCommand.empty()) {
-      TncWrite(k, std::exchange(r.PendingCommand, {}) + "\r");
+    // A command the TNC did not take waits for the next beacon.
+    if (!r.PendingCommand.empty() && TncWrite(k, r.PendingCommand + "\r")) {
+      r.PendingCommand.clear();
       ReadTncLine(k);
     }
     WriteTncCommand(k, r.Unproto + c.DigiPath, 0.05);

@@ -138,6 +138,15 @@ TEST_F(TncTest, ALostLinkIsShownAndReportedAsNotSent) {
   EXPECT_FALSE(SendPacket(k(), "into the void", 1));
   EXPECT_EQ(Mid(Row(1), 60, 15), " TNC link lost ");
   EXPECT_EQ(Written(), "");
+  // The beacon command waits for a TNC that takes it.
+  k().radio.PendingCommand = "BT /new status";
+  k().con.Dozing = true;
+  SendBeacon(k());
+  EXPECT_EQ(k().radio.PendingCommand, "BT /new status");
+  port().lost = false;
+  SendBeacon(k());
+  EXPECT_EQ(k().radio.PendingCommand, "");
+  EXPECT_NE(Written().find("BT /new status\r"), std::string::npos);
 }
 
 TEST_F(TncTest, ThePathChangesOnlyWhenItDiffersAndWaitsForAQuietChannel) {
