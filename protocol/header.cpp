@@ -104,7 +104,7 @@ void MyCall(Kivo& k, const std::string& line) {
   // A colon inside the source field leaves no destination at all; only a
   // real destination can name the own call.
   if (!ownCall.empty() && tl > 2 && Mid(line, j + 2, tl - 2) == ownCall) {
-    StoreIncomingMessage(k, Mid(p.SourceCall, plist::CallSign) + Left(info, 67));
+    StoreIncomingMessage(k, Mid(p.SourceCall, plist::CallSign) + Left(info, 67), line);
   }
 
   p.DestPrefix = Mid(line, j + 2, 2);

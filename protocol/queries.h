@@ -10,11 +10,16 @@ struct Kivo;
 
 // The query text "?KIVO?" at start-up.
 void LoadQueryText(Kivo& k);
+// A query this station should answer pulls its own reports forward: the
+// position first, after a short delay (random for a general query), then
+// the beacon, the objects and the messages.
+void QueryReply(Kivo& k, const std::string& line, int colon, bool randomDelay);
 // Answers the general "?KIVO?" query carried by the packet.
 void AnswerGeneralQuery(Kivo& k, const std::string& line, int colon);
 // The own packet heard back (digipeat echo, Space mode congratulations).
 void EchoOwnPacket(Kivo& k, const std::string& line);
-// OPERATIONS Query.
+// OPERATIONS Query: a query of the stations within a radius of the map
+// centre, or of one station, sent twice by the status-line pass.
 void SendQuery(Kivo& k);
 
 }  // namespace kv

@@ -61,7 +61,7 @@ void MidnightReset(Kivo& k) {
   if (now < p.SchedulerRunTime) {
     k.radio.NextBeaconTime = k.radio.BeaconPeriod;
     p.NextPositionTime = p.PositionPeriod;
-    for (size_t i = 1; i < p.Outgoing.size(); ++i) p.Outgoing[i].due = p.Outgoing[i].interval;
+    for (auto& line : p.Outgoing) line.due = line.interval;
     StationTables& t = k.st;
     for (size_t i = 0; i < t.XmitTime.size() && i < t.XmitRate.size(); ++i) t.XmitTime[i] = t.XmitRate[i];
   }
@@ -175,8 +175,8 @@ void XmtStatusLine(Kivo& k) {
     line += " P" + Countdown(p.NextPositionTime - now);
     if (p.HasObjects && p.NextObjectTime < kNever) line += " O" + Countdown(p.NextObjectTime - now);
     double messageDue = kNever;
-    for (size_t i = 1; i < p.Outgoing.size(); ++i) {
-      if (!p.Outgoing[i].text.empty()) messageDue = std::min(messageDue, p.Outgoing[i].due);
+    for (const auto& line : p.Outgoing) {
+      if (!IsAcknowledged(line.text)) messageDue = std::min(messageDue, line.due);
     }
     if (messageDue < kNever) line += " M" + Countdown(messageDue - now);
     s.Locate(1, 60);

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -64,15 +65,26 @@ struct ProtocolState {
   std::string QueryText = "?KIVO?";
   int QueryCount = 0;
 
-  // Outgoing message lines 1..10: "To " + addressee (9) + ":" + text and
-  // identifier, with the due time and retry interval of each; an empty
-  // line is a free slot.
+  // Outgoing message lines (at most 10): "To " (or a two-letter path code
+  // and a space) + addressee (9) + ":" + text + "{" + identifier, each
+  // with its due time and retry interval. Line n of the screen and of the
+  // operator's answers is Outgoing[n - 1].
   struct OutgoingLine {
     std::string text;
     double due = 0;
     float interval = 8;
   };
-  std::array<OutgoingLine, 11> Outgoing{};
+  std::vector<OutgoingLine> Outgoing;
+  // Incoming message lines: sender (9) + ":" + text as received, with the
+  // times each was heard again. They share 22 lines with the outgoing ones.
+  struct IncomingLine {
+    std::string text;
+    int repeats = 0;
+  };
+  std::vector<IncomingLine> Incoming;
+  int LastMessageId = 0;         // identifiers run 1..9 and round again
+  double NextMessageTime = 0;    // the earliest retry due
+  double DupeTime = 0;           // when a message was last heard again
 };
 
 }  // namespace kv

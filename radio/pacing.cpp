@@ -31,14 +31,7 @@ constexpr std::array<std::string_view, 42> kCwTable = {
 
 // The own outgoing message line when exactly one is waiting, else empty.
 std::string OnlyOwnMessage(const Kivo& k) {
-  std::string only;
-  int count = 0;
-  for (size_t i = 1; i < k.proto.Outgoing.size(); ++i) {
-    if (k.proto.Outgoing[i].text.empty()) continue;
-    ++count;
-    only = k.proto.Outgoing[i].text;
-  }
-  return count == 1 ? only : std::string();
+  return k.proto.Outgoing.size() == 1 ? k.proto.Outgoing[0].text : std::string();
 }
 
 // The sector a station's own position suggests: north-east of the

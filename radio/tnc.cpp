@@ -32,10 +32,7 @@ const std::string& OwnBeaconRecord(const Kivo& k) {
 
 // The first own outgoing message line, or empty.
 std::string FirstOwnMessage(const Kivo& k) {
-  for (size_t i = 1; i < k.proto.Outgoing.size(); ++i) {
-    if (!k.proto.Outgoing[i].text.empty()) return k.proto.Outgoing[i].text;
-  }
-  return {};
+  return k.proto.Outgoing.empty() ? std::string() : k.proto.Outgoing[0].text;
 }
 
 void WriteLines(Kivo& k, TextReader& file, bool skipFirst) {

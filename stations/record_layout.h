@@ -139,7 +139,35 @@ static_assert(Header.Last() == Width);
 namespace traffic {
 
 constexpr Field TimeMark{6, 1};  // the "*" of a "TIME * TICK:" slot
+constexpr Field Header{1, 11};   // sender + ">" + addressee
+constexpr Field Text{12, 69};    // the information from its column 10
+
+static_assert(Text.Last() == 80);
 
 }  // namespace traffic
+
+// BltnList slots 1..23, kept sorted: a 12-character key (sender + ">" +
+// "B" or " " + the addressee's end) and the bulletin text.
+namespace bulletin {
+
+constexpr Field Key{1, 12};
+constexpr Field Block{1, 4};  // bulletins of one sender stand together
+constexpr Field Text{13, 68};
+constexpr int Slots = 23;
+
+}  // namespace bulletin
+
+// The station's outgoing message lines.
+namespace outmsg {
+
+constexpr Field Route{1, 3};      // "To " or a two-letter path code and a space
+constexpr Field PathCode{1, 2};
+constexpr Field Addressee{4, 9};
+constexpr Field Wire{4, -1};      // what goes on the air
+constexpr Field AckMark{13, 6};   // "*ACK* " once acknowledged
+constexpr Field Text{14, -1};     // the text and "{" + identifier
+constexpr Field TextStart{14, 3};
+
+}  // namespace outmsg
 
 }  // namespace kv

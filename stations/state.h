@@ -36,6 +36,9 @@ struct StationTables {
   int HourSlot = 0;
   int HistCount = 0;
   int TrafficPos = 0;
+  int BltnCount = 0;        // bulletins stored in BltnList 1..23, sorted
+  bool NewBulletin = false; // a bulletin arrived that the page has not shown
+  int BltnGap = 0;          // separator lines on the last bulletin page that had them
   int ViewPos = 0;
 
   int PM = -1;  // PList index being processed

@@ -116,14 +116,14 @@ TEST_F(ScheduleTest, MidnightRebasesEveryDueTime) {
   k().proto.SchedulerRunTime = 86000;
   k().radio.BeaconPeriod = 486;
   k().proto.PositionPeriod = 158;
-  k().proto.Outgoing[2] = {"To W1AW     :hi{1", 86300, 38};
+  k().proto.Outgoing = {{"To W1AW     :hi{1", 86300, 38}};
   k().st.XmitRate[3] = 20;
   k().st.XmitTime[3] = 86390;
   tp().clock.SetTime(0, 0, 5);
   MidnightReset(k());
   EXPECT_EQ(k().radio.NextBeaconTime, 486);
   EXPECT_EQ(k().proto.NextPositionTime, 158);
-  EXPECT_EQ(k().proto.Outgoing[2].due, 38);
+  EXPECT_EQ(k().proto.Outgoing[0].due, 38);
   EXPECT_EQ(k().st.XmitTime[3], 20);
   EXPECT_NEAR(k().proto.SchedulerRunTime, 5, 0.5);  // the clock reads in ticks
 }

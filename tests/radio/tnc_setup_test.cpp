@@ -64,7 +64,7 @@ TEST_F(TncTest, TheOperatingModesChooseTheUnprotoDestination) {
   EXPECT_EQ(UnprotoCommand(k()), "UN DN70ma");
   c.SpaceMode = false;
   c.MeteorScatter = true;
-  k().proto.Outgoing[3].text = "To W1AW     :hello{1";
+  k().proto.Outgoing = {{"To W1AW     :hello{1", 0, 8}};
   EXPECT_EQ(UnprotoCommand(k()), "UN W1AW  ");
   c.GameMode = true;
   EXPECT_EQ(UnprotoCommand(k()), "UN GAME");
