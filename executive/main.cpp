@@ -2,13 +2,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/program.h"
+#include "common/run_options.h"
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
@@ -26,15 +26,6 @@ using namespace kv;
 int Usage(const std::string& message) {
   std::cerr << "kivo: " << message << "\nTry 'kivo --help' for more information.\n";
   return 2;
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
 }
 
 // --decode: monitor lines through the receive path, no window, no ports.
@@ -116,15 +107,10 @@ int Run(Options o) {
 
   // Scripted keys, checked before anything starts.
   std::vector<std::string> scripts;
-  for (size_t i = 0; i < o.keyScripts.size(); ++i) {
-    std::string script = o.keyScripts[i];
-    if (o.scriptIsFile[i] && !ReadWholeFile(script, script)) {
-      std::cerr << "kivo: cannot read the key file " << o.keyScripts[i] << "\n";
-      return 1;
-    }
-    std::vector<ScriptItem> items;
-    if (!ParseKeyScript(script, items, &error)) return Usage("bad key script: " + error);
-    scripts.push_back(script);
+  switch (LoadKeyScripts(o, scripts, error)) {
+    case KeyScriptLoad::Ok: break;
+    case KeyScriptLoad::Unreadable: std::cerr << "kivo: " << error << "\n"; return 1;
+    case KeyScriptLoad::Bad: return Usage(error);
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
@@ -143,13 +129,9 @@ int Run(Options o) {
     std::cerr << "kivo: cannot write " << o.screenshot << "\n";
     status = 1;
   }
-  if (!o.screenText.empty()) {
-    std::ofstream out(o.screenText, std::ios::binary);
-    for (int row = 1; row <= k.con.Rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
-    if (!out) {
-      std::cerr << "kivo: cannot write " << o.screenText << "\n";
-      status = 1;
-    }
+  if (!o.screenText.empty() && !WriteScreenText(screen, k.con.Rows, o.screenText)) {
+    std::cerr << "kivo: cannot write " << o.screenText << "\n";
+    status = 1;
   }
   return status;
 }

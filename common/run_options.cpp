@@ -1,0 +1,125 @@
+#include "common/run_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "common/platform/clock.h"
+#include "common/platform/keyboard.h"
+#include "common/platform/screen.h"
+#include "common/text.h"
+
+namespace kv {
+
+bool ParseOptionNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(text.c_str(), &end);
+  return errno == 0 && end && *end == '\0' && std::isfinite(value);
+}
+
+bool ParseOptionInt(const std::string& text, int& value, int low, int high) {
+  double v = 0;
+  if (!ParseOptionNumber(text, v) || v != std::floor(v) || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+RunOptionStep ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                             std::string& error, int maxCom) {
+  const std::string& a = args[i];
+  auto value = [&](std::string& out) {
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  const RunOptionStep bad = RunOptionStep::Bad, taken = RunOptionStep::Taken;
+  std::string v;
+  if (a == "--help" || a == "-h") {
+    o.help = true;
+  } else if (a == "--version") {
+    o.version = true;
+  } else if (a == "--headless") {
+    o.headless = true;
+  } else if (a == "--home") {
+    if (!value(o.home)) return bad;
+  } else if (a == "--keys" || a == "--keys-file") {
+    if (!value(v)) return bad;
+    o.keyScripts.push_back(v);
+    o.scriptIsFile.push_back(a == "--keys-file");
+  } else if (a == "--run-for") {
+    if (!value(v)) return bad;
+    if (!ParseOptionNumber(v, o.runFor) || o.runFor < 0) {
+      error = "--run-for: not a number of seconds: '" + v + "'";
+      return bad;
+    }
+  } else if (a == "--screenshot") {
+    if (!value(o.screenshot)) return bad;
+  } else if (a == "--screen-text") {
+    if (!value(o.screenText)) return bad;
+  } else if (a == "--scale") {
+    if (!value(v)) return bad;
+    if (!ParseOptionInt(v, o.scale, 0, 16)) {
+      error = "--scale: not a whole number from 0 to 16: '" + v + "'";
+      return bad;
+    }
+  } else if (a == "--clock") {
+    if (!value(o.clockText)) return bad;
+    if (!ParseClockText(o.clockText, o.clockEpoch)) {
+      error = "--clock: expected \"YYYY-MM-DD HH:MM:SS\", got '" + o.clockText + "'";
+      return bad;
+    }
+  } else if (a == "--clock-rate") {
+    if (!value(v)) return bad;
+    if (!ParseOptionNumber(v, o.clockRate) || o.clockRate <= 0) {
+      error = "--clock-rate: not a positive number: '" + v + "'";
+      return bad;
+    }
+  } else if (a.size() == 6 && StartsWith(a, "--com") && a[5] >= '1' && a[5] <= '0' + maxCom) {
+    if (!value(o.com[static_cast<size_t>(a[5] - '0')])) return bad;
+  } else {
+    return RunOptionStep::NotMine;
+  }
+  return taken;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+KeyScriptLoad LoadKeyScripts(const RunOptions& o, std::vector<std::string>& scripts, std::string& error) {
+  for (size_t i = 0; i < o.keyScripts.size(); ++i) {
+    std::string script = o.keyScripts[i];
+    if (i < o.scriptIsFile.size() && o.scriptIsFile[i] && !ReadWholeFile(script, script)) {
+      error = "cannot read the key file " + o.keyScripts[i];
+      return KeyScriptLoad::Unreadable;
+    }
+    std::vector<ScriptItem> items;
+    std::string why;
+    if (!ParseKeyScript(script, items, &why)) {
+      error = "bad key script: " + why;
+      return KeyScriptLoad::Bad;
+    }
+    scripts.push_back(script);
+  }
+  return KeyScriptLoad::Ok;
+}
+
+bool WriteScreenText(const Screen& screen, int rows, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (int row = 1; row <= rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace kv
