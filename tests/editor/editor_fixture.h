@@ -58,6 +58,7 @@ class EditorTest : public PlatformTest {
   // on Q or 30 program seconds after the last key.
   void Run(const std::string& keys) {
     Keys(keys);
+    p().con.QuitRequested = false;  // a run before ended at its time limit
     p().con.EndEpoch = tp().clock.EpochSeconds() + 30;
     RunEditor(p());
   }
