@@ -27,13 +27,6 @@ class DeviceScenario : public EditorTest {
     tp().serial.MapPort("COM1:", "test:device");
     port_ = &tp().serial.OfferScripted("test:device");
   }
-  // Main-loop passes until nothing is left to do.
-  void Pump() {
-    p().con.QuitRequested = false;
-    p().con.EndEpoch = tp().clock.EpochSeconds() + 30;
-    for (int i = 0; i < 1000 && EditorPass(p()); ++i) {
-    }
-  }
   ScriptedPort& port() { return *port_; }
 
  private:

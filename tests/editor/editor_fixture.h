@@ -62,6 +62,15 @@ class EditorTest : public PlatformTest {
     p().con.EndEpoch = tp().clock.EpochSeconds() + 30;
     RunEditor(p());
   }
+  // Types keys into the running editor (after Run) and makes main-loop
+  // passes until nothing is left to do.
+  void Pump(const std::string& keys = "") {
+    Keys(keys);
+    p().con.QuitRequested = false;
+    p().con.EndEpoch = tp().clock.EpochSeconds() + 30;
+    for (int i = 0; i < 1000 && EditorPass(p()); ++i) {
+    }
+  }
   std::string Saved(const std::string& name) { return ReadFile("MAPS/" + name); }
 
  private:
