@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "common/platform/clock.h"
+#include "common/platform/display.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/screen.h"
+#include "common/platform/speaker.h"
 #include "common/text.h"
 
 namespace kv {
@@ -28,17 +31,19 @@ bool ParseOptionInt(const std::string& text, int& value, int low, int high) {
   return true;
 }
 
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& out, std::string& error) {
+  if (i + 1 >= args.size()) {
+    error = args[i] + " needs a value";
+    return false;
+  }
+  out = args[++i];
+  return true;
+}
+
 RunOptionStep ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
                              std::string& error, int maxCom) {
   const std::string& a = args[i];
-  auto value = [&](std::string& out) {
-    if (i + 1 >= args.size()) {
-      error = a + " needs a value";
-      return false;
-    }
-    out = args[++i];
-    return true;
-  };
+  auto value = [&](std::string& out) { return TakeOptionValue(args, i, out, error); };
   const RunOptionStep bad = RunOptionStep::Bad, taken = RunOptionStep::Taken;
   std::string v;
   if (a == "--help" || a == "-h") {
@@ -120,6 +125,35 @@ bool WriteScreenText(const Screen& screen, int rows, const std::filesystem::path
   std::ofstream out(path, std::ios::binary);
   for (int row = 1; row <= rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
   return static_cast<bool>(out);
+}
+
+std::unique_ptr<Display> OpenRunDisplay(const RunOptions& o, const std::string& title, const std::string& program) {
+  if (o.headless) return std::make_unique<HeadlessDisplay>();
+  std::string why;
+  std::unique_ptr<Display> display = MakeWindowDisplay(o.scale, title, &why);
+  if (!display) {
+    std::cerr << program << ": cannot open a window: " << why << "\n";
+    if (why.find("--headless") == std::string::npos) std::cerr << program << ": use --headless to run without one.\n";
+  }
+  return display;
+}
+
+std::unique_ptr<Speaker> OpenRunSpeaker(const RunOptions& o) {
+  if (o.headless) return std::make_unique<RecordingSpeaker>();
+  return MakeAudioSpeaker();
+}
+
+int WriteRunOutputs(const RunOptions& o, const Screen& screen, int rows, const std::string& program) {
+  int status = 0;
+  if (!o.screenshot.empty() && !screen.WritePng(o.screenshot)) {
+    std::cerr << program << ": cannot write " << o.screenshot << "\n";
+    status = 1;
+  }
+  if (!o.screenText.empty() && !WriteScreenText(screen, rows, o.screenText)) {
+    std::cerr << program << ": cannot write " << o.screenText << "\n";
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace kv

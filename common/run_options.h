@@ -6,12 +6,15 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kv {
 
+class Display;
 class Screen;
+class Speaker;
 
 struct RunOptions {
   bool help = false;
@@ -42,6 +45,10 @@ enum class RunOptionStep {
 RunOptionStep ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
                              std::string& error, int maxCom = 4);
 
+// The value of the option args[i]: args[i + 1], i moved onto it; false
+// with error set when there is none.
+bool TakeOptionValue(const std::vector<std::string>& args, size_t& i, std::string& out, std::string& error);
+
 // Strict number parsing for option values.
 bool ParseOptionNumber(const std::string& text, double& value);
 bool ParseOptionInt(const std::string& text, int& value, int low, int high);
@@ -54,6 +61,17 @@ KeyScriptLoad LoadKeyScripts(const RunOptions& o, std::vector<std::string>& scri
 
 // The shown page's text, rows 1..rows of 80 columns, one line each.
 bool WriteScreenText(const Screen& screen, int rows, const std::filesystem::path& path);
+
+// The window (titled title), or the headless display with --headless;
+// nullptr, told on standard error as "program: cannot open a window: ...",
+// when no window can be opened.
+std::unique_ptr<Display> OpenRunDisplay(const RunOptions& o, const std::string& title, const std::string& program);
+// The speaker: the sound device, or a recorder when headless.
+std::unique_ptr<Speaker> OpenRunSpeaker(const RunOptions& o);
+// Writes the end-of-run screenshot and screen text the options ask for
+// (rows of text); a write that fails is told on standard error as
+// "program: cannot write FILE". Returns the exit status: 0, or 1 on a failure.
+int WriteRunOutputs(const RunOptions& o, const Screen& screen, int rows, const std::string& program);
 
 // The whole text file at path; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text);

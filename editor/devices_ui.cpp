@@ -127,34 +127,40 @@ void DeviceDialogue(Planko& p) {
   p.dev.calibrationSteps = 4;
 }
 
+namespace {
+
+// A mouse scale from the degrees the operator says the cursor moved over
+// `moved` degrees at one screen pixel a count; false (scale unchanged)
+// when it did not move.
+bool ScaleFromAnswer(Planko& p, const char* question, double moved, double& scale) {
+  const double answer = AskNumber(p, question);
+  const double counts = moved * CurrentScale(p).k;
+  if (counts == 0 || !std::isfinite(answer / counts)) return false;
+  scale = answer / counts;
+  return true;
+}
+
+}  // namespace
+
 void MouseCalibrationStep(Planko& p) {
   DeviceState& d = p.dev;
-  const double k = CurrentScale(p).k;
   switch (d.calibrationSteps) {
     case 4: d.calLat0 = p.view.cursorLat; break;
-    case 3: {
-      const double answer = AskNumber(p, "Enter total LAT moved in Degrees");
-      const double counts = (p.view.cursorLat - d.calLat0) * k;
-      if (counts == 0 || !std::isfinite(answer / counts)) {
+    case 3:
+      if (!ScaleFromAnswer(p, "Enter total LAT moved in Degrees", p.view.cursorLat - d.calLat0, d.sy)) {
         Refuse(p, " No mouse movement between the clicks: start again at the low LATTITUDE mark");
         d.calibrationSteps = 4;
         return;
       }
-      d.sy = answer / counts;
       break;
-    }
     case 2: d.calLon0 = p.view.cursorLon; break;
-    case 1: {
-      const double answer = AskNumber(p, "Enter total LONG moved in Degrees");
-      const double counts = (p.view.cursorLon - d.calLon0) * k;
-      if (counts == 0 || !std::isfinite(answer / counts)) {
+    case 1:
+      if (!ScaleFromAnswer(p, "Enter total LONG moved in Degrees", p.view.cursorLon - d.calLon0, d.sx)) {
         Refuse(p, " No mouse movement between the clicks: start again at the right LONGITUDE mark");
         d.calibrationSteps = 2;
         return;
       }
-      d.sx = answer / counts;
       break;
-    }
     default: return;
   }
   --d.calibrationSteps;

@@ -50,22 +50,9 @@ int Run(const EditorOptions& o) {
 
   std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate);
   Screen screen;
-  std::unique_ptr<Display> display;
-  if (o.headless) {
-    display = std::make_unique<HeadlessDisplay>();
-  } else {
-    display = MakeWindowDisplay(o.scale, std::string("PLANKO ") + kPlankoVersion, &error);
-    if (!display) {
-      std::cerr << "planko: cannot open a window: " << error << "\n";
-      if (error.find("--headless") == std::string::npos) std::cerr << "planko: use --headless to run without one.\n";
-      return 1;
-    }
-  }
-  std::unique_ptr<Speaker> speaker;
-  if (o.headless)
-    speaker = std::make_unique<RecordingSpeaker>();
-  else
-    speaker = MakeAudioSpeaker();
+  std::unique_ptr<Display> display = OpenRunDisplay(o, std::string("PLANKO ") + kPlankoVersion, "planko");
+  if (!display) return 1;
+  std::unique_ptr<Speaker> speaker = OpenRunSpeaker(o);
   Keyboard keyboard(*clock);
   FedMouse mouse(!o.headless);
   SerialOpener serial;
@@ -87,24 +74,20 @@ int Run(const EditorOptions& o) {
     const std::filesystem::path path = CommandLineMap(p, o.mapFile, shown);
     const MapReadStatus st = LoadMap(p, path, shown);
     if (st != MapReadStatus::Ok) {
+      std::error_code ec;
+      const bool noDir = !path.parent_path().empty() && !std::filesystem::is_directory(path.parent_path(), ec);
       std::cerr << "planko: cannot read the map file " << path.string() << ": "
-                << (st == MapReadStatus::NotFound ? "no such file" : "not a readable file") << "\n";
+                << (st == MapReadStatus::NotFound ? "no such file"
+                    : noDir                      ? "no such directory"
+                                                 : "not a readable file")
+                << "\n";
       return 1;
     }
   }
   for (const std::string& script : scripts) keyboard.PushScript(script);
   RunEditor(p);
 
-  int status = 0;
-  if (!o.screenshot.empty() && !screen.WritePng(o.screenshot)) {
-    std::cerr << "planko: cannot write " << o.screenshot << "\n";
-    status = 1;
-  }
-  if (!o.screenText.empty() && !WriteScreenText(screen, kEditorRows, o.screenText)) {
-    std::cerr << "planko: cannot write " << o.screenText << "\n";
-    status = 1;
-  }
-  return status;
+  return WriteRunOutputs(o, screen, kEditorRows, "planko");
 }
 
 }  // namespace

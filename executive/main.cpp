@@ -73,21 +73,9 @@ int Run(Options o) {
   }
 
   Screen screen(o.caps);
-  std::unique_ptr<Display> display;
-  if (o.headless) {
-    display = std::make_unique<HeadlessDisplay>();
-  } else {
-    display = MakeWindowDisplay(o.scale, "KIVO 7.4", &error);
-    if (!display) {
-      std::cerr << "kivo: cannot open a window: " << error << "\n";
-      if (error.find("--headless") == std::string::npos)
-        std::cerr << "kivo: use --headless to run without one.\n";
-      return 1;
-    }
-  }
-  std::unique_ptr<Speaker> speaker;
-  if (o.headless) speaker = std::make_unique<RecordingSpeaker>();
-  else speaker = MakeAudioSpeaker();
+  std::unique_ptr<Display> display = OpenRunDisplay(o, "KIVO 7.4", "kivo");
+  if (!display) return 1;
+  std::unique_ptr<Speaker> speaker = OpenRunSpeaker(o);
   Keyboard keyboard(*clock);
   FedMouse mouse(!o.headless);
   SerialOpener serial;
@@ -124,16 +112,7 @@ int Run(Options o) {
   FinishStartUp(k);
   RunMainLoop(k);
 
-  int status = 0;
-  if (!o.screenshot.empty() && !screen.WritePng(o.screenshot)) {
-    std::cerr << "kivo: cannot write " << o.screenshot << "\n";
-    status = 1;
-  }
-  if (!o.screenText.empty() && !WriteScreenText(screen, k.con.Rows, o.screenText)) {
-    std::cerr << "kivo: cannot write " << o.screenText << "\n";
-    status = 1;
-  }
-  return status;
+  return WriteRunOutputs(o, screen, k.con.Rows, "kivo");
 }
 
 }  // namespace

@@ -41,14 +41,7 @@ bool ParseScreenModes(const std::string& list, ScreenCaps& caps, std::string& er
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeOptionValue(args, i, out, error); };
     const RunOptionStep step = ParseRunOption(args, i, o, error);
     if (step == RunOptionStep::Bad) return false;
     if (step == RunOptionStep::Taken) continue;
