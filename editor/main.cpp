@@ -1,4 +1,5 @@
 // PLANKO: the map editor.
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -105,5 +106,11 @@ int main(int argc, char** argv) {
     std::cout << "planko " << kPlankoVersion << " (KIVO 7.4)\n";
     return 0;
   }
-  return Run(options);
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    // Nothing the editor expects ends here; say so plainly rather than abort.
+    std::cerr << "planko: Error beyond repair: " << e.what() << "\n";
+    return 1;
+  }
 }
