@@ -82,3 +82,51 @@ TEST_F(EditorScreen, QuitAsksFirst) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(EditorScreen, AMapOverKivosLimitsIsSavedWithACaution) {
+  Open("small.map");
+  // 3001 point records: KIVO loads 3000.
+  while (p().map.Count() < 3001) p().map.file.points.insert(p().map.file.points.begin() + 1, MapPoint{5, 5});
+  Run("{Ctrl-S}\r");
+  // The caution stood on the text page until Enter; the map is back.
+  const auto text = [&](int row) { return RTrim(tp().screen.TextRow(kTextPage, row)); };
+  EXPECT_EQ(text(10), "CAUTION!");
+  EXPECT_EQ(text(12), "            The number of points, 3001is greater than 3000");  // the library's text
+  EXPECT_EQ(text(14), " Therefore this map will not work with KIVO (yet)");
+  EXPECT_EQ(text(43), " HIT Enter to continue...");
+  EXPECT_EQ(tp().screen.ShownPage(), kMapPage);
+  // The file is complete all the same.
+  MapFile back;
+  ASSERT_TRUE(ReadMapFile(dir() / "MAPS/small.map", back, EditorReadOptions()).Ok());
+  EXPECT_EQ(back.points.size(), 3001u);
+}
+
+TEST_F(EditorScreen, KillingALabelThenQuittingAsksToSave) {
+  Open("small.map");
+  Run("{Alt-L}HERE\r\r{Ctrl-S}\rKQ\r");
+  EXPECT_EQ(p().map.mods, 1);
+  EXPECT_NE(Row(43).find("MAP HAS BEEN MODIFIED 1 TIMES"), std::string::npos) << Row(43);
+}
+
+TEST_F(EditorScreen, AutocenterFollowsThePointer) {
+  Open("small.map");
+  // At 0.5 miles the screen shows about a hundredth of a degree: the
+  // features lie off it.
+  Run("{Ctrl-PgUp}{Ctrl-PgUp}{Ctrl-A}N");
+  EXPECT_TRUE(p().flags.autocenter);
+  EXPECT_FLOAT_EQ(p().view.range, 0.5f);
+  const MapPoint& r = p().map.Rec(p().map.pointer);  // the Stream's first point
+  EXPECT_EQ(r.x, 800);
+  EXPECT_NEAR(p().view.centreLon, 77.5 - 800 / 900.0, 1e-5);
+  EXPECT_NEAR(p().view.centreLat, 39.5 - 300 / 900.0, 1e-5);
+  EXPECT_NEAR(p().view.cursorLon, p().view.centreLon, 1e-6);
+  // Without autocenter the view stays.
+  Pump("{Ctrl-A}N");
+  EXPECT_NEAR(p().view.centreLon, 77.5 - 800 / 900.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace kv::test
