@@ -9,8 +9,10 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/display.h"
+#include "common/platform/files.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/screen.h"
+#include "common/platform/serial.h"
 #include "common/platform/speaker.h"
 #include "common/text.h"
 
@@ -154,6 +156,36 @@ int WriteRunOutputs(const RunOptions& o, const Screen& screen, int rows, const s
     status = 1;
   }
   return status;
+}
+
+std::array<std::string, 5> ParsePortsFile(const std::string& text) {
+  std::array<std::string, 5> ports;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const int eq = Instr(line, "=");
+    if (eq == 0) continue;
+    std::string name = Upper(Trim(Left(line, eq - 1)));
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    const std::string device = Trim(Mid(line, eq + 1));
+    if (name.size() == 4 && StartsWith(name, "COM") && name[3] >= '1' && name[3] <= '4' && !device.empty())
+      ports[name[3] - '0'] = device;
+  }
+  return ports;
+}
+
+void MapComPorts(SerialOpener& serial, const StationDir& files, const RunOptions& o, int maxCom) {
+  std::array<std::string, 5> ports;
+  std::string text;
+  if (ReadWholeFile(files.Resolve("PORTS.CFG"), text)) ports = ParsePortsFile(text);
+  for (int n = 1; n <= maxCom && n <= 4; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    if (!o.com[i].empty()) ports[i] = o.com[i];
+    if (!ports[i].empty()) serial.MapPort("COM" + std::to_string(n) + ":", ports[i]);
+  }
 }
 
 }  // namespace kv

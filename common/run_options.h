@@ -14,7 +14,9 @@ namespace kv {
 
 class Display;
 class Screen;
+class SerialOpener;
 class Speaker;
+class StationDir;
 
 struct RunOptions {
   bool help = false;
@@ -72,6 +74,13 @@ std::unique_ptr<Speaker> OpenRunSpeaker(const RunOptions& o);
 // (rows of text); a write that fails is told on standard error as
 // "program: cannot write FILE". Returns the exit status: 0, or 1 on a failure.
 int WriteRunOutputs(const RunOptions& o, const Screen& screen, int rows, const std::string& program);
+
+// COM port mapping lines "COM1=/dev/ttyUSB0" of PORTS.CFG; blank lines and
+// lines starting with "#" or ";" are skipped. Index 1..4 of the result.
+std::array<std::string, 5> ParsePortsFile(const std::string& text);
+// Maps COM1: .. COM<maxCom>: to their devices: PORTS.CFG of the station
+// directory, then the --comN options over it.
+void MapComPorts(SerialOpener& serial, const StationDir& files, const RunOptions& o, int maxCom);
 
 // The whole text file at path; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text);

@@ -57,10 +57,9 @@ int Run(const EditorOptions& o) {
   Keyboard keyboard(*clock);
   FedMouse mouse(!o.headless);
   SerialOpener serial;
-  for (int n = 1; n <= 2; ++n)
-    if (!o.com[static_cast<size_t>(n)].empty())
-      serial.MapPort("COM" + std::to_string(n) + ":", o.com[static_cast<size_t>(n)]);
   StationDir files(home);
+  // The digitizer's and the mouse's port: PORTS.CFG, then the options.
+  MapComPorts(serial, files, o, 2);
   RecordingShell shell;  // PLANKO starts no other program
   Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, shell};
 

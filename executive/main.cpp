@@ -85,13 +85,7 @@ int Run(Options o) {
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
-  std::array<std::string, 5> ports;
-  std::string text;
-  if (ReadWholeFile(files.Resolve("PORTS.CFG"), text)) ports = ParsePortsFile(text);
-  for (int n = 1; n <= 4; ++n) {
-    if (!o.com[n].empty()) ports[n] = o.com[n];
-    if (!ports[n].empty()) serial.MapPort("COM" + std::to_string(n) + ":", ports[n]);
-  }
+  MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.
   std::vector<std::string> scripts;

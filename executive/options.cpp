@@ -117,23 +117,4 @@ std::string UsageText() {
          "                       (takes the place of a /B or /XXX switch)\n";
 }
 
-std::array<std::string, 5> ParsePortsFile(const std::string& text) {
-  std::array<std::string, 5> ports;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Trim(line);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const int eq = Instr(line, "=");
-    if (eq == 0) continue;
-    std::string name = Upper(Trim(Left(line, eq - 1)));
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    const std::string device = Trim(Mid(line, eq + 1));
-    if (name.size() == 4 && StartsWith(name, "COM") && name[3] >= '1' && name[3] <= '4' && !device.empty())
-      ports[name[3] - '0'] = device;
-  }
-  return ports;
-}
-
 }  // namespace kv

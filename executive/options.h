@@ -28,8 +28,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 bool ParseScreenModes(const std::string& list, ScreenCaps& caps, std::string& error);
 std::string UsageText();
 
-// COM port mapping lines "COM1=/dev/ttyUSB0" of PORTS.CFG; blank lines and
-// lines starting with "#" or ";" are skipped. Index 1..4 of the result.
-std::array<std::string, 5> ParsePortsFile(const std::string& text);
-
 }  // namespace kv
