@@ -27,7 +27,7 @@ int Usage(const std::string& message) {
 // name in MAPS of the station directory.
 std::filesystem::path CommandLineMap(const Planko& p, const std::string& name, std::string& shown) {
   std::error_code ec;
-  if (std::filesystem::is_regular_file(name, ec)) {
+  if (std::filesystem::exists(name, ec)) {
     shown = std::filesystem::path(name).filename().string();
     return name;
   }
