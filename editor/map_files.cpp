@@ -221,10 +221,10 @@ void MapDirectory(Planko& p) {
     s.Locate(row++, 1);
     s.Print(l);
   }
-  std::string spec = "\\kivo\\MAPS\\*.map";
-  std::string answer = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (" + spec + ")"));
-  if (!answer.empty()) spec = answer;
-  std::vector<std::string> names = p.io.files.List(spec);
+  std::string pattern = "\\kivo\\MAPS\\*.map";
+  std::string answer = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (" + pattern + ")"));
+  if (!answer.empty()) pattern = answer;
+  std::vector<std::string> names = p.io.files.List(pattern);
   for (int r = 9; r < kPromptRow; ++r) {
     s.Locate(r, 1);
     s.Print(Spaces(80));
