@@ -193,7 +193,9 @@ TEST(EditMapFind, TheTestIsStrictAndTheToleranceGrows) {
   for (const Case& c : cases) {
     int steps = 0;
     EXPECT_EQ(FindPoint(m, c.x, c.y, c.from, &steps), c.found) << c.x << "," << c.y;
-    if (c.found) EXPECT_EQ(FindTolerance(steps - 1), c.tolerance) << c.x << "," << c.y;
+    if (c.found) {
+      EXPECT_EQ(FindTolerance(steps - 1), c.tolerance) << c.x << "," << c.y;
+    }
   }
   EXPECT_EQ(FindTolerance(0), 0);
   EXPECT_EQ(FindTolerance(10), 10);
