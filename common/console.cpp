@@ -120,7 +120,11 @@ void AskLine(Console& c, std::string& answer, const std::string& question) {
   InputRow(c);
   c.io.screen.Print(question);
   if (answer == "X") return;
-  const int row = c.Rows - 2;
+  answer = Upper(ReadAnswer(c));
+}
+
+std::string ReadAnswer(Console& c) {
+  const int row = c.io.screen.CursorRow();
   const int startCol = c.io.screen.CursorCol();
   std::string typed;
   while (!StopRequested(c)) {
@@ -143,7 +147,7 @@ void AskLine(Console& c, std::string& answer, const std::string& question) {
     typed += key;
     c.io.screen.Print(key);
   }
-  answer = Upper(typed);
+  return typed;
 }
 
 std::string MenuPrompt(Console& c, const std::string& prompt) {

@@ -75,6 +75,10 @@ void InputRow(Console& c);
 // Asks question on the input row and reads a typed, upper-cased answer
 // (only shows the question when answer is "X" on entry).
 void AskLine(Console& c, std::string& answer, const std::string& question);
+// Reads a typed answer at the screen cursor, echoed there, until Enter
+// (Backspace takes back, other control and extended keys are ignored);
+// returned as typed.
+std::string ReadAnswer(Console& c);
 // One key (upper-cased) for at most 20 s; Enter and a time-out give "".
 // The key is also left in KeyCode.
 std::string MenuPrompt(Console& c, const std::string& prompt);

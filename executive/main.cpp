@@ -2,13 +2,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/program.h"
+#include "common/run_options.h"
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
@@ -26,15 +26,6 @@ using namespace kv;
 int Usage(const std::string& message) {
   std::cerr << "kivo: " << message << "\nTry 'kivo --help' for more information.\n";
   return 2;
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
 }
 
 // --decode: monitor lines through the receive path, no window, no ports.
@@ -82,26 +73,9 @@ int Run(Options o) {
   }
 
   Screen screen(o.caps);
-  std::unique_ptr<Display> display;
-  if (o.headless) {
-    display = std::make_unique<HeadlessDisplay>();
-  } else {
-    display = MakeWindowDisplay(o.scale, "KIVO 7.4", &error);
-    if (!display) {
-      std::cerr << "kivo: cannot open a window: " << error << "\n";
-      if (error.find("--headless") == std::string::npos)
-        std::cerr << "kivo: use --headless to run without one.\n";
-      return 1;
-    }
-  }
-  std::unique_ptr<Speaker> speaker;
-  if (o.headless) {
-    speaker = std::make_unique<RecordingSpeaker>();
-  } else {
-    std::string note;
-    speaker = MakeAudioSpeaker(&note);
-    if (!note.empty()) std::cerr << "kivo: " << note << "\n";
-  }
+  std::unique_ptr<Display> display = OpenRunDisplay(o, "KIVO 7.4", "kivo");
+  if (!display) return 1;
+  std::unique_ptr<Speaker> speaker = OpenRunSpeaker(o, "kivo");
   Keyboard keyboard(*clock);
   FedMouse mouse(!o.headless);
   SerialOpener serial;
@@ -111,25 +85,14 @@ int Run(Options o) {
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
-  std::array<std::string, 5> ports;
-  std::string text;
-  if (ReadWholeFile(files.Resolve("PORTS.CFG"), text)) ports = ParsePortsFile(text);
-  for (int n = 1; n <= 4; ++n) {
-    if (!o.com[n].empty()) ports[n] = o.com[n];
-    if (!ports[n].empty()) serial.MapPort("COM" + std::to_string(n) + ":", ports[n]);
-  }
+  MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.
   std::vector<std::string> scripts;
-  for (size_t i = 0; i < o.keyScripts.size(); ++i) {
-    std::string script = o.keyScripts[i];
-    if (o.scriptIsFile[i] && !ReadWholeFile(script, script)) {
-      std::cerr << "kivo: cannot read the key file " << o.keyScripts[i] << "\n";
-      return 1;
-    }
-    std::vector<ScriptItem> items;
-    if (!ParseKeyScript(script, items, &error)) return Usage("bad key script: " + error);
-    scripts.push_back(script);
+  switch (LoadKeyScripts(o, scripts, error)) {
+    case KeyScriptLoad::Ok: break;
+    case KeyScriptLoad::Unreadable: std::cerr << "kivo: " << error << "\n"; return 1;
+    case KeyScriptLoad::Bad: return Usage(error);
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
@@ -143,20 +106,7 @@ int Run(Options o) {
   FinishStartUp(k);
   RunMainLoop(k);
 
-  int status = 0;
-  if (!o.screenshot.empty() && !screen.WritePng(o.screenshot)) {
-    std::cerr << "kivo: cannot write " << o.screenshot << "\n";
-    status = 1;
-  }
-  if (!o.screenText.empty()) {
-    std::ofstream out(o.screenText, std::ios::binary);
-    for (int row = 1; row <= k.con.Rows; ++row) out << Pad(screen.TextRow(screen.ShownPage(), row), 80) << "\n";
-    if (!out) {
-      std::cerr << "kivo: cannot write " << o.screenText << "\n";
-      status = 1;
-    }
-  }
-  return status;
+  return WriteRunOutputs(o, screen, k.con.Rows, "kivo");
 }
 
 }  // namespace

@@ -11,24 +11,6 @@
 
 namespace kv {
 
-namespace {
-
-bool ParseDouble(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == '\0' && std::isfinite(value);
-}
-
-bool ParseInt(const std::string& text, int& value, int low, int high) {
-  double v = 0;
-  if (!ParseDouble(text, v) || v != std::floor(v) || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-}  // namespace
 
 bool ParseScreenModes(const std::string& list, ScreenCaps& caps, std::string& error) {
   caps = ScreenCaps{false, false, false, false, false};
@@ -59,69 +41,19 @@ bool ParseScreenModes(const std::string& list, ScreenCaps& caps, std::string& er
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeOptionValue(args, i, out, error); };
+    const RunOptionStep step = ParseRunOption(args, i, o, error);
+    if (step == RunOptionStep::Bad) return false;
+    if (step == RunOptionStep::Taken) continue;
     std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--demo") {
+    if (a == "--demo") {
       o.demo = true;
-    } else if (a == "--home") {
-      if (!value(o.home)) return false;
-    } else if (a == "--keys") {
-      if (!value(v)) return false;
-      o.keyScripts.push_back(v);
-      o.scriptIsFile.push_back(false);
-    } else if (a == "--keys-file") {
-      if (!value(v)) return false;
-      o.keyScripts.push_back(v);
-      o.scriptIsFile.push_back(true);
-    } else if (a == "--run-for") {
-      if (!value(v)) return false;
-      if (!ParseDouble(v, o.runFor) || o.runFor < 0) {
-        error = "--run-for: not a number of seconds: '" + v + "'";
-        return false;
-      }
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return false;
-    } else if (a == "--screen-text") {
-      if (!value(o.screenText)) return false;
     } else if (a == "--screen-modes") {
       if (!value(v) || !ParseScreenModes(v, o.caps, error)) return false;
       o.screenModesGiven = true;
-    } else if (a == "--scale") {
-      if (!value(v)) return false;
-      if (!ParseInt(v, o.scale, 0, 16)) {
-        error = "--scale: not a whole number from 0 to 16: '" + v + "'";
-        return false;
-      }
-    } else if (a == "--clock") {
-      if (!value(o.clockText)) return false;
-      if (!ParseClockText(o.clockText, o.clockEpoch)) {
-        error = "--clock: expected \"YYYY-MM-DD HH:MM:SS\", got '" + o.clockText + "'";
-        return false;
-      }
-    } else if (a == "--clock-rate") {
-      if (!value(v)) return false;
-      if (!ParseDouble(v, o.clockRate) || o.clockRate <= 0) {
-        error = "--clock-rate: not a positive number: '" + v + "'";
-        return false;
-      }
-    } else if (a.size() == 6 && StartsWith(a, "--com") && a[5] >= '1' && a[5] <= '4') {
-      if (!value(o.com[a[5] - '0'])) return false;
     } else if (a == "--table-size") {
       if (!value(v)) return false;
-      if (!ParseInt(v, o.tableSize, 3, 10000)) {
+      if (!ParseOptionInt(v, o.tableSize, 3, 10000)) {
         error = "--table-size: not a whole number from 3 to 10000: '" + v + "'";
         return false;
       }
@@ -183,25 +115,6 @@ std::string UsageText() {
          "  --call CALL          the station's callsign for --decode\n"
          "  --demo               the demonstration station: CFIG73c.DMO and simulated traffic\n"
          "                       (takes the place of a /B or /XXX switch)\n";
-}
-
-std::array<std::string, 5> ParsePortsFile(const std::string& text) {
-  std::array<std::string, 5> ports;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Trim(line);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const int eq = Instr(line, "=");
-    if (eq == 0) continue;
-    std::string name = Upper(Trim(Left(line, eq - 1)));
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    const std::string device = Trim(Mid(line, eq + 1));
-    if (name.size() == 4 && StartsWith(name, "COM") && name[3] >= '1' && name[3] <= '4' && !device.empty())
-      ports[name[3] - '0'] = device;
-  }
-  return ports;
 }
 
 }  // namespace kv

@@ -27,6 +27,8 @@ inline std::string FromKeyDown(SDL_Keycode sym, Uint16 mod) {
       case SDLK_RIGHT: return "6";
       default: break;
     }
+    // Shifted function keys have scan codes of their own.
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return key::ShiftF(static_cast<int>(sym - SDLK_F1) + 1);
   }
   switch (sym) {
     case SDLK_RETURN:

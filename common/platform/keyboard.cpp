@@ -14,6 +14,11 @@ static const unsigned char kLetterScan[26] = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
+std::string ShiftF(int n) {
+  if (n < 1 || n > 10) return "";
+  return Ext(static_cast<char>(83 + n));
+}
+
 std::string Alt(char letter) {
   int c = std::toupper(static_cast<unsigned char>(letter));
   if (c < 'A' || c > 'Z') return "";
@@ -116,6 +121,10 @@ std::string NamedKey(std::string_view token) {
   std::string lower = LowerAscii(token);
   for (const auto& n : kNamed)
     if (lower == n.name) return *n.key;
+  if (lower.compare(0, 7, "shift-f") == 0 && lower.size() > 7) {
+    for (int n = 1; n <= 10; ++n)
+      if (lower.substr(7) == std::to_string(n)) return key::ShiftF(n);
+  }
   if (lower.size() == 5 && lower.compare(0, 4, "alt-") == 0 && lower[4] >= 'a' && lower[4] <= 'z')
     return key::Alt(lower[4]);
   if (lower.size() == 6 && lower.compare(0, 5, "ctrl-") == 0 && lower[5] >= 'a' && lower[5] <= 'z')

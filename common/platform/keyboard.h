@@ -21,6 +21,8 @@ inline const std::string Up = Ext('H'), Down = Ext('P'), Left = Ext('K'), Right 
 inline const std::string PgUp = Ext('I'), PgDn = Ext('Q'), CtrlPgUp = Ext('\x84'), CtrlPgDn = Ext('v');
 inline const std::string Home = Ext('G'), End = Ext('O'), Ins = Ext('R'), Del = Ext('S');
 inline const std::string Enter = "\r", Esc = "\x1b", Tab = "\t", Backspace = "\b";
+// Shift-F1 .. Shift-F10: scan codes 84 to 93.
+std::string ShiftF(int n);
 // Alt-letter: the letter's scan code; Ctrl-letter: control character 1..26.
 std::string Alt(char letter);
 std::string Ctrl(char letter);

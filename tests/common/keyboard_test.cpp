@@ -51,6 +51,7 @@ TEST(KeyScript, TokensGiveTheirKeys) {
       {"{Home}{End}{Ins}{Del}", {key::Home, key::End, key::Ins, key::Del}},
       {"{Alt-A}{Alt-Z}{Alt-s}", {key::Ext(0x1E), key::Ext(0x2C), key::Ext(0x1F)}},
       {"{Ctrl-A}{Ctrl-Z}", {"\x01", "\x1a"}},
+      {"{Shift-F1}{shift-f8}{Shift-F10}", {key::Ext(84), key::Ext(91), key::Ext(93)}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -78,7 +79,7 @@ TEST(KeyScript, BadTokensAreNamedInTheError) {
     const char* script;
     const char* named;
   };
-  const Case cases[] = {{"a{F11}", "{F11}"},       {"{Alt-1}", "{Alt-1}"},   {"{wait}", "{wait}"},
+  const Case cases[] = {{"a{F11}", "{F11}"},       {"{Shift-F11}", "{Shift-F11}"}, {"{Shift-F}", "{Shift-F}"},       {"{Alt-1}", "{Alt-1}"},   {"{wait}", "{wait}"},
                         {"{wait x}", "{wait x}"},  {"{wait -1}", "{wait -1}"}, {"{Up", "{Up"},
                         {"\\q", "\\q"},            {"ab\\", "\\"},           {"{}", "{}"}};
   for (const auto& c : cases) {

@@ -23,6 +23,8 @@ TEST(WindowKeys, KeyPressesBecomeProgramKeys) {
       {SDLK_BACKSPACE, 0, "\b"},
       {SDLK_F1, 0, std::string("\0;", 2)},
       {SDLK_F10, 0, std::string("\0D", 2)},
+      {SDLK_F1, KMOD_LSHIFT, std::string("\0T", 2)},
+      {SDLK_F10, KMOD_RSHIFT, std::string("\0]", 2)},
       {SDLK_UP, 0, std::string("\0H", 2)},
       {SDLK_LEFT, 0, std::string("\0K", 2)},
       {SDLK_PAGEUP, 0, std::string("\0I", 2)},

@@ -1,0 +1,68 @@
+// The planko program itself: its exit status and messages, a headless
+// session that edits and saves a map.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class PlankoProgram : public EditorTest {
+ protected:
+  // Runs planko with args (a shell-quoted text); returns the exit status,
+  // with standard output and error in out.
+  int Planko(const std::string& args, std::string& out) {
+    const std::string program = std::string(KIVO_BINARY_DIR) + "/editor/planko";
+    const std::filesystem::path log = dir() / "out.txt";
+    const std::string cmd = program + " " + args + " >" + log.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    out = ReadAll(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(PlankoProgram, ExitStatusAndMessages) {
+  const std::string home = "--headless --run-for 20 --home " + dir().string();
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--version", 0, "planko 1.6"},
+      {"--help", 0, "Usage: planko [options] [MAPFILE]"},
+      {"--bogus", 2, "planko: unknown option '--bogus'"},
+      {"--keys '{Nokey}' " + home, 2, "planko: bad key script"},
+      {"--keys-file " + (dir() / "none.txt").string() + " " + home, 1, "cannot read the key file"},
+      {home + " NOSUCH", 1, "planko: cannot read the map file"},
+      {home + " " + dir().string(), 1, "not a readable file"},
+      {home + " --keys 'Q\\r' " + (EditorData() / "small.map").string(), 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Planko(c.args, out), c.status) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+TEST_F(PlankoProgram, AHeadlessSessionSavesTheMap) {
+  WriteFile("MAPS/SMALL.MAP", ReadAll(EditorData() / "small.map"));
+  std::string out;
+  ASSERT_EQ(Planko("--headless --run-for 20 --home " + dir().string() +
+                       " --keys 'C{Ctrl-S}\\rQ\\r' --screen-text " + (dir() / "screen.txt").string() + " small",
+                   out),
+            0)
+      << out;
+  EXPECT_EQ(ReadFile("MAPS/SMALL.MAP").find("Lonely"), std::string::npos);  // C cleared the single point
+  EXPECT_NE(ReadFile("MAPS/SMALL.MAP").find("Stream"), std::string::npos);
+  const std::string screen = ReadFile("screen.txt");
+  EXPECT_EQ(screen.size(), 43u * 81u);
+}
+
+}  // namespace
+}  // namespace kv::test

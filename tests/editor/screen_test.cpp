@@ -1,0 +1,132 @@
+// The editor's screens as text: checked against tests/editor/data/screens,
+// 43 rows of 80 columns. KIVO_REGEN_EDITOR_SCREENS=1 writes them anew
+// (look at the difference before committing it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "common/text.h"
+#include "editor/help_text.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class EditorScreen : public EditorTest {
+ protected:
+  std::string ScreenText() {
+    std::string text;
+    for (int r = 1; r <= kEditorRows; ++r) text += tp().screen.TextRow(tp().screen.ShownPage(), r) + "\n";
+    return text;
+  }
+  void ExpectScreen(const std::string& name) {
+    const std::filesystem::path file = EditorData() / "screens" / (name + ".txt");
+    const std::string text = ScreenText();
+    if (std::getenv("KIVO_REGEN_EDITOR_SCREENS")) {
+      std::ofstream(file, std::ios::binary) << text;
+      return;
+    }
+    EXPECT_EQ(text, ReadAll(file)) << name << ": rerun with KIVO_REGEN_EDITOR_SCREENS=1 if the change is meant";
+  }
+};
+
+TEST_F(EditorScreen, TheMapPageAfterLoading) {
+  Open("small.map");
+  Run("");
+  EXPECT_EQ(tp().screen.ShownPage(), kMapPage);
+  ExpectScreen("map");
+  EXPECT_EQ(Row(43).substr(0, 71), "Use +/- to move MAPpoint.  N/P for Next/Previous Feature.  H for HELP!.");
+  EXPECT_EQ(Row(40).substr(0, 24), "Fture# 1   Interstate 9 ");  // 12 characters of the name
+  EXPECT_EQ(Row(41).substr(0, 16), "MapPt# 2 vals:  ");
+  EXPECT_EQ(Row(1).substr(0, 14), " RNG  32 Miles");
+}
+
+TEST_F(EditorScreen, HelpAndIntroScreens) {
+  Open("small.map");
+  Run("H");
+  EXPECT_EQ(tp().screen.ShownPage(), kTextPage);
+  EXPECT_EQ(Row(1).substr(0, 27), " PLANKO HELP SCREEN Ver 1.6");
+  // Every help line, one a row, in order.
+  for (size_t i = 0; i < HelpLines().size(); ++i) EXPECT_EQ(RTrim(Row(3 + static_cast<int>(i))), RTrim(HelpLines()[i]));
+  EXPECT_EQ(RTrim(Row(43)), " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...");
+  ExpectScreen("help");
+  Pump("H");
+  EXPECT_EQ(RTrim(Row(2)), "Ver 1.6    * Improved resolution of LABELS in SOUTH & EAST hemispheres");
+  EXPECT_EQ(RTrim(Row(43)), " H for HELP or SPACE BAR for map...");
+  ExpectScreen("intro");
+  // Space: back to the map page as it was.
+  Pump(" ");
+  EXPECT_EQ(tp().screen.ShownPage(), kMapPage);
+  ExpectScreen("map");
+}
+
+TEST_F(EditorScreen, TheStartUpScreensAndTheLoadDialogue) {
+  WriteFile("MAPS/SMALL.MAP", ReadAll(EditorData() / "small.map"));
+  Keys("x");
+  p().con.EndEpoch = tp().clock.EpochSeconds() + 5;
+  Keys("{wait 6}");
+  RunEditor(p());  // ends at the load dialogue: no answer comes
+  EXPECT_EQ(Row(1).substr(0, 27), " PLANKO HELP SCREEN Ver 1.6");
+  EXPECT_EQ(RTrim(Row(43)), " Enter map FILENAME, or NEW, or ? for a list, or Q to quit)");
+  ExpectScreen("load");
+}
+
+TEST_F(EditorScreen, QuitAsksFirst) {
+  Open("small.map");
+  Run("{Alt-K}Q\r");
+  EXPECT_NE(Row(43).find("**** MAP HAS BEEN MODIFIED 1 TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)"), std::string::npos)
+      << Row(43);
+  EXPECT_FALSE(p().con.QuitRequested && p().map.mods == 0);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(EditorScreen, AMapOverKivosLimitsIsSavedWithACaution) {
+  Open("small.map");
+  // 3001 point records: KIVO loads 3000.
+  while (p().map.Count() < 3001) p().map.file.points.insert(p().map.file.points.begin() + 1, MapPoint{5, 5});
+  Run("{Ctrl-S}\r");
+  // The caution stood on the text page until Enter; the map is back.
+  const auto text = [&](int row) { return RTrim(tp().screen.TextRow(kTextPage, row)); };
+  EXPECT_EQ(text(10), "CAUTION!");
+  EXPECT_EQ(text(12), "            The number of points, 3001is greater than 3000");  // the library's text
+  EXPECT_EQ(text(14), " Therefore this map will not work with KIVO (yet)");
+  EXPECT_EQ(text(43), " HIT Enter to continue...");
+  EXPECT_EQ(tp().screen.ShownPage(), kMapPage);
+  // The file is complete all the same.
+  MapFile back;
+  ASSERT_TRUE(ReadMapFile(dir() / "MAPS/small.map", back, EditorReadOptions()).Ok());
+  EXPECT_EQ(back.points.size(), 3001u);
+}
+
+TEST_F(EditorScreen, KillingALabelThenQuittingAsksToSave) {
+  Open("small.map");
+  Run("{Alt-L}HERE\r\r{Ctrl-S}\rKQ\r");
+  EXPECT_EQ(p().map.mods, 1);
+  EXPECT_NE(Row(43).find("MAP HAS BEEN MODIFIED 1 TIMES"), std::string::npos) << Row(43);
+}
+
+TEST_F(EditorScreen, AutocenterFollowsThePointer) {
+  Open("small.map");
+  // At 0.5 miles the screen shows about a hundredth of a degree: the
+  // features lie off it.
+  Run("{Ctrl-PgUp}{Ctrl-PgUp}{Ctrl-A}N");
+  EXPECT_TRUE(p().flags.autocenter);
+  EXPECT_FLOAT_EQ(p().view.range, 0.5f);
+  const MapPoint& r = p().map.Rec(p().map.pointer);  // the Stream's first point
+  EXPECT_EQ(r.x, 800);
+  EXPECT_NEAR(p().view.centreLon, 77.5 - 800 / 900.0, 1e-5);
+  EXPECT_NEAR(p().view.centreLat, 39.5 - 300 / 900.0, 1e-5);
+  EXPECT_NEAR(p().view.cursorLon, p().view.centreLon, 1e-6);
+  // Without autocenter the view stays.
+  Pump("{Ctrl-A}N");
+  EXPECT_NEAR(p().view.centreLon, 77.5 - 800 / 900.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace kv::test
