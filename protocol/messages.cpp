@@ -275,8 +275,8 @@ void SendMsgs(Kivo& k, const std::string& choice) {
       p.NextMessageTime = std::min(p.NextMessageTime, sent.due);
     }
     if (bulletin) {
-      const std::string text = WithoutId(Mid(line, Onward(outmsg::Text)));
-      StoreBulletin(k, OwnCall(k), Trim(to), text);
+      // Stored as a received one is: from the colon on, without the number.
+      StoreBulletin(k, OwnCall(k), Trim(to), WithoutId(Mid(line, Onward(outmsg::AckMark))));
     }
   }
 }
