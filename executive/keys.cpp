@@ -42,7 +42,7 @@ const std::map<std::string, KeyCommand>& SingleKeyTable() {
       {"L", ShowLatestList},
       {">", ShowLatestList},
       {"M", MapMenu},
-      {"N", NextWeatherStation},
+      {"N", NextWeatherKey},
       {"O", OperationsMenu},
       {"P", ShowPositionList},
       {"Q", QuitCommand},
