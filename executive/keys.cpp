@@ -228,6 +228,7 @@ void SpaceCommand(Kivo& k) {
   m.BordersShown = false;
   m.HierarchyOn = false;
   ps.PhgMode = 0;
+  ps.DfPlot.clear();
   e.PageName = page::Map;
   Screen& s = k.io.screen;
   if (k.con.TwoPages && !stale && s.ShownPage() == 0) {

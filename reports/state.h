@@ -44,12 +44,10 @@ struct ReportState {
   int IgnoredLines = 0;
 
   // Direction finding: vehicle heading (0 = none), the start of a
-  // temporary bearing (0 = none), the last DF unit reading, and the DF
-  // plot chosen ("" none, "DF", "Heard", "NotHrd").
+  // temporary bearing (0 = none) and the last DF unit reading.
   float VehicleHeading = 0;
   double BeamHeadingStart = 0;
   double LastDfReading = -1e9;
-  std::string DfPlot;
 
   // DX mode: the cluster mail list count, the remembered "User" call and
   // the prefix table (loaded on first use).
