@@ -162,9 +162,8 @@ void LOBcal(const Kivo& k, double bearing, double length, float& dLat, float& dL
   dLon = static_cast<float>(std::cos(a) * length / (60 * (cosLat != 0 ? cosLat : 1)));
 }
 
-bool ReadDfUnit(Kivo& k) {
-  if (!k.radio.Aux || k.st.PList.empty()) return false;
-  SerialPort& port = *k.radio.Aux;
+bool ReadDfUnit(Kivo& k, SerialPort& port) {
+  if (k.st.PList.empty()) return false;
   while (port.Waiting() >= 254) port.Read(80);
   if (port.Waiting() < 8) Delay(k.con, 1);
   if (k.rep.VehicleHeading == 0) {

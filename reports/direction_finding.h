@@ -7,6 +7,7 @@
 namespace kv {
 
 struct Kivo;
+class SerialPort;
 
 // The beam heading cancelled 3 hours after a temporary bearing.
 void BeamHeadingTimeout(Kivo& k);
@@ -39,9 +40,9 @@ int ConvertBearing(const std::string& answer, float heading, float magVariation)
 // the report "BBB/N0Q" with hits digit hits; "" when no bearing counts.
 std::string MeanBearingReport(const std::vector<double>& bearings, float heading, int hits);
 
-// Reads the DF unit on the second port into the own record (WorkRec,
-// PM 0); false when nothing changed.
-bool ReadDfUnit(Kivo& k);
+// Reads the DF unit on port (the second port, or the TNC port with DFSP)
+// into the own record (WorkRec, PM 0); false when nothing changed.
+bool ReadDfUnit(Kivo& k, SerialPort& port);
 
 // Great-circle distance (nautical miles) and bearing from point 1 to
 // point 2 (degrees, west positive).
