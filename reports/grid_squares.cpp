@@ -85,9 +85,9 @@ void TextBeforePoint(Kivo& k, int x, int y, const std::string& text) {
 
 LocatorFix ReadLocator(const std::string& text, int base, const std::string& call, bool sixByFilter) {
   LocatorFix fix;
-  std::string loc = "[JJ55ll]";
-  SetMid(loc, 1, Upper(Mid(text, base + 1, 8)));
-  loc = Upper(loc);
+  // Characters missing at the end of the text read as blanks: a template
+  // showing through would make a short text a valid locator.
+  const std::string loc = Upper(Pad(Mid(text, base + 1, 8), 8));
   double lon = 1480 - 20.0 * loc[1];
   double lat = 10.0 * loc[2] - 740;
   bool valid = IsDigit(loc[3]) && IsDigit(loc[4]);

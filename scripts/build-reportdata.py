@@ -193,6 +193,11 @@ def write_nws(path, stations):
     return n
 
 
+def five(v):
+    """A number in the five columns of a CAPGRID.dat field."""
+    return f"{v:5.2f}" if abs(v) < 100 else f"{v:5.1f}"
+
+
 def write_capgrid(path, source):
     sectors = []
     if os.path.exists(source):
@@ -202,7 +207,7 @@ def write_capgrid(path, source):
                 if not line:
                     continue
                 name, lat, lon, cols, rows = line.split()
-                sectors.append(f"{name[:6]:<6} {float(lat):5.2f} {float(lon):6.2f} {int(cols):2d} {int(rows):2d}")
+                sectors.append(f"{name[:6]:<6} {five(float(lat))} {five(float(lon))} {int(cols):02d} {int(rows):02d}")
     with open(path, "w", newline="\r\n") as f:
         for s in sectors[:37]:
             f.write(s + "\n")
