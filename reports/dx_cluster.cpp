@@ -315,6 +315,7 @@ void ParseDxCluster(Kivo& k, const std::string& line) {
     FindL(k, CallKey(dest));
     if (k.st.LM < 0) {
       AddL(k, CallKey(dest));
+      if (k.st.LM >= 0) SetMid(k.st.LList[static_cast<size_t>(k.st.LM)], Onward(llist::Text), Pad("DXcluster user", 103));
       p.HeardTag = "DX";
     }
   }
