@@ -358,8 +358,7 @@ void WeatherAlarmDialogue(Kivo& k) {
     }
   }
   if (key == "Z") k.rep.RainSlotMark = 9;
-  else if (key == "C") k.st.AlarmIndex = -1;
-  if (!asked) InputRow(k.con);
+  else if (!asked) InputRow(k.con);
   ShowAlarmValues(k);
 }
 
