@@ -179,7 +179,8 @@ bool ReadDfUnit(Kivo& k, SerialPort& port) {
   if (IsDfUnitDoppler(k)) {
     for (int guard = 0; port.Waiting() >= 6 && guard < 4096; ++guard) {
       const std::string item = Trim(ReadPortItem(port, k.io.clock, 1.0));
-      if (item.empty()) continue;
+      // Only a number is a bearing: other text from the unit is skipped.
+      if (item.empty() || item[0] < '0' || item[0] > '9') continue;
       const double b = Val(item);
       if (b >= 361 || b < 0 || !std::isfinite(b)) continue;
       bearings.push_back(b);

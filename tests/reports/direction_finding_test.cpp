@@ -217,6 +217,20 @@ TEST_F(DfEntryTest, TheDopplerUnitOnTheSecondPort) {
   EXPECT_EQ(Mid(Own(), 60, 9), "/DSInc DF");
 }
 
+TEST_F(DfEntryTest, ADopplerUnitSendingNoUsableBearingChangesNothing) {
+  ScriptedPort port("df");
+  k().cfg.DfUnit = 99;
+  k().cfg.GpsReadInterval = 10;
+  k().rep.VehicleHeading = 100;
+  const std::string before = Own();
+  const std::string inputs[] = {"abc,xyz,\r", "361,999,-5\r", std::string(600, '9') + "\r", std::string(40, ',')};
+  for (const std::string& bytes : inputs) {
+    port.Feed(bytes);
+    EXPECT_FALSE(ReadDfUnit(k(), port)) << bytes.substr(0, 20);
+    EXPECT_EQ(Own(), before);
+  }
+}
+
 TEST_F(DfEntryTest, TheOtherUnitDesignCodesBearingsAsLetters) {
   ScriptedPort port("q7");
   k().cfg.DfUnit = -1;
