@@ -5,29 +5,21 @@
 
 namespace kv {
 
-namespace {
-
-// The whole part rounded down, kept inside 0..limit-1 so that a position
-// on the far edge of the grid (the pole, the antimeridian) still names a
-// square.
-int Cell(double value, int limit) { return std::clamp(static_cast<int>(std::floor(value)), 0, limit - 1); }
-
-double Fraction(double value) { return value - std::floor(value); }
-
-}  // namespace
-
 std::string GridLocator(double lat, double lonWest) {
-  const double east = 180 - lonWest;  // 0..360 from the antimeridian eastwards
-  const double north = lat + 90;      // 0..180 from the south pole
-  const int lonField = Cell(east / 20, 18);
-  const int latField = Cell(north / 10, 18);
+  // Held just inside the grid, so the poles and the date line still name
+  // the squares at the edge (letters A-R, sub-squares a-x).
+  const double east = std::clamp(180.0 - lonWest, 0.0, 359.99999);  // degrees east of 180 W
+  const double north = std::clamp(lat, -89.99999, 89.99999) + 90;     // degrees north of the south pole
+  const int lonField = static_cast<int>(east / 20);
+  const int latField = static_cast<int>(north / 10);
+  const double lonHalf = east / 2;
   std::string l;
   l += static_cast<char>('A' + lonField);
   l += static_cast<char>('A' + latField);
-  l += static_cast<char>('0' + Cell((east - 20 * lonField) / 2, 10));
-  l += static_cast<char>('0' + Cell(north - 10 * latField, 10));
-  l += static_cast<char>('a' + Cell(24 * Fraction(east / 2), 24));
-  l += static_cast<char>('a' + Cell(24 * Fraction(lat), 24));
+  l += static_cast<char>('0' + static_cast<int>((east - 20 * lonField) / 2));
+  l += static_cast<char>('0' + static_cast<int>(north - 10 * latField));
+  l += static_cast<char>('a' + std::min(23, static_cast<int>(24 * (lonHalf - std::floor(lonHalf)))));
+  l += static_cast<char>('a' + std::min(23, static_cast<int>(24 * (north - std::floor(north)))));
   return l;
 }
 

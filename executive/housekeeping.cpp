@@ -12,6 +12,7 @@
 #include "protocol/schedule.h"
 #include "radio/pacing.h"
 #include "reports/direction_finding.h"
+#include "reports/dx_cluster.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -61,7 +62,10 @@ void Housekeeping(Kivo& k) {
   e.LastRandomFraction = k.random.Next();
 
   // 2. A quiet channel.
-  if (Elapsed(now, k.radio.LastHeardTime, 9)) QuietChannelStep(k);
+  if (Elapsed(now, k.radio.LastHeardTime, 9)) {
+    QuietChannelStep(k);
+    if (c.DxMode) SortDxMail(k);
+  }
 
   // 3. Network copy.
   if (!c.CopyDir.empty() && Elapsed(now, e.LastCopyTime, c.CopyPeriod)) {

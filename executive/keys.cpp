@@ -22,6 +22,7 @@
 #include "reports/telemetry.h"
 #include "reports/weather.h"
 #include "stations/lists.h"
+#include "stations/traffic.h"
 
 namespace kv {
 
@@ -43,7 +44,7 @@ const std::map<std::string, KeyCommand>& SingleKeyTable() {
       {"L", ShowLatestList},
       {">", ShowLatestList},
       {"M", MapMenu},
-      {"N", NextWeatherStation},
+      {"N", NextWeatherKey},
       {"O", OperationsMenu},
       {"P", ShowPositionList},
       {"Q", QuitCommand},
@@ -231,6 +232,7 @@ void SpaceCommand(Kivo& k) {
   m.BordersShown = false;
   m.HierarchyOn = false;
   ps.PhgMode = 0;
+  ps.DfPlot.clear();
   e.PageName = page::Map;
   Screen& s = k.io.screen;
   if (k.con.TwoPages && !stale && s.ShownPage() == 0) {

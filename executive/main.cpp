@@ -7,6 +7,7 @@
 
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
+#include "common/platform/tncsim/unit_player.h"
 #include "common/program.h"
 #include "common/run_options.h"
 #include "common/station_bootstrap.h"
@@ -70,6 +71,8 @@ int Run(Options o) {
   if (o.demo) {
     o.switches = "/DMO";
     if (o.com[1].empty()) o.com[1] = "sim:SYSTEM\\DEMOTRAF.TXT";
+    // A weather station set up on COM2 plays the bundled unit file.
+    if (o.com[2].empty()) o.com[2] = "unit:SYSTEM\\WXUNIT.TXT";
   }
 
   Screen screen(o.caps);
@@ -85,6 +88,7 @@ int Run(Options o) {
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
+  RegisterUnitDevice(serial, *clock, files);
   MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.

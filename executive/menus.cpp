@@ -136,7 +136,7 @@ void InputsMenu(Kivo& k) {
       PlotCur(k);
     }
   } else if (answer == "H") {
-    EnterHeading(k);
+    VehicleHeadingEntry(k);
   } else if (answer == "M") {
     EnterOwnPosition(k);
     // The own latitude and longitude kept with the settings follow the record.

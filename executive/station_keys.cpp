@@ -15,6 +15,7 @@
 #include "navigation/gps.h"
 #include "protocol/messages.h"
 #include "protocol/record_update.h"
+#include "reports/weather.h"
 #include "stations/commands/hooking.h"
 #include "stations/commands/objects.h"
 #include "stations/lists.h"
@@ -179,6 +180,11 @@ void CopyOwnSite(Kivo& k, char state) {
   SetMid(rec, plist::Speed, "zro");
   t.WorkRec = rec;
   AddOwnStation(k);
+}
+
+void NextWeatherKey(Kivo& k) {
+  const int index = NextWeatherStation(k);
+  if (index > 0) HookStation(k, index);
 }
 
 }  // namespace kv

@@ -23,6 +23,8 @@ void NextStationKey(Kivo& k);
 void PreviousStationKey(Kivo& k);
 // # and *: the map with only the "show just" stations (and the marked).
 void ShowJustStationsKey(Kivo& k);
+// N: the next weather station is shown and hooked.
+void NextWeatherKey(Kivo& k);
 // Ins: with a hooked station, the cursor and the station moved to it.
 void InsertKey(Kivo& k);
 

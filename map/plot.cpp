@@ -302,6 +302,9 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
       std::fabs(y) < 8000)
     DrawSymbol(k, ps.DotsOn ? "/" : s, course, speed, x, y, colour, extra);
 
+  // The own DF station's leader shows the vehicle heading it bears from.
+  if (k.st.PM == 0 && s == "\\") course = k.rep.VehicleHeading;
+
   k.exec.ErrorSite = "in leaders";
   if (s != "l" && s != " " && k.map.Features.headings && course != 0 && speed >= 0 && colour != kDarkGrey) {
     const double len = 9 * std::log(speed + 2);

@@ -21,6 +21,9 @@ struct PlotState {
   // Range circles: 0 none, -1 power-height-gain plot, 2 DF signal plot,
   // 3 after a DF plot.
   int PhgMode = 0;
+  // The DF plot chosen from PLOTS: "" none, "DF", "Heard" or "NotHrd";
+  // its pass runs after every redraw while it is chosen.
+  std::string DfPlot;
   // Kept between calls so a replay step can erase the previous leader.
   LeaderLine LastLeader;
 

@@ -12,6 +12,7 @@
 #include "map/maps.h"
 #include "map/plot.h"
 #include "map/projection.h"
+#include "map/report_plots.h"
 #include "map/symbols.h"
 #include "stations/tables.h"
 
@@ -278,6 +279,7 @@ void AfterRedraw(Kivo& k, bool normal) {
   m.CursorLon = m.ViewLon;
   if (normal) m.plot.CursorX = m.plot.CursorY = -100;  // the page was cleared: no old mark to take away
   PlotCur(k);
+  if (!m.plot.DfPlot.empty()) DfSignalPass(k);
   if (!m.DrawInterrupted) PlotAllStations(k);
   if (!m.OwnPositionSet) OwnPositionHint(k);
   if (!m.plot.ShowAll) ShowJustNote(k);

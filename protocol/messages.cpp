@@ -17,6 +17,7 @@
 #include "radio/tnc_path.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
+#include "stations/traffic.h"
 
 namespace kv {
 
@@ -50,42 +51,6 @@ std::string BulletinKey(const std::string& sender, const std::string& addressee)
   const std::string c = Left(Trim(sender), 9);
   const int n = static_cast<int>(c.size());
   return Pad(c + ">" + (n > 6 ? "B" : " ") + Right(Trim(addressee), std::max(0, 10 - n)), bulletin::Key.len);
-}
-
-// The traffic ring in the order the lines came, oldest first.
-std::vector<std::string> TrafficOldestFirst(const StationTables& t) {
-  std::vector<std::string> lines;
-  if (t.TrafficRing.size() < 24) return lines;
-  const int pos = std::clamp(t.TrafficPos, 0, 23);
-  for (int n = 1; n <= 23; ++n) {
-    const int i = (pos + n - 1) % 23 + 1;
-    lines.push_back(RTrim(t.TrafficRing[static_cast<size_t>(i)]));
-  }
-  return lines;
-}
-
-const char* const kReadingMail = "          READING THE MAIL ...    (KIVO processing continues)";
-
-// Messages between other stations, for the MAIL page.
-void StoreTraffic(Kivo& k, const std::string& info, const std::string& sender, const std::string& addressee) {
-  StationTables& t = k.st;
-  if (t.TrafficRing.size() < 24) return;
-  if (Upper(Mid(info, 10, 4)) == ":ACK") return;
-  const std::string text = Pad(Mid(info, 10, traffic::Text.len), traffic::Text.len);
-  for (int i = 1; i <= 23; ++i) {
-    if (Pad(Mid(t.TrafficRing[static_cast<size_t>(i)], traffic::Text), traffic::Text.len) == text) return;
-  }
-  t.TrafficPos = t.TrafficPos >= 23 || t.TrafficPos < 1 ? 1 : t.TrafficPos + 1;
-  const std::string c = Left(Trim(sender), 9);
-  const int n = static_cast<int>(c.size());
-  const std::string header = Pad(c + ">" + Right(Trim(addressee), std::max(0, 10 - n)), traffic::Header.len);
-  const std::string line = header + text;
-  t.TrafficRing[static_cast<size_t>(t.TrafficPos)] = line;
-  if (k.exec.PageName == page::Mail && !k.con.Dozing) {
-    k.io.screen.Locate(k.con.Rows - 1, 1);
-    k.io.screen.Print(Pad(RTrim(line), 80));
-    StatusRow(k.con, kReadingMail, kLightMagenta);
-  }
 }
 
 // Makes room for a new outgoing line; false when there is none.
@@ -147,7 +112,8 @@ void DecodeMessage(Kivo& k, const std::string& line, int colon) {
       const int brace = Instr(text, "{");
       StoreBulletin(k, sender, addressee, brace > 0 ? Left(text, brace - 1) : text);
     } else {
-      StoreTraffic(k, info, sender, addressee);
+      // Acknowledgements between other stations are not worth keeping.
+      if (Upper(Mid(info, 10, 4)) != ":ACK") StoreTraffic(k, sender, addressee, Mid(info, 10));
     }
     ViewMark(k, kMagenta);
     return;
@@ -412,18 +378,6 @@ void EnterMessage(Kivo& k) {
     InitTnc(k);
   }
   MessageScreen(k);
-}
-
-void ShowTrafficPage(Kivo& k) {
-  Screen& s = k.io.screen;
-  TextPage(k.con);
-  k.exec.PageName = page::Mail;
-  int row = 1;
-  for (const std::string& line : TrafficOldestFirst(k.st)) {
-    s.Locate(row++, 1);
-    s.Print(Left(line, 80));
-  }
-  StatusRow(k.con, kReadingMail, kLightMagenta);
 }
 
 void BulletinPage(Kivo& k) {

@@ -45,8 +45,6 @@ void ShowStationMessages(Kivo& k);
 // S (send again: asks for the addressee), F2 (reply to the newest
 // incoming message): a message to a station, or a bulletin.
 void EnterMessage(Kivo& k);
-// T: the mail page.
-void ShowTrafficPage(Kivo& k);
 // B: the bulletin page.
 void BulletinPage(Kivo& k);
 // Alt-E on the bulletin page.
