@@ -1,74 +1,94 @@
 // Two stations on one simulated radio channel: each hears the other's
-// position report and puts it in its table.
-#include <gtest/gtest.h>
+// reports, messages, bulletins and queries.
+#include "tests/tools/two_stations.h"
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "common/console.h"
-#include "common/platform/platform.h"
-#include "common/platform/tncsim/channel.h"
-#include "common/platform/tncsim/sim_device.h"
-#include "common/program.h"
-#include "common/text.h"
-#include "executive/main_loop.h"
-#include "radio/receive.h"
-#include "stations/tables.h"
-#include "tests/support/test_dir.h"
+#include "protocol/messages.h"
+#include "stations/record_layout.h"
 
 namespace kv::test {
 namespace {
 
-// One station: its own directory and screen, the clock of the channel.
-struct Station {
-  Station(const std::string& call, const std::string& position, FakeClock& clock, RadioChannel& channel)
-      : dir(FreshTestDir("kivo_two_" + call)),
-        tp(dir),
-        platform{tp.screen, tp.display, tp.keyboard, tp.mouse, tp.serial, clock, tp.speaker, tp.files, tp.shell},
-        k(platform) {
-    std::filesystem::create_directories(dir / "SYSTEM");
-    std::ofstream(dir / "SYSTEM" / "initTAPR.tnc") << "MONITOR ON\n";
-    CreateTables(k);
-    k.cfg.Callsign = Pad(call, 9);
-    k.st.PList[0] = Pad(Pad(call, 10) + "011200 @011200z" + position + "-000/000Home", 80);
-    k.st.LList[0] = Pad(Pad(call, 10) + "011200 >Station " + call, 120);
-    TimeStamp(k);
-    tp.serial.MapPort("COM1:", "channel");
-    tp.serial.Offer("channel", OpenChannelPort(channel, "channel"));
-    OpenPorts(k);
+class TwoStationTest : public ::testing::Test {
+ protected:
+  FakeClock clock;
+  RadioChannel channel{clock, Traffic{}};
+  Station a{"N0AAA", "4000.00N/07500.00W", clock, channel};
+  Station b{"N0BBB", "4100.00N/07600.00W", clock, channel};
+  // Frames a TNC has sent whose information holds text.
+  int Sent(Station& s, const std::string& text) {
+    TncSimulator* tnc = SimulatorOf(*s.k.radio.Tnc);
+    int n = 0;
+    for (const SentFrame& f : tnc->Frames()) n += f.info.find(text) != std::string::npos;
+    return n;
   }
-  ~Station() { RemoveTestDir(dir); }
-  std::string Heard(const std::string& call) {
-    FindP(k, Pad(call, 10));
-    return k.st.PM > 0 ? k.st.PList[static_cast<size_t>(k.st.PM)] : std::string();
-  }
-  std::filesystem::path dir;
-  TestPlatform tp;
-  Platform platform;
-  Kivo k;
 };
 
-TEST(TwoStations, EachPositionReportAppearsInTheOtherTable) {
-  FakeClock clock;
-  RadioChannel channel(clock, Traffic{});
-  Station a("N0AAA", "4000.00N/07500.00W", clock, channel);
-  Station b("N0BBB", "4100.00N/07600.00W", clock, channel);
+TEST_F(TwoStationTest, EachPositionReportAppearsInTheOtherTable) {
   ASSERT_EQ(channel.Size(), 2u);
-
-  const double end = clock.EpochSeconds() + 60;
-  while (clock.EpochSeconds() < end) {
-    MainLoopPass(a.k);
-    MainLoopPass(b.k);
-    clock.Advance(0.05);
-  }
+  RunBoth(clock, a, b, 60, nullptr);
   EXPECT_EQ(Mid(b.Heard("N0AAA"), 26, 18), "4000.00N/07500.00W");
   EXPECT_EQ(Mid(a.Heard("N0BBB"), 26, 18), "4100.00N/07600.00W");
   // Each also heard its own report come back through the digipeater.
   EXPECT_GT(a.k.proto.OwnHeardTime, 0);
   EXPECT_GT(b.k.proto.OwnHeardTime, 0);
   EXPECT_GE(channel.Carried(), 4);  // a beacon and a position each at least
+}
+
+TEST_F(TwoStationTest, AMessageIsShownAcknowledgedAndNotSentAgain) {
+  a.Keys("SN0BBB\rhello b\r");
+  ASSERT_TRUE(RunBoth(clock, a, b, 120, [&] {
+    return !a.k.proto.Outgoing.empty() && IsAcknowledged(a.k.proto.Outgoing[0].text);
+  }));
+  ASSERT_EQ(b.k.proto.Incoming.size(), 1u);
+  EXPECT_EQ(b.k.proto.Incoming[0].text, "N0AAA    :HELLO B{1");
+  EXPECT_EQ(b.k.exec.PageName, page::Messages) << "the message screen came up";
+  EXPECT_NE(b.tp.screen.TextRow(23).find("Fm N0AAA    :HELLO B"), std::string::npos);
+  const int sent = Sent(a, "HELLO B{1");
+  RunBoth(clock, a, b, 300, nullptr);
+  EXPECT_EQ(Sent(a, "HELLO B{1"), sent) << "no retry after the acknowledgement";
+  EXPECT_GT(a.k.proto.OwnHeardTime, 0) << "A heard its own packet come back through the digipeater";
+}
+
+TEST_F(TwoStationTest, AMessageNobodyAnswersIsRetriedOnTheGrowingSchedule) {
+  a.Keys("SN0ZZZ\rare you there\r");
+  RunBoth(clock, a, b, 200, nullptr);
+  TncSimulator* tnc = SimulatorOf(*a.k.radio.Tnc);
+  std::vector<double> at;
+  for (const SentFrame& f : tnc->Frames()) {
+    if (f.info.find("ARE YOU THERE{1") != std::string::npos) at.push_back(f.at);
+  }
+  // Sent at once, then after 14, 23, 36.5 and 56.75 s (the scheduler runs
+  // every 4.5 to 5.5 s, so each send waits for its next pass).
+  ASSERT_GE(at.size(), 5u);
+  const double waits[] = {14, 23, 36.5, 56.75};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(at[i + 1] - at[i], waits[i], 6) << i;
+  EXPECT_FALSE(IsAcknowledged(a.k.proto.Outgoing[0].text));
+}
+
+TEST_F(TwoStationTest, ABulletinShowsOnTheOtherBulletinPage) {
+  a.Keys("SBLN1\rclub meeting at eight\r");
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return b.k.st.BltnCount > 0; }));
+  b.Keys("B");
+  RunBoth(clock, a, b, 1, nullptr);
+  EXPECT_EQ(b.k.exec.PageName, page::Bulletins);
+  std::string page;
+  for (int row = 1; row <= 25; ++row) page += b.tp.screen.TextRow(row) + "\n";
+  EXPECT_NE(page.find("N0AAA> BLN1 :CLUB MEETING AT EIGHT"), std::string::npos) << page;
+}
+
+TEST_F(TwoStationTest, AQueryBringsTheOtherStationsReportForward) {
+  RunBoth(clock, a, b, 30, nullptr);  // both have sent their first reports
+  a.k.map.ViewLat = 41;               // A's map is centred on B
+  a.k.map.ViewLon = 76;
+  const double before = b.k.io.clock.Timer() + 1000;
+  b.k.proto.NextPositionTime = before;
+  a.Keys("oq\r");
+  ASSERT_TRUE(RunBoth(clock, a, b, 30, [&] { return b.k.proto.NextPositionTime < before; }));
+  // A general query: within a minute, after a random delay.
+  EXPECT_LE(b.k.proto.NextPositionTime - b.k.io.clock.Timer(), 60);
+  EXPECT_EQ(a.k.proto.QueryText, "?KIVO? 41   ,-76    , 64");
 }
 
 }  // namespace
