@@ -78,13 +78,26 @@ int Run(Options o) {
   Screen screen(o.caps);
   std::unique_ptr<Display> display = OpenRunDisplay(o, "KIVO 7.4", "kivo");
   if (!display) return 1;
+  std::unique_ptr<WebServer> web;
+  if (o.web) {
+    if (o.webOptions.token.empty()) {
+      o.webOptions.token = RandomWebToken();
+      std::cerr << "kivo: web control token: " << o.webOptions.token << "\n";
+    }
+    web = std::make_unique<WebServer>(o.webOptions);
+    if (!web->Start(&error)) {
+      std::cerr << "kivo: " << error << "\n";
+      return 1;
+    }
+    display = std::make_unique<WebDisplay>(std::move(display), *web);
+  }
   std::unique_ptr<Speaker> speaker = OpenRunSpeaker(o, "kivo");
   Keyboard keyboard(*clock);
-  FedMouse mouse(!o.headless);
+  FedMouse mouse(!o.headless || o.web);
   SerialOpener serial;
   StationDir files(home);
   std::unique_ptr<Shell> shell = MakeSystemShell();
-  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell};
+  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get()};
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);

@@ -11,6 +11,7 @@
 #include "executive/port_steps.h"
 #include "executive/receive_loop.h"
 #include "executive/station_files.h"
+#include "executive/web_view.h"
 #include "navigation/street_output.h"
 #include "radio/receive.h"
 #include "radio/tnc.h"
@@ -42,6 +43,7 @@ void MainLoopPass(Kivo& k) {
   GpsPortStep(k);
   AuxUnitStep(k);
   StreetOutputStep(k);
+  WebStep(k);
 }
 
 void EndProgram(Kivo& k) {

@@ -61,6 +61,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.decode = true;
       // The file is optional; standard input without it.
       if (i + 1 < args.size() && !StartsWith(args[i + 1], "--")) o.decodeFile = args[++i];
+    } else if (a == "--web") {
+      if (!value(v) || !ParseWebAddress(v, o.webOptions, &error)) return false;
+      o.web = true;
+    } else if (a == "--web-token") {
+      if (!value(o.webOptions.token)) return false;
+      if (o.webOptions.token.empty()) {
+        error = "--web-token: the token must not be empty";
+        return false;
+      }
     } else if (a == "--call") {
       if (!value(o.call)) return false;
     } else if (StartsWith(a, "/")) {
@@ -73,6 +82,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (!o.webOptions.token.empty() && !o.web) {
+    error = "--web-token is only used with --web";
+    return false;
   }
   if (!o.call.empty() && !o.decode) {
     error = "--call is only used with --decode";
@@ -114,7 +127,13 @@ std::string UsageText() {
          "                       or with -) and print the tables; no window, no serial ports\n"
          "  --call CALL          the station's callsign for --decode\n"
          "  --demo               the demonstration station: CFIG73c.DMO and simulated traffic\n"
-         "                       (takes the place of a /B or /XXX switch)\n";
+         "                       (takes the place of a /B or /XXX switch)\n"
+         "  --web [ADDRESS:]PORT show the screen in a browser at http://ADDRESS:PORT/ (ADDRESS\n"
+         "                       defaults to 127.0.0.1, this machine only); /screen.png and\n"
+         "                       /stations.json for other programs\n"
+         "  --web-token TOKEN    the token a browser needs to type keys (open the page as\n"
+         "                       http://ADDRESS:PORT/#token=TOKEN); without it a random one\n"
+         "                       is printed on standard error\n";
 }
 
 }  // namespace kv

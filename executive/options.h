@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/platform/screen.h"
+#include "common/platform/web_server.h"
 #include "common/run_options.h"
 
 namespace kv {
@@ -20,6 +21,8 @@ struct Options : RunOptions {
   std::string decodeFile;            // empty: standard input
   std::string call;
   std::string switches;              // "/B" or "/XXX" as given
+  bool web = false;                  // the remote view (--web)
+  WebOptions webOptions;
 };
 
 // Parses argv[1..]; false with a message in error on a usage error.

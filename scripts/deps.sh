@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libpng-dev zlib1g-dev libcpp-httplib-dev
+  chromium chromium-driver python3-selenium
   console-setup-linux
   clang libclang-rt-14-dev
   libgdal-dev

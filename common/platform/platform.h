@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class WebServer;
+
 // References to the backends; the owner (main, a test fixture) keeps them
 // alive for the program's run.
 struct Platform {
@@ -25,6 +27,8 @@ struct Platform {
   Speaker& speaker;
   StationDir& files;
   Shell& shell;
+  // The remote view, when one was asked for (it publishes the station table).
+  WebServer* web = nullptr;
 
   // One idle step: pump window events and show the page. Every routine
   // that waits (a prompt, a delay) calls it.

@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -26,8 +28,14 @@ void SetError(std::string* error, const std::string& text) {
 void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietWarning(png_structp, png_const_charp) {}
 
-// Writes prepared rows; false on any libpng error.
-bool WriteRows(FILE* file, int width, int height, const png_color* colours, int colourCount,
+void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+void NoFlush(png_structp) {}
+
+// Writes prepared rows to a file, or to memory when file is null; false on
+// any libpng error.
+bool WriteRows(FILE* file, std::string* memory, int width, int height, const png_color* colours, int colourCount,
                png_bytep const* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (!png) return false;
@@ -36,7 +44,11 @@ bool WriteRows(FILE* file, int width, int height, const png_color* colours, int 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  if (file) {
+    png_init_io(png, file);
+  } else {
+    png_set_write_fn(png, memory, AppendBytes, NoFlush);
+  }
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, colourCount);
@@ -82,31 +94,58 @@ bool ReadRows(Reader* r, png_bytepp rows) {
 
 }  // namespace
 
+namespace {
+
+// The palette and rows libpng wants, indexes beyond the palette made 0 (they
+// would make an invalid file).
+struct IndexedRows {
+  std::vector<png_color> colours;
+  std::vector<png_byte> data;
+  std::vector<png_bytep> rows;
+  IndexedRows(int width, int height, const uint8_t* pixels, const std::vector<uint32_t>& palette)
+      : colours(palette.size()), data(size_t(width) * size_t(height)), rows(static_cast<size_t>(height)) {
+    for (size_t i = 0; i < palette.size(); ++i) {
+      colours[i].red = png_byte(palette[i] >> 16);
+      colours[i].green = png_byte(palette[i] >> 8);
+      colours[i].blue = png_byte(palette[i]);
+    }
+    for (size_t i = 0; i < data.size(); ++i) data[i] = pixels[i] < palette.size() ? pixels[i] : 0;
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = data.data() + size_t(y) * width;
+  }
+};
+
+bool GoodPicture(int width, int height, const std::vector<uint32_t>& palette, std::string* error) {
+  if (width > 0 && height > 0 && !palette.empty() && palette.size() <= 256) return true;
+  SetError(error, "bad picture size or palette");
+  return false;
+}
+
+}  // namespace
+
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::vector<uint32_t>& palette, std::string* error) {
-  if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) {
-    SetError(error, "bad picture size or palette");
-    return false;
-  }
-  std::vector<png_color> colours(palette.size());
-  for (size_t i = 0; i < palette.size(); ++i) {
-    colours[i].red = png_byte(palette[i] >> 16);
-    colours[i].green = png_byte(palette[i] >> 8);
-    colours[i].blue = png_byte(palette[i]);
-  }
-  // Indexes beyond the palette would make an invalid file: they become 0.
-  std::vector<png_byte> data(size_t(width) * size_t(height));
-  for (size_t i = 0; i < data.size(); ++i) data[i] = pixels[i] < palette.size() ? pixels[i] : 0;
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) rows[size_t(y)] = data.data() + size_t(y) * width;
+  if (!GoodPicture(width, height, palette, error)) return false;
+  const IndexedRows p(width, height, pixels, palette);
   FilePtr file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     SetError(error, "cannot create " + path);
     return false;
   }
-  if (!WriteRows(file.get(), width, height, colours.data(), int(colours.size()), rows.data()) ||
+  if (!WriteRows(file.get(), nullptr, width, height, p.colours.data(), int(p.colours.size()), p.rows.data()) ||
       std::fflush(file.get()) != 0) {
     SetError(error, "write error on " + path);
+    return false;
+  }
+  return true;
+}
+
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const std::vector<uint32_t>& palette,
+                      std::string* out, std::string* error) {
+  if (!GoodPicture(width, height, palette, error)) return false;
+  const IndexedRows p(width, height, pixels, palette);
+  out->clear();
+  if (!WriteRows(nullptr, out, width, height, p.colours.data(), int(p.colours.size()), p.rows.data())) {
+    SetError(error, "cannot encode the picture");
     return false;
   }
   return true;

@@ -13,6 +13,10 @@ namespace kv {
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const std::vector<uint32_t>& palette, std::string* error = nullptr);
 
+// The same PNG into memory.
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const std::vector<uint32_t>& palette,
+                      std::string* out, std::string* error = nullptr);
+
 // Reads any PNG as 0xRRGGBB pixels, row-major (alpha is dropped).
 bool ReadPngRgb(const std::string& path, int* width, int* height, std::vector<uint32_t>* rgb,
                 std::string* error = nullptr);

@@ -184,4 +184,10 @@ bool Screen::WritePng(const std::string& path, int page) const {
   return WriteIndexedPng(path, kScreenWidth, height_, Page(page).data(), palette);
 }
 
+bool Screen::EncodePng(std::string* out, int page) const {
+  if (page < 0) page = shownPage_;
+  std::vector<uint32_t> palette(kPalette, kPalette + 16);
+  return EncodeIndexedPng(kScreenWidth, height_, Page(page).data(), palette, out);
+}
+
 }  // namespace kv

@@ -175,6 +175,8 @@ class Screen {
   const std::vector<uint8_t>& Page(int page) const;
   // A PNG of a page (the shown page when page < 0); false on a write error.
   bool WritePng(const std::string& path, int page = -1) const;
+  // The same PNG in memory.
+  bool EncodePng(std::string* out, int page = -1) const;
 
   // Bumped on every change, so a display knows when to present again.
   uint64_t Generation() const { return generation_; }
