@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/kiss_port.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/program.h"
@@ -111,6 +112,7 @@ int Run(Options o) {
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
+  RegisterKissDevice(serial, *clock);
   std::array<std::string, 5> ports;
   std::string text;
   if (ReadWholeFile(files.Resolve("PORTS.CFG"), text)) ports = ParsePortsFile(text);
