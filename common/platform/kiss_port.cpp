@@ -99,6 +99,7 @@ std::string KissPort::TakeNotice() {
 
 void KissPort::WatchLink(double now) {
   if (link_ && link_->Lost()) {
+    TakeFrames();  // what came before the loss
     link_.reset();
     decoder_.Reset();  // a frame cut off by the loss is not finished by the next link
     retryPause_ = kFirstRetry;
