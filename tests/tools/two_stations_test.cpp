@@ -1,5 +1,6 @@
 // Two stations on one simulated radio channel: each hears the other's
-// position report and puts it in its table.
+// position report and puts it in its table, whether both have a text-mode
+// TNC or one of them a KISS TNC behind a kiss: port.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/platform/kiss_port.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/channel.h"
+#include "common/platform/tncsim/kiss_station.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/program.h"
 #include "common/text.h"
@@ -21,9 +24,20 @@
 namespace kv::test {
 namespace {
 
+// A text-mode TNC on the channel.
+std::unique_ptr<SerialPort> TextTnc(FakeClock&, RadioChannel& channel) { return OpenChannelPort(channel, "channel"); }
+
+// A KISS TNC on the channel behind a kiss: port.
+std::unique_ptr<SerialPort> KissTnc(FakeClock& clock, RadioChannel& channel) {
+  return std::make_unique<KissPort>("kiss:channel", clock, OpenKissChannelPort(channel, "kiss link"), nullptr, 0, 8192);
+}
+
+using TncMaker = std::unique_ptr<SerialPort> (*)(FakeClock&, RadioChannel&);
+
 // One station: its own directory and screen, the clock of the channel.
 struct Station {
-  Station(const std::string& call, const std::string& position, FakeClock& clock, RadioChannel& channel)
+  Station(const std::string& call, const std::string& position, FakeClock& clock, RadioChannel& channel,
+          TncMaker tnc = TextTnc)
       : dir(FreshTestDir("kivo_two_" + call)),
         tp(dir),
         platform{tp.screen, tp.display, tp.keyboard, tp.mouse, tp.serial, clock, tp.speaker, tp.files, tp.shell},
@@ -36,7 +50,7 @@ struct Station {
     k.st.LList[0] = Pad(Pad(call, 10) + "011200 >Station " + call, 120);
     TimeStamp(k);
     tp.serial.MapPort("COM1:", "channel");
-    tp.serial.Offer("channel", OpenChannelPort(channel, "channel"));
+    tp.serial.Offer("channel", tnc(clock, channel));
     OpenPorts(k);
   }
   ~Station() { RemoveTestDir(dir); }
@@ -50,12 +64,16 @@ struct Station {
   Kivo k;
 };
 
-TEST(TwoStations, EachPositionReportAppearsInTheOtherTable) {
+// Sixty seconds of both main loops: each station's position report must
+// reach the other's table, and its own come back through the digipeater.
+void EachHearsTheOther(TncMaker second) {
   FakeClock clock;
   RadioChannel channel(clock, Traffic{});
   Station a("N0AAA", "4000.00N/07500.00W", clock, channel);
-  Station b("N0BBB", "4100.00N/07600.00W", clock, channel);
+  Station b("N0BBB", "4100.00N/07600.00W", clock, channel, second);
   ASSERT_EQ(channel.Size(), 2u);
+  ASSERT_TRUE(b.k.radio.Tnc);
+  EXPECT_EQ(b.k.radio.Tnc->Device(), second == KissTnc ? "kiss:channel" : "channel");
 
   const double end = clock.EpochSeconds() + 60;
   while (clock.EpochSeconds() < end) {
@@ -70,6 +88,10 @@ TEST(TwoStations, EachPositionReportAppearsInTheOtherTable) {
   EXPECT_GT(b.k.proto.OwnHeardTime, 0);
   EXPECT_GE(channel.Carried(), 4);  // a beacon and a position each at least
 }
+
+TEST(TwoStations, EachPositionReportAppearsInTheOtherTable) { EachHearsTheOther(TextTnc); }
+
+TEST(TwoStations, ATextModeAndAKissStationHearEachOther) { EachHearsTheOther(KissTnc); }
 
 }  // namespace
 }  // namespace kv::test
