@@ -90,6 +90,7 @@ void TncTerminal(Kivo& k, const std::string& mode, const std::string& firstLine)
   if (k.con.ScreenMode != 2) s.Color(kWhite, kBlue);
   // A TNC that cannot do everything (a KISS TNC: no connected mode) says so.
   if (const std::string limits = r.Tnc->Limits(); !limits.empty()) {
+    if (s.CursorCol() > 1) s.NewLine();
     s.Print(limits);
     s.NewLine();
   }
