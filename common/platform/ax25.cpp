@@ -88,7 +88,7 @@ std::optional<Ax25Address> ParseAx25Address(std::string_view text) {
 bool EncodeAx25(const Ax25Frame& frame, std::string& bytes, std::string* error) {
   bytes.clear();
   if (frame.digis.size() > kAx25MaxDigis) return Fail(error, "more than 8 digipeaters");
-  if (frame.info.size() > kAx25MaxInfo) return Fail(error, "information longer than 256 bytes");
+  if (frame.info.size() > kAx25MaxInfo) return Fail(error, "packet over 256 bytes");
   auto check = [&](const Ax25Address& a) {
     const auto parsed = ParseAx25Address(a.call);
     return parsed && parsed->call == a.call && a.ssid >= 0 && a.ssid <= 15;

@@ -181,6 +181,9 @@ void KissPort::Pump() {
   }
   lastNow_ = now;
   WatchLink(now);
+  // The TNC keeps its old address then, as a text-mode TNC would; the
+  // operator learns why.
+  if (const std::string refused = tnc_.TakeRefused(); !refused.empty()) Note(Left("Bad AX.25 call " + refused, 34));
   TakeFrames();
   SendQueued();
   WatchLink(now);

@@ -89,6 +89,11 @@ TEST_F(KissPortTest, AnswersTheSetUpCommandsAsATextModeTnc) {
   port_->Write("MYCALL TOOLONGCALL\r");
   EXPECT_EQ(Host(), "MYCALL TOOLONGCALL\r\n?bad\r\ncmd:");
   EXPECT_EQ(port_->Tnc().Setting("MYCALL"), "N0KIS-3");
+  EXPECT_EQ(port_->TakeNotice(), "Bad AX.25 call TOOLONGCALL");
+  port_->Write("UNPROTO KIVO VIA WIDE2-16\r");
+  Host();
+  EXPECT_EQ(port_->TakeNotice(), "Bad AX.25 call KIVO VIA WIDE2-16");
+  EXPECT_EQ(port_->Tnc().Unproto().Text(), "KIVO VIA RELAY,WIDE2-1");
   // Connected mode is not there: answered as by a TNC without it.
   port_->Write("C N0XYZ\r");
   EXPECT_EQ(Host(), "C N0XYZ\r\n?bad\r\ncmd:");
@@ -115,6 +120,12 @@ TEST_F(KissPortTest, EachConverseLineIsOneUiFrameOnTheUnprotoPath) {
   ASSERT_TRUE(decoder.Next(bytes));
   EXPECT_EQ(static_cast<unsigned char>(bytes[7 * 4]), 0x03);
   EXPECT_EQ(static_cast<unsigned char>(bytes[7 * 4 + 1]), 0xF0);
+  // A line too long for one frame is not cut into pieces: it is refused.
+  link_->written.clear();
+  port_->Write(std::string(257, 'x') + "\r");
+  EXPECT_TRUE(link_->written.empty());
+  EXPECT_EQ(port_->Counts().refused, 1);
+  EXPECT_EQ(port_->TakeNotice(), "Not sent: packet over 256 bytes");
 }
 
 TEST_F(KissPortTest, UiFramesHeardBecomeMonitorLines) {

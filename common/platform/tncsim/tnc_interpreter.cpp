@@ -130,7 +130,10 @@ void TncInterpreter::CommandLine(const std::string& typed) {
   } else {
     settings_[name] = name == "BTEXT" ? std::string(rest) : Upper(rest);
   }
-  if (bad) out_ += "?bad" + Eol();
+  if (bad) {
+    out_ += "?bad" + Eol();
+    refused_ = std::string(rest);
+  }
   out_ += "cmd:";
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/platform/tncsim/tnc_commands.h"
 
@@ -48,6 +49,9 @@ class TncInterpreter {
   // are accepted); empty for an unknown command.
   std::string Setting(std::string_view command) const;
   const UnprotoPath& Unproto() const { return unproto_; }
+  // The value of the last MYCALL or UNPROTO refused since the last call
+  // ("" when none): an address no frame can carry.
+  std::string TakeRefused() { return std::exchange(refused_, {}); }
 
   static constexpr size_t kMaxLine = 512;
   // Monitor lines held back while the host is busy in command mode.
@@ -72,6 +76,7 @@ class TncInterpreter {
   UnprotoPath unproto_;
   std::deque<std::string> held_;
   std::string out_;
+  std::string refused_;
 };
 
 }  // namespace kv
