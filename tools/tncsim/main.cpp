@@ -103,7 +103,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "tncsim: no such TCP port: %g\n", v);
         return 2;
       }
-      (a == "--tcp" ? o.tcpPort : a == "--channel" ? o.channelPort : o.kissPort) = static_cast<int>(v);
+      int& port = a == "--tcp" ? o.tcpPort : a == "--channel" ? o.channelPort : o.kissPort;
+      if (port != 0) {
+        std::fprintf(stderr, "tncsim: %s given twice (--kiss and --channel-kiss are one port)\n", a.c_str());
+        return 2;
+      }
+      port = static_cast<int>(v);
       if (a == "--kiss") o.kissOnly = true;
     } else if (a == "--bind" && i + 1 < argc) {
       o.bind = argv[++i];
