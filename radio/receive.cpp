@@ -136,6 +136,8 @@ void AddToViewRing(Kivo& k, const std::string& line) {
 bool TncInputDue(Kivo& k) {
   RadioState& r = k.radio;
   if (!k.cfg.TncPortInUse || !r.Tnc || k.cfg.Port1Device != "TNC") return false;
+  // A note of the port's own (a KISS link lost and found again).
+  if (const std::string note = r.Tnc->TakeNotice(); !note.empty()) NoticeField(k.con, note, kLightRed);
   // Lines kept back during a command exchange count as waiting input.
   return r.Tnc->Waiting() > 9 || r.PartialLine.find('\r') != std::string::npos;
 }

@@ -88,6 +88,12 @@ void TncTerminal(Kivo& k, const std::string& mode, const std::string& firstLine)
   while (r.Tnc->Waiting() > 0) r.Tnc->Read(r.Tnc->Waiting());
   Screen& s = k.io.screen;
   if (k.con.ScreenMode != 2) s.Color(kWhite, kBlue);
+  // A TNC that cannot do everything (a KISS TNC: no connected mode) says so.
+  if (const std::string limits = r.Tnc->Limits(); !limits.empty()) {
+    if (s.CursorCol() > 1) s.NewLine();
+    s.Print(limits);
+    s.NewLine();
+  }
   const double limit = 120 + 120.0 * e.HfFactor;
   double lastKey = k.io.clock.Timer();
   bool afterBackspace = false, afterCr = false;

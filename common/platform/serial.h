@@ -45,6 +45,12 @@ class SerialPort {
   // True once the far end of a network port has gone away; writes are
   // then lost until the program is started again.
   virtual bool Lost() const { return false; }
+  // A short note for the operator about the device (a link lost and
+  // found again), given once; empty when there is none.
+  virtual std::string TakeNotice() { return {}; }
+  // What the TNC behind the port cannot do, for the TNC terminal to say;
+  // empty for a full TNC.
+  virtual std::string Limits() const { return {}; }
 };
 
 // Reads a line ending at a carriage return (line feeds dropped), waiting
@@ -61,8 +67,8 @@ std::string ReadPortLine(SerialPort& port, Clock& clock, double timeout, bool* c
 std::string ReadPortItem(SerialPort& port, Clock& clock, double timeout, bool* complete = nullptr);
 
 // Makes ports for device texts: a tty path (starting with "/"),
-// "tcp:HOST:PORT", or a registered prefix such as "sim:FILE" or
-// "test:NAME" through its factory.
+// "tcp:HOST:PORT", or a registered prefix such as "sim:FILE",
+// "kiss:HOST:PORT" or "test:NAME" through its factory.
 class SerialOpener {
  public:
   using Factory = std::function<std::unique_ptr<SerialPort>(const std::string& device,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/console.h"
@@ -24,7 +25,9 @@ namespace kv::test {
 
 // One station: its own directory and screen, the clock of the channel.
 struct Station {
-  Station(const std::string& call, const std::string& position, FakeClock& clock, RadioChannel& channel)
+  // tnc: the station's TNC port on the channel; a text-mode TNC when none.
+  Station(const std::string& call, const std::string& position, FakeClock& clock, RadioChannel& channel,
+          std::unique_ptr<SerialPort> tnc = nullptr)
       : dir(FreshTestDir("kivo_two_" + call)),
         tp(dir),
         platform{tp.screen, tp.display, tp.keyboard, tp.mouse, tp.serial, clock, tp.speaker, tp.files, tp.shell},
@@ -37,7 +40,7 @@ struct Station {
     k.st.LList[0] = Pad(Pad(call, 10) + "011200 >Station " + call, 120);
     TimeStamp(k);
     tp.serial.MapPort("COM1:", "channel");
-    tp.serial.Offer("channel", OpenChannelPort(channel, "channel"));
+    tp.serial.Offer("channel", tnc ? std::move(tnc) : OpenChannelPort(channel, "channel"));
     OpenPorts(k);
   }
   ~Station() { RemoveTestDir(dir); }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/platform/kiss_port.h"
+#include "common/platform/tncsim/kiss_station.h"
 #include "protocol/messages.h"
 #include "stations/record_layout.h"
 
@@ -34,6 +36,22 @@ TEST_F(TwoStationTest, EachPositionReportAppearsInTheOtherTable) {
   EXPECT_GT(a.k.proto.OwnHeardTime, 0);
   EXPECT_GT(b.k.proto.OwnHeardTime, 0);
   EXPECT_GE(channel.Carried(), 4);  // a beacon and a position each at least
+}
+
+TEST(TwoStations, ATextModeAndAKissStationHearEachOther) {
+  FakeClock clock;
+  RadioChannel channel(clock, Traffic{});
+  Station a("N0AAA", "4000.00N/07500.00W", clock, channel);
+  Station b("N0BBB", "4100.00N/07600.00W", clock, channel,
+            std::make_unique<KissPort>("kiss:channel", clock, OpenKissChannelPort(channel, "kiss link"), nullptr, 0,
+                                       8192));
+  ASSERT_EQ(channel.Size(), 2u);
+  ASSERT_TRUE(b.k.radio.Tnc);
+  EXPECT_EQ(b.k.radio.Tnc->Device(), "kiss:channel");
+  RunBoth(clock, a, b, 60, nullptr);
+  EXPECT_EQ(Mid(b.Heard("N0AAA"), 26, 18), "4000.00N/07500.00W");
+  EXPECT_EQ(Mid(a.Heard("N0BBB"), 26, 18), "4100.00N/07600.00W");
+  EXPECT_GT(b.k.proto.OwnHeardTime, 0) << "the KISS station's own frame came back through the digipeater";
 }
 
 TEST_F(TwoStationTest, AMessageIsShownAcknowledgedAndNotSentAgain) {

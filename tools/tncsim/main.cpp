@@ -1,6 +1,6 @@
 // tncsim: the TNC simulator as a program of its own, on a pseudo-terminal
-// or a TCP port, so KIVO's tty and network serial backends can be run
-// against it.
+// or a TCP port (text mode or KISS), so KIVO's tty, network and KISS
+// serial backends can be run against it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tncsim [options] --pty TRAFFIC\n"
     "       tncsim [options] --tcp PORT TRAFFIC\n"
-    "       tncsim [options] --channel PORT [TRAFFIC]\n"
+    "       tncsim [options] --channel PORT [--channel-kiss PORT] [TRAFFIC]\n"
+    "       tncsim [options] --kiss PORT TRAFFIC\n"
     "\n"
     "A simulated text-mode TNC. It answers commands (Ctrl-C gives the cmd:\n"
     "prompt, CONV or K enters converse mode), records what is sent in converse\n"
@@ -45,6 +46,11 @@ constexpr const char* kUsage =
     "  --channel PORT    a shared radio channel on a TCP port: every connection\n"
     "                    is one station's TNC, and each hears what the others\n"
     "                    send; TRAFFIC, when given, plays to all of them\n"
+    "  --channel-kiss PORT  KISS clients join the channel on this port too\n"
+    "                    (kivo --com1 kiss:127.0.0.1:PORT, or a KISS program)\n"
+    "  --kiss PORT       a KISS TCP port (as a software TNC has): TRAFFIC plays\n"
+    "                    as UI frames, the frames received are printed; every\n"
+    "                    connection is a station on one channel\n"
     "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
     "  --no-echo         do not repeat the station's own frames\n"
     "  --echo-delay S    seconds before a frame is repeated (default 2)\n"
@@ -57,11 +63,13 @@ struct Options {
   bool pty = false;
   int tcpPort = 0;
   int channelPort = 0;
+  int kissPort = 0;  // --kiss, or --channel-kiss beside --channel
   std::string bind = "127.0.0.1";
   std::string traffic;
   kv::SimOptions sim;
   double rate = 1;
   bool quiet = false;
+  bool kissOnly = false;  // --kiss: a channel of KISS clients alone
 };
 
 bool ParseNumber(const char* text, double& value) {
@@ -89,13 +97,19 @@ int ParseArgs(int argc, char** argv, Options& o) {
       return 0;
     } else if (a == "--pty") {
       o.pty = true;
-    } else if (a == "--tcp" || a == "--channel") {
+    } else if (a == "--tcp" || a == "--channel" || a == "--kiss" || a == "--channel-kiss") {
       if (!value(v)) return 2;
       if (v < 1 || v > 65535 || v != static_cast<int>(v)) {
         std::fprintf(stderr, "tncsim: no such TCP port: %g\n", v);
         return 2;
       }
-      (a == "--tcp" ? o.tcpPort : o.channelPort) = static_cast<int>(v);
+      int& port = a == "--tcp" ? o.tcpPort : a == "--channel" ? o.channelPort : o.kissPort;
+      if (port != 0) {
+        std::fprintf(stderr, "tncsim: %s given twice (--kiss and --channel-kiss are one port)\n", a.c_str());
+        return 2;
+      }
+      port = static_cast<int>(v);
+      if (a == "--kiss") o.kissOnly = true;
     } else if (a == "--bind" && i + 1 < argc) {
       o.bind = argv[++i];
     } else if (a == "--no-echo") {
@@ -118,9 +132,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
       rest.push_back(a);
     }
   }
-  const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0);
+  const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0) + (o.kissOnly ? 1 : 0);
   const bool trafficOptional = o.channelPort != 0;
-  if (modes != 1 || rest.size() > 1 || (rest.empty() && !trafficOptional)) {
+  const bool kissAlone = o.kissPort != 0 && !o.kissOnly && o.channelPort == 0;  // --channel-kiss alone
+  if (modes != 1 || kissAlone || rest.size() > 1 || (rest.empty() && !trafficOptional)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -192,7 +207,28 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const int port = o.channelPort != 0 ? o.channelPort : o.tcpPort;
+  if (o.channelPort != 0 || o.kissOnly) {
+    // The listening lines come in the order of the ports: text, then KISS.
+    int listeners[2] = {-1, -1};
+    for (int n : {0, 1}) {
+      const int port = n == 0 ? o.channelPort : o.kissPort;
+      if (port == 0) continue;
+      listeners[n] = kv::ListenTcp(o.bind, port, &error);
+      if (listeners[n] < 0) {
+        std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("listening on %s:%d%s\n", o.bind.c_str(), port, n == 1 ? " (KISS)" : "");
+    }
+    std::fflush(stdout);
+    kv::RadioChannel channel(*clock, traffic, o.sim);
+    kv::ServeChannel(listeners[0], listeners[1], sigfd, channel, !o.quiet);
+    for (int fd : listeners) {
+      if (fd >= 0) close(fd);
+    }
+    return 0;
+  }
+  const int port = o.tcpPort;
   int listener = kv::ListenTcp(o.bind, port, &error);
   if (listener < 0) {
     std::fprintf(stderr, "tncsim: %s\n", error.c_str());
@@ -200,12 +236,6 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %s:%d\n", o.bind.c_str(), port);
   std::fflush(stdout);
-  if (o.channelPort != 0) {
-    kv::RadioChannel channel(*clock, traffic, o.sim);
-    kv::ServeChannel(listener, sigfd, channel, !o.quiet);
-    close(listener);
-    return 0;
-  }
   while (true) {
     pollfd p[2] = {{listener, POLLIN, 0}, {sigfd, POLLIN, 0}};
     if (poll(p, 2, -1) < 0) continue;

@@ -1,24 +1,22 @@
 // A simulated text-mode TNC.
 //
-// It behaves as the TNCs KIVO drives: Ctrl-C gives the "cmd:" prompt;
-// command lines are echoed and answered with a new prompt, and their values
-// kept (MYCALL, UNPROTO, MONITOR, ...); CONV or K enters converse mode,
-// where every line the host ends with a carriage return goes out as one
-// frame on the unproto path, until the next Ctrl-C. Monitor lines of a
-// traffic file flow to the host with their timing, pass after pass, and
-// the station's own frames can come back as a digipeater repeats them.
+// It behaves as the TNCs KIVO drives (the command interpreter of
+// tnc_interpreter.h): every line the host sends in converse mode is kept
+// as a frame sent on the unproto path. Monitor lines of a traffic file
+// flow to the host with their timing, pass after pass, and the station's
+// own frames can come back as a digipeater repeats them.
 //
 // Time is read from a Clock, so a fake clock or a fast program clock
 // drives the playback; the simulator moves only when it is called.
 #pragma once
 
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/platform/tncsim/tnc_commands.h"
+#include "common/platform/tncsim/tnc_interpreter.h"
 #include "common/platform/tncsim/traffic.h"
 
 namespace kv {
@@ -55,11 +53,11 @@ class TncSimulator {
   // A frame heard on the radio channel, as its monitor line.
   void Hear(const std::string& line);
 
-  bool Converse() const { return converse_; }
+  bool Converse() const { return tnc_.Converse(); }
   // The stored value of a command ("MYCALL", "MONITOR"; abbreviations
   // are accepted); empty for an unknown command.
-  std::string Setting(std::string_view command) const;
-  const UnprotoPath& Unproto() const { return unproto_; }
+  std::string Setting(std::string_view command) const { return tnc_.Setting(command); }
+  const UnprotoPath& Unproto() const { return tnc_.Unproto(); }
   // The frames sent, oldest first (the last kMaxFrames are kept).
   const std::deque<SentFrame>& Frames() const { return frames_; }
   // Monitor lines delivered from the traffic file so far.
@@ -68,41 +66,27 @@ class TncSimulator {
   long Sent() const { return sent_; }
 
   static constexpr size_t kMaxFrames = 1000;
-  static constexpr size_t kMaxLine = 512;
-  // Monitor lines held back while the host is busy in command mode.
-  static constexpr size_t kMaxHeld = 200;
-  static constexpr double kCommandQuiet = 3.0;
-  static constexpr size_t kMaxOutput = 1 << 16;
+  static constexpr size_t kMaxLine = TncInterpreter::kMaxLine;
+  static constexpr size_t kMaxHeld = TncInterpreter::kMaxHeld;
+  static constexpr double kCommandQuiet = TncInterpreter::kCommandQuiet;
+  static constexpr size_t kMaxOutput = TncInterpreter::kMaxOutput;
 
  private:
   struct Pending {
     double due;
     std::string line;
   };
-  std::string Eol() const;
-  void Prompt();
-  void CommandLine(const std::string& line);
-  void LimitOutput();
-  void SendFrame(const std::string& info);
+  void SendFrame(const std::string& source, const UnprotoPath& path, const std::string& info);
   void Advance(double now);
-  void Monitor(const std::string& line);
-  bool Holding(double now) const;
 
   Clock& clock_;
   SimOptions options_;
   double lastNow_ = 0;
   TrafficPlayer player_;
   long sent_ = 0;
-
-  bool converse_ = false;
-  std::string line_;  // the host's line being typed
-  double lastCommandByte_ = -1e18;
-  std::map<std::string, std::string> settings_;
-  UnprotoPath unproto_;
+  TncInterpreter tnc_;
   std::deque<SentFrame> frames_;
   std::deque<Pending> echoes_;
-  std::deque<std::string> held_;
-  std::string out_;
 };
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 #include "common/platform/tncsim/tnc_commands.h"
 
-#include <cctype>
-
+#include "common/platform/ax25.h"
 #include "common/text.h"
 
 namespace kv {
@@ -44,22 +43,10 @@ const TncCommand* FindTncCommand(std::string_view word) {
 }
 
 std::optional<std::string> NormalAddress(std::string_view text) {
-  std::string u = Upper(text);
-  size_t dash = u.find('-');
-  std::string call = u.substr(0, dash);
-  if (call.empty() || call.size() > 6) return std::nullopt;
-  for (char c : call) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  if (dash == std::string::npos) return call;
-  std::string ssid = u.substr(dash + 1);
-  if (ssid.empty() || ssid.size() > 2) return std::nullopt;
-  for (char c : ssid) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  int n = std::stoi(ssid);
-  if (n > 15) return std::nullopt;
-  return n == 0 ? call : call + "-" + std::to_string(n);
+  // Only what an AX.25 address field can carry is a station address.
+  auto address = ParseAx25Address(text);
+  if (!address) return std::nullopt;
+  return address->Text();
 }
 
 std::string UnprotoPath::Text() const {
