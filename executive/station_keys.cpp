@@ -17,6 +17,7 @@
 #include "protocol/record_update.h"
 #include "reports/weather.h"
 #include "stations/commands/hooking.h"
+#include "stations/commands/list_commands.h"
 #include "stations/commands/objects.h"
 #include "stations/lists.h"
 #include "stations/record_layout.h"

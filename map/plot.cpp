@@ -20,8 +20,6 @@ namespace {
 constexpr double kDegPerRad = 57.29578;
 
 // Symbols in show-just order: 1-27 mobiles, the rest weather.
-constexpr std::string_view kFilterOrder = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
-constexpr int kLastMobile = 27;
 
 // Colours of the DF signal plot by plot index 0-9.
 constexpr int kSignalColours[10] = {kDarkGrey,  kBlue,    kLightBlue,    kLightGrey, kCyan,
@@ -126,13 +124,6 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
 }
 
 }  // namespace
-
-bool FilterMatch(const std::string& symbol, const std::string& filter) {
-  const int pos = symbol.empty() ? 0 : Instr(kFilterOrder, Left(symbol, 1));
-  if (filter == "DoW") return pos > kLastMobile || symbol == std::string(1, '\x17');
-  if (filter == "DoM") return pos >= 1 && pos <= kLastMobile;
-  return filter == symbol;
-}
 
 float StationAge(const Kivo& k, const std::string& field) {
   const double now = MonthHours(k.st.ReceiveStamp, 1);

@@ -17,9 +17,6 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 // Replots every station of PList after a map redraw.
 void PlotAllStations(Kivo& k);
 
-// Whether symbol passes the show-just filter ("DoM" mobiles, "DoW"
-// weather, else the one symbol code itself).
-bool FilterMatch(const std::string& symbol, const std::string& filter);
 
 // Age in hours (0 to 48) of an 8-character time field: the receive time
 // " DDHHMM " of columns 10-17 or the report prefix of columns 18-25,

@@ -1,5 +1,7 @@
-// The list screens: positions, latest, ALL, heard log, digipeaters and the
-// raw-packet view, with their paging, selection and line refresh.
+// The list screens: positions, latest, ALL, heard log, digipeaters, the
+// DX mail list and the raw-packet view, with their paging, selection
+// marker and in-place line refresh. Centring the map on a selected line
+// and the L-list commands are station commands (stations/commands).
 #pragma once
 
 #include <string>
@@ -8,30 +10,45 @@ namespace kv {
 
 struct Kivo;
 
-// The position list screen.
+// Clips start to the table (0 when past either end), sets ListEnd to the
+// last index shown (start + 16 at most), prints the page indicator when
+// the table fills more than one page, and returns ListEnd.
+int PageRange(Kivo& k, int& start, int count);
+// P: the POSITIONS page.
 void ShowPositionList(Kivo& k);
-// A: the ALL list (AllLog).
-void ShowAllList(Kivo& k);
-// D without a hooked station: the digipeater page.
-void ShowDigipeaterPage(Kivo& k);
-// H: the heard log.
-void ShowHeardLog(Kivo& k);
-// L, >: the LATEST screen.
+// The POSITIONS page limited to the symbols of a show-just filter.
+void ShowJustPositions(Kivo& k, const std::string& filter);
+// L, >: the LATEST page (">" shows whole 120-character beacons).
 void ShowLatestList(Kivo& k);
-// V: the raw-packet view.
+// H: the HEARD LOG page.
+void ShowHeardLog(Kivo& k);
+// D without a hooked station: the DIGIPEATERS page (in DX mode the DX
+// mail list).
+void ShowDigipeaterPage(Kivo& k);
+// A: the ALL page with its heading.
+void ShowAllList(Kivo& k);
+// The ALL page, with or without its heading; with a station hooked, only
+// that station's beacons.
+void AllList(Kivo& k, bool drawHeading);
+// Every AllLog entry of one callsign, under a bar naming it.
+void StationOnlyListing(Kivo& k, const std::string& call);
+// V: the raw-packet view; the title again after every key.
 void ShowViewPage(Kivo& k);
-// The raw-packet view again after a key.
 void RefreshViewPage(Kivo& k);
-// PgUp/PgDn on a list page: lines back (-) or on (+).
+void ViewPage(Kivo& k, bool full);
+// PgUp/PgDn on a list page: 16 lines back (-) or on (+), the page drawn again.
 void ListPage(Kivo& k, int lines);
-// Home on a list page: the line under the cursor on the map.
-void ListHomeSelect(Kivo& k);
-// Arrows on a list page (units).
+// The table index of the line under the selection marker, -2 for none.
+int LineAtCursor(const Kivo& k, int start);
+// The table index Home takes on a list page (the line under the marker).
+int HomeLineIndex(const Kivo& k);
+// Up/Down on a list page: the marker one line; past the ends the page turns.
 void MoveListSelection(Kivo& k, int down, int right);
-// Enter on an LS page: the L-list command prompt.
-void ListCommands(Kivo& k);
+// Removes LList entry lm (and its path and heard counts); the own entry 0 stays.
+void DeleteL(Kivo& k, int lm);
 // Refreshes the line of record on the list screen shown; kind is " Pos"
-// for a position record, " Bcn" for a beacon text.
+// for a position record, " Bcn" for a beacon text. Other pages get a
+// notice on the bottom line.
 void ListLineUpdate(Kivo& k, const std::string& record, const std::string& kind);
 
 }  // namespace kv

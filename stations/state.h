@@ -39,6 +39,18 @@ struct StationTables {
   int BltnCount = 0;        // bulletins stored in BltnList 1..23, sorted
   bool NewBulletin = false; // a bulletin arrived that the page has not shown
   int BltnGap = 0;          // separator lines on the last bulletin page that had them
+
+  // The list pages: the first line shown of each table, the last line of
+  // the page shown, and the selection marker.
+  int PStart = 0;
+  int LStart = 0;           // LATEST, HEARD LOG and DIGIPEATERS share it
+  int AllStart = 0;
+  int DxListStart = 0;
+  int DxListCount = 0;
+  int ListEnd = 0;
+  float ListCursorY = 0;
+  int ListCursorX = 131;
+  int ListStep = 0;
   int ViewPos = 0;
 
   int PM = -1;  // PList index being processed

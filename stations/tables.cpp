@@ -385,4 +385,19 @@ void TimeStamp(Kivo& k) {
   k.st.ReportPrefix = "@" + k.st.ReceiveStamp + ((utcClock || converted) ? "z" : "/");
 }
 
+namespace {
+
+// Symbols in the order of the show-just filter: the mobiles first.
+constexpr std::string_view kFilterOrder = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
+constexpr int kLastMobile = 27;
+
+}  // namespace
+
+bool FilterMatch(const std::string& symbol, const std::string& filter) {
+  const int pos = symbol.empty() ? 0 : Instr(kFilterOrder, Left(symbol, 1));
+  if (filter == "DoW") return pos > kLastMobile || symbol == std::string(1, '\x17');
+  if (filter == "DoM") return pos >= 1 && pos <= kLastMobile;
+  return filter == symbol;
+}
+
 }  // namespace kv

@@ -11,6 +11,10 @@ namespace kv {
 
 struct Kivo;
 
+// Whether symbol passes the show-just filter ("DoM" mobiles, "DoW"
+// weather, else the one symbol code itself).
+bool FilterMatch(const std::string& symbol, const std::string& filter);
+
 // One position read from a record (RecordPosition).
 struct RecordPos {
   std::string type;    // column 18

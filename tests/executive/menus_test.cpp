@@ -32,14 +32,13 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
     EXPECT_EQ(Trim(Row(24)), "");  // " Transmitting..." came and went
     tp().clock.Advance(c.after);
     BottomLine(k().con, "", kBlack);
-    Press("xp");
+    Press(*c.wait ? "x" : "xp");
     if (*c.wait) {
       EXPECT_EQ(Row(24), Pad(std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
                                  " secs)...",
                              80))
           << c.after;
       EXPECT_DOUBLE_EQ(k().exec.LastXmtTime, sent) << "nothing sent";
-      // The answer was not taken by a menu: it went to the dispatcher.
     } else {
       EXPECT_EQ(Trim(Row(24)), "") << c.after;
       EXPECT_GT(k().exec.LastXmtTime, sent) << c.after;

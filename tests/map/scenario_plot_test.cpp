@@ -84,7 +84,13 @@ TEST_F(ScenarioPlotTest, NothingIsPlottedOffTheMapPage) {
   ReceiveTnc(k());
   FindP(k(), Pad("K1ABC", 10));
   EXPECT_GT(k().st.PM, 0);
-  EXPECT_EQ(LitAll(), 0);
+  // The station's line on the list page and the notice of its beacon on
+  // the bottom line are all that changed: no symbol anywhere else.
+  const int row = k().st.PM - k().st.PStart + 6;
+  EXPECT_EQ(screen().TextRow(row).substr(0, 5), "K1ABC");
+  EXPECT_EQ(Lit(0, 0, kScreenWidth - 1, RowTop(k().con, row) - 1), 0);
+  EXPECT_EQ(Lit(0, RowTop(k().con, row + 1), kScreenWidth - 1, RowTop(k().con, k().con.Rows - 1) - 2), 0);
+  EXPECT_EQ(Trim(screen().TextRow(k().con.Rows - 1)).substr(0, 4), "Bcn:");
 }
 
 TEST_F(ScenarioPlotTest, ReplotAfterRedrawShowsEveryStation) {
