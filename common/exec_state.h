@@ -50,6 +50,7 @@ struct ExecState {
   char FadePass = 'A';             // F5 fade points: pass letter A..Z
   int FadeDigit = -1;              // last point digit of the pass (-1: none yet)
   int SiteNumber = 0;              // INPUTS Save-my / Up-my running number
+  int GameMoves = 0;               // game mode: this station's moves
   int NetPointer = 0;              // net control: 0 off, else the PList entry reached
   float NetPeriod = 0;             // net control cycle period (s)
   double NetCycleTime = 0;         // when the last net-control cycle ran

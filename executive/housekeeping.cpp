@@ -13,6 +13,7 @@
 #include "radio/pacing.h"
 #include "reports/direction_finding.h"
 #include "reports/dx_cluster.h"
+#include "stations/commands/hooking.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -136,6 +137,5 @@ void NetControlStep(Kivo& k) {
   }
   e.NetCycleTime = k.io.clock.Timer();
 }
-void StationAlarmStep(Kivo&) {}
 
 }  // namespace kv

@@ -10,8 +10,6 @@ void Housekeeping(Kivo& k);
 void QuietChannelStep(Kivo& k);
 // The net-control cycle.
 void NetControlStep(Kivo& k);
-// Station alarm beeps and the G display.
-void StationAlarmStep(Kivo& k);
 // The time mark of the hourly tick in TrafficRing.
 void PutTrafficTimeMark(Kivo& k);
 

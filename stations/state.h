@@ -63,6 +63,10 @@ struct StationTables {
   // The alarm station's record changed: the main loop sounds the alarm
   // and hooks the station.
   bool AlarmRaised = false;
+  bool AlarmShown = false;  // the raised alarm has centred the map once
+  // Screen centre of the ring around the station last shown (-1: none).
+  int HookRingX = -1;
+  int HookRingY = -1;
 
   // Receive stamp DDHHMM and the report prefix "@DDHHMMz" (or "/"),
   // refreshed by TimeStamp.

@@ -166,7 +166,8 @@ TEST_F(KeysTest, PlusAndMinusStepThroughTheTableAndWrap) {
   StatusRow(k().con, "", kBlack);
   Press("+");
   EXPECT_EQ(k().exec.StepIndex, 1);
-  EXPECT_EQ(Trim(Row(25)), "");  // NEAR is on screen: no note
+  // NEAR is on screen: no note, the commands of the hooked station instead.
+  EXPECT_EQ(Trim(Row(25)), "HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook");
 }
 
 TEST_F(KeysTest, KillMarksTheHookedOwnObjectKilled) {
