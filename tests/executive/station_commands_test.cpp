@@ -1,0 +1,190 @@
+// Hooking, the station details, the CMDS menu, Find, the alarm, objects
+// and the report editor, through the keys.
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/pages.h"
+#include "map/position_text.h"
+#include "stations/commands/hooking.h"
+#include "stations/commands/objects.h"
+#include "stations/commands/report_editor.h"
+#include "stations/lists.h"
+#include "stations/record_layout.h"
+#include "tests/executive/keys_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class StationCommandTest : public KeysTest {
+ protected:
+  // Keys for a routine that reads them itself.
+  void Keys(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(tp().keyboard.PushScript(script, &error)) << error;
+  }
+  // The POSITIONS page with the marker on the line of entry i.
+  void MarkerOn(int i) {
+    ShowPositionList(k());
+    k().st.ListCursorY = static_cast<float>((i - k().st.PStart + 5.5) * k().con.RowHeight);
+  }
+};
+
+TEST_F(StationCommandTest, EnterHooksTheNearestStationAndEnterAgainUnhooks) {
+  Station(1, "NEAR", 39.0f, 77.0f);
+  Station(2, "NEARER", 39.01f, 77.01f);
+  k().map.CursorLat = 39.01f;
+  k().map.CursorLon = 77.01f;
+  Press("\r");
+  EXPECT_EQ(k().exec.HookedIndex, 2) << "the later of two inside the square";
+  const int rows = k().con.Rows;
+  EXPECT_EQ(Left(Row(rows - 3), 14), " Hooked NEARER");
+  EXPECT_EQ(Left(Row(rows - 2), 5), " Pos:");
+  EXPECT_EQ(Row(rows - 1), Spaces(80)) << "no status entry: a blank beacon row";
+  Press("\r");
+  EXPECT_EQ(k().exec.HookedIndex, -1);
+  EXPECT_EQ(Left(Row(rows - 3), 14), " Cursr@ NEARER");
+  k().map.CursorLat = 30;
+  Press("\r");
+  EXPECT_EQ(Left(Row(rows - 3), 16), "Nothing found...");
+}
+
+TEST_F(StationCommandTest, AWeatherStationIsFramedInItsOwnColour) {
+  Station(1, "WXSTN", 39.0f, 77.0f);
+  SetMid(k().st.PList[1], plist::Symbol, "_");
+  for (int hooked : {1, -1}) {
+    k().exec.HookedIndex = hooked;
+    ShowStation(k(), 1);
+    EXPECT_EQ(screen().Point(0, RowTop(k().con, k().con.Rows - 2)), kLightBlue) << hooked;
+  }
+}
+
+TEST_F(StationCommandTest, TheCmdsMenuMarksTracksAlarmsAndUplinks) {
+  Station(1, "OBJ", 39.0f, 77.0f);
+  SetMid(k().st.PList[1], plist::ReportType, "+");
+  StationTables& t = k().st;
+  MarkerOn(1);
+  Press("\r#");
+  EXPECT_NE(t.MarkFlag[1], 0);
+  EXPECT_EQ(Mid(Row(7), 10, 1), "#");
+  MarkerOn(1);
+  Press("\rt");
+  EXPECT_EQ(t.TrackedIndex, 1);
+  MarkerOn(1);
+  Press("\rt");
+  EXPECT_EQ(t.TrackedIndex, -1) << "Track again switches tracking off";
+  MarkerOn(1);
+  Press("\ra");
+  EXPECT_EQ(t.AlarmIndex, 1);
+  MarkerOn(1);
+  Press("\ru");
+  EXPECT_EQ(Mid(t.PList[1], plist::ReportType), "*");
+  tp().clock.Advance(50);
+  MarkerOn(1);
+  Press("\ru");
+  EXPECT_EQ(Mid(t.PList[1], plist::ReportType), "+");
+  EXPECT_EQ(t.XmitRate[1], 8);
+  EXPECT_NEAR(t.XmitTime[1], tp().clock.Timer(), 0.1) << "due at once";
+  MarkerOn(1);
+  Press("\rk");
+  EXPECT_EQ(Mid(t.PList[1], plist::ReportType), "_");
+}
+
+TEST_F(StationCommandTest, AnOwnLiveObjectIsKilledBeforeItCanBeDeleted) {
+  Station(1, "FIRST", 39.0f, 77.0f);
+  Station(2, "OBJ", 39.1f, 77.1f);
+  SetMid(k().st.PList[2], plist::ReportType, "+");
+  MarkerOn(2);
+  Press("\rd");
+  EXPECT_EQ(k().st.PCount, 2) << "refused";
+  KillObject(k(), 2);
+  MarkerOn(2);
+  Press("\rd");
+  EXPECT_EQ(k().st.PCount, 1);
+}
+
+TEST_F(StationCommandTest, FindTakesTheLaterOfTwoPrefixMatchesAndShowsItsPage) {
+  for (int i = 1; i <= 22; ++i) Station(i, "X" + std::to_string(100 + i), 39.0f, 77.0f);
+  Station(20, "W1ABC", 39.2f, 77.2f);
+  Station(21, "W1ABD", 39.3f, 77.3f);
+  ShowPositionList(k());
+  Press("ofw1ab\r\r");
+  EXPECT_EQ(k().st.PM, 21);
+  EXPECT_EQ(k().st.PStart, 16);
+  EXPECT_EQ(Left(Row(11), 5), "W1ABD") << "index 21 on the page from 16: text row 11";
+  Press("ofw1abc\r\r");
+  EXPECT_EQ(k().st.PM, 20);
+  Press("ofnobody\r");
+  EXPECT_NE(Row(k().con.Rows - 2).find("STATION NOBODY NOT FOUND!"), std::string::npos);
+}
+
+TEST_F(StationCommandTest, TheAlarmBeepsEveryPassAndCentresOnce) {
+  Station(1, "ALARM", 39.5f, 77.5f);
+  StationTables& t = k().st;
+  t.AlarmIndex = 1;
+  t.AlarmRaised = true;
+  StationAlarmStep(k());
+  EXPECT_TRUE(t.AlarmShown);
+  EXPECT_NEAR(k().map.CursorLat, 39.5f, 1e-4);
+  tp().speaker.tones.clear();
+  k().map.CursorLat = 39;
+  StationAlarmStep(k());
+  EXPECT_FALSE(tp().speaker.tones.empty()) << "the beep on every pass";
+  EXPECT_NEAR(k().map.CursorLat, 39, 1e-4) << "centred only once";
+}
+
+TEST_F(StationCommandTest, AddingAnObjectAtTheCursor) {
+  k().map.CursorLat = 39.25f;
+  k().map.CursorLon = 77.5f;
+  // Position kept, the name, no symbol, course 90, speed 5, a comment,
+  // the time now, and yes.
+  Keys("\r\rtest\r\r90\r5\rmoving test\r\ry");
+  AddObject(k());
+  StationTables& t = k().st;
+  FindP(k(), Pad("TEST", 10));
+  ASSERT_GT(t.PM, 0);
+  const std::string rec = t.PList[static_cast<size_t>(t.PM)];
+  EXPECT_EQ(Left(rec, 10), "TEST      ");
+  EXPECT_EQ(Mid(rec, plist::ReportType), "+");
+  EXPECT_EQ(Mid(rec, plist::Position), PosText(39.25f, 77.5f));
+  EXPECT_EQ(Mid(rec, 45, 8), "090/005/");
+  EXPECT_EQ(RTrim(Mid(rec, 53)), "MOVING TEST");
+  EXPECT_EQ(t.XmitRate[static_cast<size_t>(t.PM)], 5);
+  EXPECT_EQ(k().exec.HookedIndex, -1);
+}
+
+TEST_F(StationCommandTest, TheEditorKeepsTheRecordUnlessConfirmed) {
+  Station(1, "OTHER", 39.0f, 77.0f);
+  const std::string before = k().st.PList[1];
+  k().st.PM = 1;
+  Keys("\r123\r\r\r\rn");
+  EditStation(k(), "");
+  EXPECT_EQ(k().st.PList[1], before) << "N leaves it";
+  tp().speaker.tones.clear();
+  Keys("\r123\r\r\r\rxy");
+  EditStation(k(), "");
+  EXPECT_FALSE(tp().speaker.tones.empty()) << "another key asks again with a beep";
+  EXPECT_EQ(Mid(k().st.PList[1], 45, 4), "123/");
+  EXPECT_EQ(Mid(k().st.PList[1], plist::ReportType), "+") << "an edited station becomes an own object";
+}
+
+TEST_F(StationCommandTest, AreaObjectsAndGameMoves) {
+  std::string rec = Pad("AREA      011200 +011200z3900.00N/07700.00Wl", 80);
+  k().map.ViewLat = 39;
+  k().map.CursorLat = 39.06f;
+  k().map.ViewLon = 77;
+  k().map.CursorLon = 77.0f;
+  Keys("\rby12\r\r\ry");
+  ASSERT_EQ(EditReport(k(), rec), "Y");
+  EXPECT_EQ(Mid(rec, 45, 3), "909") << "a filled box of latitude size 9";
+  EXPECT_EQ(Mid(rec, 48, 2), "12");
+  EXPECT_EQ(Mid(rec, 50, 2), "01");
+
+  k().cfg.GameMode = true;
+  std::string move = Pad("GAME", 80);
+  EXPECT_EQ(EditReport(k(), move), "Y");
+  EXPECT_EQ(Mid(move, 45, 8), "Move # 1");
+}
+
+}  // namespace
+}  // namespace kv::test
