@@ -4,6 +4,7 @@
 
 #include "common/platform/keyboard.h"
 #include "common/text.h"
+#include "editor/bulk_ui.h"
 #include "editor/devices_ui.h"
 #include "editor/draw.h"
 #include "editor/help_text.h"
@@ -419,9 +420,15 @@ void Dispatch(Planko& p, const std::string& rawKey) {
   }
   if (k == key::ShiftF(8)) return Marker(p);
   if (HotKeyFeature(p, k)) return;
+  if (k == "T") return PointFilterCommand(p, false);
+  if (k == key::Alt('S')) return PointFilterCommand(p, true);
+  if (k == key::Alt('T')) return TrimCommand(p);
+  if (k == key::Alt('J')) return JoinCommand(p);
+  if (k == key::Alt('I')) return ImportCommand(p, true);
+  if (k == key::Ctrl('O')) return ImportCommand(p, false);
+  if (k == key::F2) return ConvertCommand(p);
   // The bulk tools, the overlays and the map-list views.
-  static const std::string later[] = {"T", "M", "O", "B", "U", key::Alt('G'), key::Alt('I'), key::Alt('J'),
-                                      key::Alt('S'), key::Alt('T'), key::Alt('U'), key::Ctrl('O'), key::F2};
+  static const std::string later[] = {"M", "O", "B", "U", key::Alt('G'), key::Alt('U')};
   for (const std::string& l : later)
     if (k == l) return NotInThisVersion(p);
 }
