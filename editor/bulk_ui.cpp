@@ -19,7 +19,6 @@ void At(Planko& p, int row, int col, const std::string& text) {
   p.io.screen.Print(text);
 }
 
-std::string Count(double v) { return NumText(v) + " "; }
 
 // The commands that judge against the border first centre the view on the
 // map centre, so the view's latitude is the centre's.
@@ -86,9 +85,9 @@ void PointFilterCommand(Planko& p, bool remove) {
       case FilterMark::Dropped: s.PSet(x, y, kRed); break;
     }
   }
-  At(p, 1, 71, Pad("PTS " + Count(r.points), 10));
-  At(p, 2, 71, Pad("SAVD" + Count(r.saved), 10));
-  Prompt(p, (remove ? " Points removed: " : " Points the filter would remove: ") + NumText(r.dropped));
+  At(p, 1, 71, Pad("PTS " + NumTextTrim(r.points) + " ", 10));
+  At(p, 2, 71, Pad("SAVD" + NumText(r.saved) + " ", 10));
+  Prompt(p, (remove ? " Points removed: " : " Points the filter would remove: ") + NumTextTrim(r.dropped));
   Chime(p);
 }
 
@@ -115,7 +114,7 @@ void TrimCommand(Planko& p) {
   At(p, 41, 1, "Now removing labels...");
   const int labels = TrimLabels(p.map, p.view.centreLat);
   At(p, 41, 23, Repeat('.', std::min(labels, 50)));
-  p.loadNote = " Trimmed " + NumText(pts.points) + " points and " + NumText(labels) + " labels";
+  p.loadNote = " Trimmed " + NumTextTrim(pts.points) + " points and " + NumTextTrim(labels) + " labels";
   Redraw(p);
 }
 
@@ -123,7 +122,7 @@ void JoinCommand(Planko& p) {
   Prompt(p, "Lines joined: ");
   const int joins = JoinFeatures(p.map);
   At(p, 41, 15, NumText(joins));
-  p.loadNote = "Lines joined: " + NumText(joins);
+  p.loadNote = "Lines joined: " + NumTextTrim(joins);
   Redraw(p);
   Chime(p);
 }
@@ -165,18 +164,18 @@ void ImportCommand(Planko& p, bool store) {
   At(p, 41, 1, "All map points converted...");
   // What was left out, for the report on the prompt row.
   std::string skipped;
-  if (read.badLines) skipped += ", " + NumText(read.badLines) + " bad lines";
-  if (sel.outside) skipped += ", " + NumText(sel.outside) + " points outside the border";
-  if (sel.offGrid) skipped += ", " + NumText(sel.offGrid) + " points off the grid";
+  if (read.badLines) skipped += ", " + NumTextTrim(read.badLines) + " bad lines";
+  if (sel.outside) skipped += ", " + NumTextTrim(sel.outside) + " points outside the border";
+  if (sel.offGrid) skipped += ", " + NumTextTrim(sel.offGrid) + " points off the grid";
   if (!store) {
     DrawForeign(p, sel.features);
-    Prompt(p, " Overlaid " + NumText(sel.features.size()) + " features" + skipped);
+    Prompt(p, " Overlaid " + NumTextTrim(sel.features.size()) + " features" + skipped);
     Chime(p);
     return;
   }
   const std::vector<ForeignFeature> features = ImportableFeatures(sel);
   const size_t left = sel.features.size() - features.size();
-  if (left) skipped += ", " + NumText(left) + " features outside";
+  if (left) skipped += ", " + NumTextTrim(left) + " features outside";
   if (features.empty()) {
     Refuse(p, " Nothing to import: no feature of that color fits inside the border" + skipped);
     return;
@@ -190,7 +189,7 @@ void ImportCommand(Planko& p, bool store) {
   DrawFeatures(p, first);
   ShowStatus(p);
   ShowPointer(p);
-  Prompt(p, " Imported " + NumText(features.size()) + " features" + skipped);
+  Prompt(p, " Imported " + NumTextTrim(features.size()) + " features" + skipped);
   Chime(p);
 }
 
@@ -211,7 +210,7 @@ void ConvertCommand(Planko& p) {
   At(p, 3, 1, "Now processing map points.");
   const ConvertResult r = ConvertMap(f, ppd, newLat, newLon);
   if (!r.ok) {
-    Refuse(p, " CONVERSION REFUSED: " + NumText(r.offGrid) + " points would fall off the map grid; map unchanged");
+    Refuse(p, " CONVERSION REFUSED: " + NumTextTrim(r.offGrid) + " points would fall off the map grid; map unchanged");
     WaitKey(p);
     return BackToMap(p);
   }
