@@ -5,6 +5,7 @@
 #include "common/platform/keyboard.h"
 #include "common/text.h"
 #include "editor/bulk_ui.h"
+#include "editor/overlays.h"
 #include "editor/devices_ui.h"
 #include "editor/draw.h"
 #include "editor/help_text.h"
@@ -427,8 +428,10 @@ void Dispatch(Planko& p, const std::string& rawKey) {
   if (k == key::Alt('I')) return ImportCommand(p, true);
   if (k == key::Ctrl('O')) return ImportCommand(p, false);
   if (k == key::F2) return ConvertCommand(p);
+  if (k == "B") return PpdBoxCommand(p);
+  if (k == key::Alt('G')) return TrackCommand(p);
   // The bulk tools, the overlays and the map-list views.
-  static const std::string later[] = {"M", "O", "B", "U", key::Alt('G'), key::Alt('U')};
+  static const std::string later[] = {"M", "O", "U", key::Alt('U')};
   for (const std::string& l : later)
     if (k == l) return NotInThisVersion(p);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "editor/overlays.h"
 
 namespace kv {
 
@@ -261,6 +262,7 @@ void Redraw(Planko& p) {
   Prompt(p, p.loadNote.empty() ? "Use +/- to move MAPpoint.  N/P for Next/Previous Feature.  H for HELP!."
                                : p.loadNote);
   p.loadNote.clear();
+  DrawOverlays(p);
   const bool autocenter = p.flags.autocenter;
   p.flags.autocenter = false;  // the redraw's own pointer stays where it is
   ShowPointer(p);
