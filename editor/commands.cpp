@@ -10,6 +10,7 @@
 #include "editor/draw.h"
 #include "editor/help_text.h"
 #include "editor/map_files.h"
+#include "editor/map_list_view.h"
 #include "editor/prompts.h"
 
 namespace kv {
@@ -268,6 +269,7 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return;
   }
   if (k == " ") {
+    if (p.tools.allMapsView) return EndAllMaps(p);
     BackToMap(p);
     return;
   }
@@ -420,7 +422,10 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return ShowStatus(p);
   }
   if (k == key::ShiftF(8)) return Marker(p);
+  if (p.tools.allMapsView && (k == key::F3 || k == key::F4)) return AllMapsRange(p, k == key::F3);
   if (HotKeyFeature(p, k)) return;
+  if (k == "M") return MapListCommand(p);
+  if (k == "O") return AllMapsCommand(p);
   if (k == "T") return PointFilterCommand(p, false);
   if (k == key::Alt('S')) return PointFilterCommand(p, true);
   if (k == key::Alt('T')) return TrimCommand(p);
@@ -431,7 +436,7 @@ void Dispatch(Planko& p, const std::string& rawKey) {
   if (k == "B") return PpdBoxCommand(p);
   if (k == key::Alt('G')) return TrackCommand(p);
   // The bulk tools, the overlays and the map-list views.
-  static const std::string later[] = {"M", "O", "U", key::Alt('U')};
+  static const std::string later[] = {"U", key::Alt('U')};
   for (const std::string& l : later)
     if (k == l) return NotInThisVersion(p);
 }

@@ -98,6 +98,8 @@ void DrawFeatures(Planko& p, int from, int colour, uint16_t pattern, int to) {
     } else {
       FeatureLook(featureColour, drawColour, linePattern);
     }
+    // Under the all-maps rectangles the bright colours are dimmed.
+    if (p.tools.allMapsView && drawColour > 8) drawColour -= 8;
   };
   if (i <= n && !m.IsStart(i)) {
     const int start = m.StartOf(i);

@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 #include "editor/draw.h"
 #include "editor/map_files.h"
+#include "editor/map_list_view.h"
 #include "editor/prompts.h"
 
 namespace kv {
@@ -245,6 +246,7 @@ void TrackCommand(Planko& p) {
 }
 
 void DrawOverlays(Planko& p) {
+  DrawAllMaps(p);
   Screen& s = p.io.screen;
   const Scale sc = CurrentScale(p);
   if (p.tools.boxPpd > 1) {
