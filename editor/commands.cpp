@@ -12,6 +12,7 @@
 #include "editor/map_files.h"
 #include "editor/map_list_view.h"
 #include "editor/prompts.h"
+#include "editor/usgs.h"
 
 namespace kv {
 
@@ -177,8 +178,6 @@ void CursorStep(Planko& p, double pixels, int dLat, int dLon) {
   const double step = pixels / CurrentScale(p).k;
   MoveCursor(p, p.view.cursorLat + dLat * step, p.view.cursorLon + dLon * step);
 }
-
-void NotInThisVersion(Planko& p) { Refuse(p, " That command is not part of this version of PLANKO"); }
 
 // A hot key of the digitizer: colour and name.
 struct HotKey {
@@ -435,10 +434,8 @@ void Dispatch(Planko& p, const std::string& rawKey) {
   if (k == key::F2) return ConvertCommand(p);
   if (k == "B") return PpdBoxCommand(p);
   if (k == key::Alt('G')) return TrackCommand(p);
-  // The bulk tools, the overlays and the map-list views.
-  static const std::string later[] = {"U", key::Alt('U')};
-  for (const std::string& l : later)
-    if (k == l) return NotInThisVersion(p);
+  if (k == "U") return UsgsCommand(p, false);
+  if (k == key::Alt('U')) return UsgsCommand(p, true);
 }
 
 }  // namespace kv

@@ -20,6 +20,9 @@ struct ToolState {
   std::vector<TrackPoint> track;     // drawn after every redraw
   double boxPpd = 0;                 // the purple box (0: none)
   bool usgsOriginSet = false;        // a USGS load has fixed the origin
+  std::string usgsCategory;   // the last category answer
+  std::string usgsPrefix = "C:\\MAPS\\S01_"; // the path before the category
+  double usgsLatExtent = 1, usgsLonExtent = 1;  // 1 = 100 %
   MapList list;                      // the map list of M and O
   bool listRead = false;
   bool allMapsView = false;          // O until Space
