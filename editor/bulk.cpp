@@ -8,10 +8,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double CosLat(double lat) { return std::cos(lat * kPi / 180.0); }
-
 // A converted coordinate as a record holds it; false when off the grid.
 bool Storable(double v, int16_t& out) {
   if (!std::isfinite(v)) return false;
@@ -41,7 +37,7 @@ BorderBox BorderOf(const MapFile& f, double viewLat) {
   b.y0 = ppd * (static_cast<double>(f.OriginLat()) - f.header[kCentreLat]);
   const double range = std::isfinite(f.header[kMapRange]) ? std::fabs(f.header[kMapRange]) : 0;
   b.h = ppd * range / 60;
-  const double c = CosLat(viewLat);
+  const double c = CosDegrees(viewLat);
   b.w = c > 1e-6 ? b.h / c : b.h;
   return b;
 }
@@ -141,7 +137,7 @@ TrimResult TrimPoints(EditMap& m, const BorderBox& box) {
 int TrimLabels(EditMap& m, double viewLat) {
   const MapFile& f = m.file;
   const double range = std::isfinite(f.header[kMapRange]) ? std::fabs(f.header[kMapRange]) : 0;
-  const double c = CosLat(viewLat);
+  const double c = CosDegrees(viewLat);
   const double dLat = range / 60, dLon = c > 1e-6 ? range / (60 * c) : dLat;
   const double lat = f.header[kCentreLat], lon = f.header[kCentreLon];
   int removed = 0;

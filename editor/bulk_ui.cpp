@@ -13,13 +13,6 @@ namespace kv {
 
 namespace {
 
-void At(Planko& p, int row, int col, const std::string& text) {
-  p.io.screen.Color(kWhite, kBlack);
-  p.io.screen.Locate(row, col);
-  p.io.screen.Print(text);
-}
-
-
 // The commands that judge against the border first centre the view on the
 // map centre, so the view's latitude is the centre's.
 void CentreOnMap(Planko& p) {

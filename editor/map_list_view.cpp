@@ -12,14 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void At(Planko& p, int row, int col, const std::string& text) {
-  p.io.screen.Color(kWhite, kBlack);
-  p.io.screen.Locate(row, col);
-  p.io.screen.Print(text);
-}
-
 // Two decimals, cut rather than rounded.
 std::string Cut2(float v) {
   if (!std::isfinite(v)) return " ?";
@@ -131,7 +123,7 @@ void DrawAllMaps(Planko& p) {
   if (!p.tools.allMapsView) return;
   Screen& s = p.io.screen;
   const Scale sc = CurrentScale(p);
-  const double widthFactor = 1.6 * std::cos(p.view.centreLat * kPi / 180);
+  const double widthFactor = 1.6 * CosDegrees(p.view.centreLat);
   for (const MapListEntry& e : p.tools.list.entries) {
     if (!(e.range > p.tools.smallestRange)) continue;
     const double cx = ScreenXOfLon(p.view, sc, e.lon), cy = ScreenYOfLat(p.view, sc, e.lat);

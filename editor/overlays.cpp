@@ -16,8 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The position columns of a station record of the main program, as its
 // history files hold them ("DDMM.mmN" and "DDDMM.mmW").
 namespace hst {
@@ -28,12 +26,6 @@ constexpr Field LonDegrees{35, 3};
 constexpr Field LonMinutes{38, 5};
 constexpr Field LonHemisphere{43, 1};
 }  // namespace hst
-
-void At(Planko& p, int row, int col, const std::string& text) {
-  p.io.screen.Color(kWhite, kBlack);
-  p.io.screen.Locate(row, col);
-  p.io.screen.Print(text);
-}
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -253,7 +245,7 @@ void DrawOverlays(Planko& p) {
     const int cx = Pixel(ScreenXOfLon(p.view, sc, p.view.cursorLon));
     const int cy = Pixel(ScreenYOfLat(p.view, sc, p.view.cursorLat));
     const double h = 30000 / (p.tools.boxPpd * 60) * sc.k;
-    const double w = h * 820 / 400 * std::cos(p.view.centreLat * kPi / 180);
+    const double w = h * 820 / 400 * CosDegrees(p.view.centreLat);
     s.Box(Pixel(cx - w), Pixel(cy - h), Pixel(cx + w), Pixel(cy + h), kLightMagenta);
     Prompt(p, "Purple box shows the largest KIVO map that can be made with that scale.       ");
   }

@@ -17,8 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The fields of the two record kinds.
 namespace grf {
 constexpr Field Id{1, 7};
@@ -59,12 +57,6 @@ bool ReadCoordinate(std::string_view rec, TrackPoint& pt) {
 }
 
 bool SameAt(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
-
-void At(Planko& p, int row, int col, const std::string& text) {
-  p.io.screen.Color(kWhite, kBlack);
-  p.io.screen.Locate(row, col);
-  p.io.screen.Print(text);
-}
 
 }  // namespace
 
