@@ -168,9 +168,9 @@ int JoinFeatures(EditMap& m) {
     const MapPoint& next = m.Rec(i + 1);
     const MapPoint& after = m.Rec(i + 2);
     if (next.x == 0 && next.y == colour && i + 2 < m.Count() && after.x == r.x && after.y == r.y) {
-      const int feature = m.FeatureOf(i);
+      const size_t feature = static_cast<size_t>(m.FeatureOf(i));
       m.file.points.erase(m.file.points.begin() + i, m.file.points.begin() + i + 2);
-      m.file.names.erase(m.file.names.begin() + (feature - 1));
+      if (feature <= m.file.names.size()) m.file.names.erase(m.file.names.begin() + static_cast<long>(feature - 1));
       ++m.mods;
       ++joins;
       continue;  // record i again: the next feature may meet it too

@@ -111,5 +111,16 @@ TEST_F(UsgsScenario, OverlayDrawsOnlyAndACutFileIsReported) {
   EXPECT_NE(Row(43).find("-not-found"), std::string::npos);
 }
 
+TEST_F(UsgsScenario, ALoadWithoutItsFileLeavesTheMap) {
+  Open("small.map");
+  const MapFile before = p().map.file;
+  Run("{Alt-U}900\r39\r78\r\r\rNONE\r\r");
+  EXPECT_NE(Row(43).find("-not-found"), std::string::npos);
+  EXPECT_EQ(p().map.mods, 0);
+  EXPECT_EQ(p().map.file.kind, before.kind);
+  EXPECT_EQ(p().map.file.header, before.header);
+  EXPECT_FALSE(p().tools.usgsOriginSet);
+}
+
 }  // namespace
 }  // namespace kv::test
