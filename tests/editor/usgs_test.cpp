@@ -45,6 +45,19 @@ TEST(Grf, AFileCutShortKeepsTheWholeLines) {
   EXPECT_FALSE(ParseGrf(data + "\r\n").cutShort);
 }
 
+TEST(Grf, GarbageIsSkippedRecordByRecord) {
+  // A header promising a million records, binary bytes, a blank record.
+  std::string data = "RD00001139999990021 " + Coord("390000", "0770000");
+  EXPECT_TRUE(ParseGrf(data).cutShort);
+  data = std::string(20, '\xff') + std::string(20, ' ') + "RD00002 1000001    1" + Coord("395960", "0770000");
+  const GrfRead r = ParseGrf(data);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0].id, "RD00002");
+  EXPECT_EQ(r.lines[0].points.size(), 0u);  // 60 seconds is no coordinate
+  EXPECT_EQ(r.badRecords, 3);
+  EXPECT_FALSE(r.cutShort);
+}
+
 TEST(Grf, CategoryLimitsAndColours) {
   const struct {
     const char* cat;
