@@ -6,6 +6,7 @@
 #include "editor/bulk.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/gis_import.h"
 #include "editor/map_files.h"
 #include "editor/prompts.h"
 
@@ -18,6 +19,19 @@ namespace {
 void CentreOnMap(Planko& p) {
   const MapFile& f = p.map.file;
   RedrawAt(p, f.header[kCentreLat], f.header[kCentreLon]);
+}
+
+// A GIS source as GDAL opens it: a path as typed, or a name of the station
+// directory; a ":LAYER" after it stays.
+std::string GisPathFor(const Planko& p, const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string source = name, layer;
+  const size_t colon = name.rfind(':');
+  if (colon != std::string::npos && colon > 1) {
+    source = name.substr(0, colon);
+    layer = name.substr(colon);
+  }
+  return p.io.files.Resolve(source).string() + layer;
 }
 
 bool CentredOnMap(const Planko& p) {
@@ -126,12 +140,16 @@ void ImportCommand(Planko& p, bool store) {
   At(p, 41, 1, "IMPORT ALL FEATURES (of one color) FROM ANOTHER MAP THAT FIT INSIDE THIS MAP'S");
   At(p, 42, 1, Pad("BORDER.  POINTS ARE AUTOMATICALLY CONVERTED TO THE CURRENT SCALE AND ORIGIN.  ", 80));
   const std::string name = Trim(Ask(p, "Enter map filename (" + p.tools.importName + ")"));
-  if (!name.empty()) p.tools.importName = name.find('.') == std::string::npos ? name + ".MAP" : name;
+  const bool gis = IsGisSource(name.empty() ? Trim(p.tools.importName) : name);
+  if (!name.empty()) p.tools.importName = gis || name.find('.') != std::string::npos ? name : name + ".MAP";
+  const std::string source = Trim(p.tools.importName);
   MapFile other;
-  const MapReadResult read = ReadMapFile(MapPathFor(p, Trim(p.tools.importName)), other, EditorReadOptions());
-  if (!read.Ok()) {
-    Refuse(p, " Cannot open map " + Trim(p.tools.importName));
-    return;
+  MapReadResult read;
+  if (!gis) {
+    read = ReadMapFile(MapPathFor(p, source), other, EditorReadOptions());
+    if (!read.Ok()) return Refuse(p, " Cannot open map " + source);
+  } else if (!GisImportAvailable()) {
+    return Refuse(p, " GIS sources need PLANKO built with GDAL");
   }
   const std::string colourAnswer = AskUpper(p, "Color of feature to import (1 to 15) or ALL");
   int colour = 0;
@@ -142,6 +160,16 @@ void ImportCommand(Planko& p, bool store) {
       return;
     }
     colour = static_cast<int>(c);
+  }
+  GisRead gisRead;
+  if (gis) {
+    // A GIS layer has no colours of its own: its lines take the one asked
+    // for, minor road grey for ALL.
+    std::string error;
+    if (!ReadGisAsMap(GisPathFor(p, source), p.map.file, p.view.centreLat, colour ? colour : kLightGrey, other,
+                      gisRead, error))
+      return Refuse(p, " " + Left(error, 78));
+    colour = 0;
   }
   if (other.KindCompressed()) {
     Refuse(p, "OOPS, Cannot use a map in COMPRESSED format!");
@@ -159,7 +187,8 @@ void ImportCommand(Planko& p, bool store) {
   std::string skipped;
   if (read.badLines) skipped += ", " + NumTextTrim(read.badLines) + " bad lines";
   if (sel.outside) skipped += ", " + NumTextTrim(sel.outside) + " points outside the border";
-  if (sel.offGrid) skipped += ", " + NumTextTrim(sel.offGrid) + " points off the grid";
+  if (sel.offGrid + gisRead.offGrid)
+    skipped += ", " + NumTextTrim(sel.offGrid + gisRead.offGrid) + " points off the grid";
   if (!store) {
     DrawForeign(p, sel.features);
     Prompt(p, " Overlaid " + NumTextTrim(sel.features.size()) + " features" + skipped);
