@@ -4,11 +4,15 @@
 
 #include "common/platform/keyboard.h"
 #include "common/text.h"
+#include "editor/bulk_ui.h"
+#include "editor/overlays.h"
 #include "editor/devices_ui.h"
 #include "editor/draw.h"
 #include "editor/help_text.h"
 #include "editor/map_files.h"
+#include "editor/map_list_view.h"
 #include "editor/prompts.h"
+#include "editor/usgs.h"
 
 namespace kv {
 
@@ -175,8 +179,6 @@ void CursorStep(Planko& p, double pixels, int dLat, int dLon) {
   MoveCursor(p, p.view.cursorLat + dLat * step, p.view.cursorLon + dLon * step);
 }
 
-void NotInThisVersion(Planko& p) { Refuse(p, " That command is not part of this version of PLANKO"); }
-
 // A hot key of the digitizer: colour and name.
 struct HotKey {
   const std::string& key;
@@ -266,6 +268,7 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return;
   }
   if (k == " ") {
+    if (p.tools.allMapsView) return EndAllMaps(p);
     BackToMap(p);
     return;
   }
@@ -418,12 +421,21 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return ShowStatus(p);
   }
   if (k == key::ShiftF(8)) return Marker(p);
+  if (p.tools.allMapsView && (k == key::F3 || k == key::F4)) return AllMapsRange(p, k == key::F3);
   if (HotKeyFeature(p, k)) return;
-  // The bulk tools, the overlays and the map-list views.
-  static const std::string later[] = {"T", "M", "O", "B", "U", key::Alt('G'), key::Alt('I'), key::Alt('J'),
-                                      key::Alt('S'), key::Alt('T'), key::Alt('U'), key::Ctrl('O'), key::F2};
-  for (const std::string& l : later)
-    if (k == l) return NotInThisVersion(p);
+  if (k == "M") return MapListCommand(p);
+  if (k == "O") return AllMapsCommand(p);
+  if (k == "T") return PointFilterCommand(p, false);
+  if (k == key::Alt('S')) return PointFilterCommand(p, true);
+  if (k == key::Alt('T')) return TrimCommand(p);
+  if (k == key::Alt('J')) return JoinCommand(p);
+  if (k == key::Alt('I')) return ImportCommand(p, true);
+  if (k == key::Ctrl('O')) return ImportCommand(p, false);
+  if (k == key::F2) return ConvertCommand(p);
+  if (k == "B") return PpdBoxCommand(p);
+  if (k == key::Alt('G')) return TrackCommand(p);
+  if (k == "U") return UsgsCommand(p, false);
+  if (k == key::Alt('U')) return UsgsCommand(p, true);
 }
 
 }  // namespace kv

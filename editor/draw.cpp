@@ -4,18 +4,12 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "editor/overlays.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void At(Planko& p, int row, int col, const std::string& text) {
-  p.io.screen.Color(kWhite, kBlack);
-  p.io.screen.Locate(row, col);
-  p.io.screen.Print(text);
-}
 
 // A number as the program prints it: the number text and one space.
 std::string Num(double v) { return NumText(v) + " "; }
@@ -34,6 +28,12 @@ void FeatureLook(int colour, int& drawColour, uint16_t& pattern) {
 }
 
 }  // namespace
+
+void At(Planko& p, int row, int col, const std::string& text) {
+  p.io.screen.Color(kWhite, kBlack);
+  p.io.screen.Locate(row, col);
+  p.io.screen.Print(text);
+}
 
 Scale CurrentScale(const Planko& p) {
   const MapFile& f = p.map.file;
@@ -97,6 +97,8 @@ void DrawFeatures(Planko& p, int from, int colour, uint16_t pattern, int to) {
     } else {
       FeatureLook(featureColour, drawColour, linePattern);
     }
+    // Under the all-maps rectangles the bright colours are dimmed.
+    if (p.tools.allMapsView && drawColour > 8) drawColour -= 8;
   };
   if (i <= n && !m.IsStart(i)) {
     const int start = m.StartOf(i);
@@ -255,12 +257,13 @@ void Redraw(Planko& p) {
   // The border of the map's own range around its centre.
   const double mapRange = std::isfinite(f.header[kMapRange]) ? f.header[kMapRange] : 0;
   const double h = mapRange * sc.k / 60;
-  const double w = h * 1.6 * std::cos(p.view.centreLat * kPi / 180);
+  const double w = h * 1.6 * CosDegrees(p.view.centreLat);
   s.Box(Pixel(cx - w), Pixel(cy - h), Pixel(cx + w), Pixel(cy + h), kWhite);
   p.scr.mapIntact = true;
   Prompt(p, p.loadNote.empty() ? "Use +/- to move MAPpoint.  N/P for Next/Previous Feature.  H for HELP!."
                                : p.loadNote);
   p.loadNote.clear();
+  DrawOverlays(p);
   const bool autocenter = p.flags.autocenter;
   p.flags.autocenter = false;  // the redraw's own pointer stays where it is
   ShowPointer(p);

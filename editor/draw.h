@@ -36,6 +36,8 @@ void ShowPointer(Planko& p);
 // Rows 1-4 and 42: range, cursor, load line, counts; the cursor's map units.
 void ShowStatus(Planko& p);
 void ShowCursorFields(Planko& p);
+// Text in white on black at a row and column of the page drawn on.
+void At(Planko& p, int row, int col, const std::string& text);
 // Row 43: prompts and messages.
 void Prompt(Planko& p, const std::string& text);
 // The cursor's map units.

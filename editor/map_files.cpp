@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "editor/draw.h"
+#include "editor/overlays.h"
 #include "editor/prompts.h"
 
 namespace kv {
@@ -255,9 +256,7 @@ bool LoadDialogue(Planko& p) {
       continue;
     }
     if (answer == "NEW") {
-      Refuse(p, " A new map is begun with kivo-mapbuild in this version");
-      Delay(p.con, 1);
-      continue;
+      return NewMapDialogue(p);
     }
     const std::string name = typed.find('/') != std::string::npos ? WithMapExtension(typed) : WithMapExtension(answer);
     Prompt(p, " Loading " + name + "...");

@@ -11,6 +11,7 @@
 #include "common/platform/platform.h"
 #include "editor/devices.h"
 #include "editor/edit_map.h"
+#include "editor/tool_state.h"
 #include "editor/view.h"
 
 namespace kv {
@@ -55,6 +56,7 @@ struct Planko {
   EditorFlags flags;
   ScreenState scr;
   DeviceState dev;
+  ToolState tools;
   std::string fileName;           // the map's name as the operator knows it
   std::filesystem::path filePath; // where it is read from and saved to
   bool loaded = false;

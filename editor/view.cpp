@@ -9,6 +9,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
+double CosDegrees(double degrees) { return std::cos(degrees * kPi / 180.0); }
+
 double UsablePpd(float ppd) { return std::isfinite(ppd) && ppd > 0 ? ppd : 1.0; }
 
 float SmallestRange(double ppd) {

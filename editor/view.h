@@ -54,6 +54,8 @@ long MapXOfLon(double lon, double ppd, float originLon);
 long MapYOfLat(double lat, double ppd, float originLat);
 double LonOfMapX(double x, double ppd, float originLon);
 double LatOfMapY(double y, double ppd, float originLat);
+// The cosine of an angle in degrees (the east-west squeeze of a latitude).
+double CosDegrees(double degrees);
 // A screen coordinate as the drawing calls take it, held far outside the
 // page so huge values cannot overflow.
 int Pixel(double v);

@@ -97,25 +97,6 @@ std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box) {
   return out;
 }
 
-std::vector<GeoLine> DropArtificialEdges(const GeoLine& line) {
-  auto artificial = [](const GeoPoint& a, const GeoPoint& b) {
-    if (std::fabs(a.lon - b.lon) > 180) return true;
-    if (std::fabs(a.lon) >= 179.999 && std::fabs(b.lon) >= 179.999) return true;
-    return a.lat <= -89.999 && b.lat <= -89.999;
-  };
-  std::vector<GeoLine> out;
-  GeoLine current;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (i > 0 && artificial(line[i - 1], line[i])) {
-      if (current.size() >= 2) out.push_back(std::move(current));
-      current.clear();
-    }
-    current.push_back(line[i]);
-  }
-  if (current.size() >= 2) out.push_back(std::move(current));
-  return out;
-}
-
 double RoundScaleDown(double v) {
   if (!(v > 0)) return 0;
   if (v >= 10) return std::floor(v);

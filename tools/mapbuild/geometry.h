@@ -7,23 +7,13 @@
 
 #include <vector>
 
+#include "map/format/gis/vector_source.h"
+
 namespace kv::mapbuild {
 
-struct GeoPoint {
-  double lon = 0;  // east positive
-  double lat = 0;
-};
-
-using GeoLine = std::vector<GeoPoint>;
-
-// A geographic box.
-struct GeoBox {
-  double west = 0, south = 0, east = 0, north = 0;
-  bool Contains(const GeoPoint& p) const {
-    return p.lon >= west && p.lon <= east && p.lat >= south && p.lat <= north;
-  }
-  bool Valid() const { return east > west && north > south; }
-};
+using gis::GeoBox;
+using gis::GeoLine;
+using gis::GeoPoint;
 
 // The area one map covers: a centre and a range in miles (60 miles to a
 // degree of latitude, 60 cos(latitude) to a degree of longitude), which is
@@ -45,10 +35,7 @@ MapArea AreaAround(const GeoBox& box, double marginMiles);
 // with new end points where it crosses the edge.
 std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box);
 
-// Cuts out the edges that world data adds where it splits a shape at the
-// date line (a jump across it, or a run along +-180 degrees) or closes it
-// along the south pole; drawing them would put false lines on a map.
-std::vector<GeoLine> DropArtificialEdges(const GeoLine& line);
+using gis::DropArtificialEdges;
 
 // The map's integer grid: X = (lon - west) * ppd, Y = (north - lat) * ppd,
 // rounded, so X grows east and Y south. The origin lies one unit west of

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "map/format/gis/vector_source.h"
+
 namespace kv::mapbuild {
 
 // A candidate label: a named place and its importance (population).
-struct Place {
-  std::string name;
-  double lat = 0;
-  double lon = 0;  // east positive
-  double rank = 0; // larger is more important
-};
+using gis::Place;
 
 // A name as a label holds it: accented Latin letters folded to plain ones,
 // other non-ASCII characters and commas dropped, blanks collapsed, no

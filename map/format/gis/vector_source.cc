@@ -1,11 +1,31 @@
-#include "tools/mapbuild/source.h"
+#include "map/format/gis/vector_source.h"
 
 #include <gdal/gdal.h>
 #include <gdal/ogrsf_frmts.h>
 
+#include <cmath>
 #include <memory>
 
-namespace kv::mapbuild {
+namespace kv::gis {
+
+std::vector<GeoLine> DropArtificialEdges(const GeoLine& line) {
+  auto artificial = [](const GeoPoint& a, const GeoPoint& b) {
+    if (std::fabs(a.lon - b.lon) > 180) return true;
+    if (std::fabs(a.lon) >= 179.999 && std::fabs(b.lon) >= 179.999) return true;
+    return a.lat <= -89.999 && b.lat <= -89.999;
+  };
+  std::vector<GeoLine> out;
+  GeoLine current;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i > 0 && artificial(line[i - 1], line[i])) {
+      if (current.size() >= 2) out.push_back(std::move(current));
+      current.clear();
+    }
+    current.push_back(line[i]);
+  }
+  if (current.size() >= 2) out.push_back(std::move(current));
+  return out;
+}
 
 LayerRef ParseLayerRef(const std::string& text) {
   LayerRef ref{text, "", ""};
@@ -198,4 +218,4 @@ bool ReadPlaces(const LayerRef& ref, const std::string& nameField, const std::st
   return true;
 }
 
-}  // namespace kv::mapbuild
+}  // namespace kv::gis
