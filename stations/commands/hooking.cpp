@@ -191,8 +191,11 @@ void StationMenu(Kivo& k) {
   if (answer == "H" || answer == key::Home) {
     const RecordPos p = RecordPosition(rec);
     const std::string symbol = Mid(rec, plist::Symbol);
+    // The range comes into the band of the symbol and the map is drawn
+    // around the station.
+    k.exec.PageName = page::Map;
     HomeOnStation(k, p.lat, p.lon, symbol.empty() ? ' ' : symbol[0]);
-    CentreOnStation(k, pm);
+    ShowStation(k, pm);
     return;
   }
   if (answer == "K") {

@@ -43,7 +43,7 @@ void CentreOnStation(Kivo& k, int index) {
     k.exec.PageName = page::Map;
     RedrawMap(k);
   }
-  HookStation(k, index);
+  ShowStation(k, index);
 }
 
 void ListHomeSelect(Kivo& k) {

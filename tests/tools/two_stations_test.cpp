@@ -7,6 +7,8 @@
 #include "common/platform/kiss_port.h"
 #include "common/platform/tncsim/kiss_station.h"
 #include "protocol/messages.h"
+#include "stations/commands/hooking.h"
+#include "stations/commands/objects.h"
 #include "stations/record_layout.h"
 
 namespace kv::test {
@@ -107,6 +109,32 @@ TEST_F(TwoStationTest, AQueryBringsTheOtherStationsReportForward) {
   // A general query: within a minute, after a random delay.
   EXPECT_LE(b.k.proto.NextPositionTime - b.k.io.clock.Timer(), 60);
   EXPECT_EQ(a.k.proto.QueryText, "?KIVO? 41   ,-76    , 64");
+}
+
+TEST_F(TwoStationTest, AnObjectOfOneStationIsOnTheOthersMapUntilItIsKilled) {
+  a.k.map.CursorLat = 40.5f;
+  a.k.map.CursorLon = 75.5f;
+  a.Keys("\r\rfieldday\r\r\r\rclub site\r\ry");
+  AddObject(a.k);
+  FindP(a.k, Pad("FIELDDAY", 10));
+  const int own = a.k.st.PM;
+  ASSERT_GT(own, 0);
+  ASSERT_EQ(Mid(a.k.st.PList[static_cast<size_t>(own)], plist::ReportType), "+");
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("FIELDDAY").empty(); }))
+      << [&] {
+           std::string sent;
+           for (const SentFrame& f : SimulatorOf(*a.k.radio.Tnc)->Frames()) sent += f.MonitorLine() + "\n";
+           return sent + "\n" + a.k.st.PList[static_cast<size_t>(own)];
+         }();
+  const std::string heard = b.Heard("FIELDDAY");
+  EXPECT_EQ(Mid(heard, plist::ReportType), "*") << "another station's object";
+  EXPECT_EQ(Mid(heard, plist::Position), Mid(a.k.st.PList[static_cast<size_t>(own)], plist::Position));
+
+  KillObject(a.k, own);
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] {
+    const std::string r = b.Heard("FIELDDAY");
+    return r.empty() || Mid(r, plist::ReportType) == "-";  // drawn as killed
+  })) << b.Heard("FIELDDAY");
 }
 
 }  // namespace
