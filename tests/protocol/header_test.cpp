@@ -242,7 +242,7 @@ TEST_F(ReceiveTest, AnOwnGpsSentenceStartsAFreshFix) {
   DoRcvPkt(k(), line);
   EXPECT_EQ(k().st.PM, 0);
   EXPECT_FALSE(k().proto.VtgSeen);
-  EXPECT_FALSE(k().proto.GpsFixPending);
+  EXPECT_TRUE(k().proto.GpsFixPending);  // the GGA now waits for its VTG
   EXPECT_TRUE(k().proto.Ln2Flag);  // a completed fix still waits for the receive loop
 }
 
