@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/platform/tncsim/unit_player.h"
@@ -89,6 +90,7 @@ int Run(Options o) {
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
   RegisterUnitDevice(serial, *clock, files);
+  RegisterGpsdDevice(serial, *clock);
   MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.

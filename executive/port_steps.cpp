@@ -82,7 +82,14 @@ void GpsPortStep(Kivo& k) {
   const Settings& c = k.cfg;
   if (c.GpsOnAux && k.radio.Aux && !c.GpsInputOff) {
     const double now = k.io.clock.Timer();
-    if (k.radio.Aux->Waiting() > kGpsBytesDue && std::fabs(now - k.radio.LastGpsReadTime) > c.GpsReadInterval) {
+    const int waiting = k.radio.Aux->Waiting();
+    // A networked GPS (gpsd) can go away and come back: say so once each way.
+    const bool lost = k.radio.Aux->Lost();
+    if (lost != k.nav.GpsLinkLostShown) {
+      k.nav.GpsLinkLostShown = lost;
+      StatusField(k.con, lost ? " GPS LINK LOST..." : " GPS LINK BACK...", lost ? kLightRed : kLightGreen);
+    }
+    if (waiting > kGpsBytesDue && std::fabs(now - k.radio.LastGpsReadTime) > c.GpsReadInterval) {
       k.radio.LastGpsReadTime = now;
       StatusField(k.con, " Getting NMEA fix... ", kLightGreen);
       ReadOwnGps(k);

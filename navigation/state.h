@@ -13,6 +13,7 @@ struct NavState {
   double PendingTime = 0;   // clock time the fix was taken
   int OwnHeading = 0;       // the station's own course, from VTG/RMC at 4 knots or more
   double LastGoodFixTime = -1;
+  bool GpsLinkLostShown = false;  // the GPS port's far end (gpsd) is gone, and that is on screen
 
   // The NMEA log (NMEAlog option): open while the name is not empty.
   std::string NmeaLogName;
