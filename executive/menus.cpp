@@ -195,7 +195,7 @@ void OperationsMenu(Kivo& k) {
     const std::string port = MenuPrompt(k.con, kCommPrompt);
     if (port == "T" || port.empty()) TncTerminal(k, "", "Entering CMD: mode...");
     else if ((port == "G" && k.cfg.SinglePortGps) || (port == "D" && k.cfg.Dfsp)) HspTerminal(k);
-    else AuxTerminal(k);
+    else if (!AuxTerminal(k)) return;  // its note stays on the screen
   } else if (answer == "D") {
     DigipathMenu(k);
     FlagLine(k.con, k.cfg);
