@@ -32,7 +32,10 @@ std::string DegMin(float value) {
   // (34 deg 12.34 min) reads back as given rather than one hundredth less.
   // (Beyond a few thousand degrees a float has no hundredths to speak of.)
   const double halfStep = (static_cast<double>(std::nextafter(magnitude, HUGE_VALF)) - a) * 30.0;
-  if (halfStep < 0.005 && std::floor((m + halfStep) * 100.0) > static_cast<double>(cents)) ++cents;
+  const bool straddles = halfStep < 0.005 && std::floor((m + halfStep) * 100.0) > static_cast<double>(cents);
+  // The same when the 7-digit text of the minutes rounds up to it (59.999996
+  // reads as 60 minutes, that is the next degree).
+  if (straddles || std::floor(Val(NumTextTrim(m)) * 100.0 + 1e-6) > static_cast<double>(cents)) ++cents;
   if (cents >= 6000) {
     d += 1;
     cents -= 6000;
