@@ -11,8 +11,10 @@
 
 #include "common/console.h"
 #include "common/platform/screen.h"
+#include "common/platform/serial.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "radio/receive.h"
 #include "radio/single_port.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
@@ -411,7 +413,81 @@ std::string NmeaToRecord(Kivo& k, const std::string& sentence) {
   return Spaces(plist::Call.len) + TimeHeard(k) + fix.stamp + fix.position + "/" + fix.courseSpeed;
 }
 
-void ReadArnav(Kivo&, const std::string&, int) {}
+namespace {
+
+// "DDMM.mmH" of an ARNAV record's degree, minute and hundredth digits;
+// empty when they are not digits in range.
+std::string ArnavCoordinate(const std::string& deg, const std::string& min, const std::string& cents,
+                            const std::string& hemisphere, const char* hemispheres, int maxDegrees) {
+  if (!AllDigits(deg) || !AllDigits(min) || !AllDigits(cents) || min.size() != 2 || cents.size() != 2) return {};
+  if (std::stoi(deg) > maxDegrees || std::stoi(min) > 59) return {};
+  if (hemisphere.size() != 1 || std::string(hemispheres).find(hemisphere) == std::string::npos) return {};
+  return deg + min + "." + cents + hemisphere;
+}
+
+std::string ArnavNumber(const std::string& text) {
+  if (Instr(text, "-") > 0) return "000";
+  return AllDigits(text) && text.size() == 3 ? text : std::string();
+}
+
+}  // namespace
+
+void ReadArnav(Kivo& k, std::string& line, int colon) {
+  StatusRow(k.con, " PARSING ARNAV DATA", kLightCyan);
+  std::string symbol = SymbolBySsid(k, 0);
+  if (symbol == "/") symbol = "'";
+  Delay(k.con, kFixWait);
+  const std::string info = Mid(line, colon + 1);
+  std::string lat = "0000.00N", lon = "00000.00W", course = "000", speed = "000", altitude;
+  if (Mid(info, 2, 1) == "A") {
+    const std::string a = ArnavCoordinate(Mid(info, 5, 2), Mid(info, 8, 2), Mid(info, 10, 2), Mid(info, 3, 1), "NS", 90);
+    if (!a.empty()) lat = a;
+  }
+  std::string seen;
+  SerialPort* port = k.radio.Tnc.get();
+  auto waiting = [&] { return (port ? port->Waiting() : 0) + static_cast<int>(k.radio.PartialLine.size()); };
+  for (int records = 0; port && records < 64 && waiting() >= 4; ++records) {
+    std::string r = ReadTncLine(k);
+    if (StartsWith(r, "\n")) r.erase(0, 1);
+    if (r.empty()) continue;
+    seen += r[0];
+    switch (r[0]) {
+      case 'A': {
+        const std::string a = ArnavCoordinate(Mid(r, 4, 2), Mid(r, 7, 2), Mid(r, 9, 2), Mid(r, 2, 1), "NS", 90);
+        if (!a.empty()) lat = a;
+        break;
+      }
+      case 'B': {
+        const std::string b = ArnavCoordinate(Mid(r, 4, 3), Mid(r, 8, 2), Mid(r, 10, 2), Mid(r, 2, 1), "EW", 180);
+        if (!b.empty()) lon = b;
+        break;
+      }
+      case 'C':
+        if (const std::string c = ArnavNumber(Mid(r, 2, 3)); !c.empty()) course = c;
+        break;
+      case 'D':
+        if (const std::string d = ArnavNumber(Mid(r, 2, 3)); !d.empty()) speed = d;
+        break;
+      case 'W':
+        if (r.size() > 25) {
+          const std::string wl = ArnavCoordinate(Mid(r, 10, 2), Mid(r, 13, 2), Mid(r, 15, 2), Mid(r, 8, 1), "NS", 90);
+          const std::string wn = ArnavCoordinate(Mid(r, 20, 3), Mid(r, 24, 2), Mid(r, 26, 2), Mid(r, 18, 1), "EW", 180);
+          if (!wl.empty() && !wn.empty()) k.proto.FollowUpLine = Mid(r, 2, 5) + ">KIVO:!" + wl + "/" + wn + "oWayPoint";
+        }
+        break;
+      case '@':
+        if (Mid(r, 2, 1) == "b" && AllDigits(Mid(r, 4, 5)) && Mid(r, 4, 5).size() == 5) altitude = "/A=0" + Mid(r, 4, 5);
+        break;
+      default:
+        break;
+    }
+  }
+  k.exec.ErrorSite = "Parsing these ARNAV ID's: " + seen;
+  Delay(k.con, 0.3);
+  for (int n = 0; port && n < 100 && port->Waiting() > 0; ++n) port->Read(std::min(port->Waiting(), 200));
+  k.radio.PartialLine.clear();
+  line = Left(line, colon) + k.st.ReportPrefix + lat + "/" + lon + symbol + course + "/" + speed + altitude + "/ARNAV data";
+}
 
 void SetNmeaLog(Kivo& k, bool on) {
   NavState& n = k.nav;

@@ -37,8 +37,11 @@ void DecodeNmea(Kivo& k, const std::string& sentence, const std::string& call, i
 // (10 spaces + time heard + stamp + position + "/" + course/speed), or
 // empty when the sentence gives no good position.
 std::string NmeaToRecord(Kivo& k, const std::string& sentence);
-// Reads an ARNAV navigation record; line holds a header ending at colon.
-void ReadArnav(Kivo& k, const std::string& line, int colon);
+// Reads the records of an ARNAV navigation receiver: line holds a header
+// ending at colon and the first STX-framed record; the others are read
+// from the TNC port. line becomes the header + a position report of them;
+// a waypoint record leaves its own report as the decoder's follow-up line.
+void ReadArnav(Kivo& k, std::string& line, int colon);
 // Opens (on) or closes (off) the NMEA log of the NMEAlog option.
 void SetNmeaLog(Kivo& k, bool on);
 
