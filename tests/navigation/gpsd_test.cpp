@@ -111,6 +111,8 @@ TEST_F(GpsdTest, SentencesFromGpsdMakeTheOwnPositionAndALostLinkIsRetried) {
   // Only whole NMEA sentences arrive, none of gpsd's own JSON.
   const std::string head = gps.Read(200);
   EXPECT_EQ(head.find('{'), std::string::npos) << head;
+  // Whole GGA and VTG pairs waiting (at most the 500 bytes a read keeps).
+  ASSERT_TRUE(WaitForBytes(gps, 400)) << "gpsd stopped sending";
   ReadGps();
   EXPECT_EQ(RTrim(Mid(OwnRecord(), 18)), "@011545z3953.12N/10502.44W-045/012/KIVO/good GGA FIX/A=005288");
 
