@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/platform/kiss_port.h"
+#include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/platform/tncsim/unit_player.h"
@@ -104,6 +105,7 @@ int Run(Options o) {
   RegisterSimulatorDevice(serial, *clock, files);
   RegisterUnitDevice(serial, *clock, files);
   RegisterKissDevice(serial, *clock);
+  RegisterGpsdDevice(serial, *clock);
   MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.

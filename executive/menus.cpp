@@ -9,6 +9,7 @@
 #include "common/program.h"
 #include "common/status_lines.h"
 #include "common/text.h"
+#include "executive/housekeeping.h"
 #include "executive/map_keys.h"
 #include "executive/station_files.h"
 #include "executive/station_keys.h"
@@ -104,6 +105,7 @@ void FileMenu(Kivo& k) {
     ShowLatestList(k);
   } else if (answer == "R") {
     ReplayTrackFile(k);
+    Housekeeping(k);
   } else if (answer == "S") {
     SaveStationPicture(k);
   } else if (answer == "Z") {
@@ -193,7 +195,7 @@ void OperationsMenu(Kivo& k) {
     const std::string port = MenuPrompt(k.con, kCommPrompt);
     if (port == "T" || port.empty()) TncTerminal(k, "", "Entering CMD: mode...");
     else if ((port == "G" && k.cfg.SinglePortGps) || (port == "D" && k.cfg.Dfsp)) HspTerminal(k);
-    else AuxTerminal(k);
+    else if (!AuxTerminal(k)) return;  // its note stays on the screen
   } else if (answer == "D") {
     DigipathMenu(k);
     FlagLine(k.con, k.cfg);
@@ -205,6 +207,7 @@ void OperationsMenu(Kivo& k) {
     SendQuery(k);
   } else if (answer == "R") {
     ReplayStationTrack(k);
+    Housekeeping(k);
   } else if (answer == "U") {
     EnterPath(k);
   }

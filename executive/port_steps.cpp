@@ -5,10 +5,18 @@
 #include "common/console.h"
 #include "common/platform/screen.h"
 #include "common/program.h"
+#include "common/text.h"
+#include "executive/housekeeping.h"
+#include "navigation/nmea.h"
+#include "protocol/decode.h"
 #include "protocol/record_update.h"
+#include "radio/receive.h"
+#include "radio/single_port.h"
 #include "radio/tnc.h"
 #include "reports/direction_finding.h"
 #include "reports/weather.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 #include "stations/weather_alarm.h"
 
 namespace kv {
@@ -27,10 +35,70 @@ void UpdateOwnRecord(Kivo& k, bool weather) {
   if (weather) ShowWeatherLine(k, 0);
 }
 
+// Lines the GPS reader takes in one go at most: a full set of sentences
+// of any receiver, not an endless stream.
+constexpr int kGpsLinesPerRead = 24;
+constexpr int kStaleInput = 500;  // bytes: older input is dropped unread
+constexpr int kStaleBlock = 250;
+constexpr int kGpsBytesDue = 40;
+constexpr double kPendingTimeout = 2.3;
+
+// Reads the GPS on its own port until a complete fix (a GGA paired with
+// its VTG, or an RMC) has been written, or the port holds no more lines.
+void ReadOwnGps(Kivo& k) {
+  SerialPort& port = *k.radio.Aux;
+  while (port.Waiting() > kStaleInput) port.Read(kStaleBlock);
+  const std::string own = Mid(k.st.PList[0], plist::Call);
+  for (int n = 0; n < kGpsLinesPerRead && port.Waiting() > 0; ++n) {
+    std::string line = ReadAuxLine(k);
+    TimeStamp(k);
+    ResetLineResults(k);
+    ProtocolState& p = k.proto;
+    p.DisplacedIndex = -1;
+    p.Ln2Flag = false;
+    p.HeardTag = "Hrd:";
+    if (!StartsWith(line, "$")) continue;
+    if (!p.GpsFixPending) p.VtgSeen = false;
+    DecodeNmea(k, line, own, 0);
+    const bool complete = p.Ln2Flag || p.PositionUpdated;
+    ApplyRecordUpdates(k);
+    if (complete) break;
+  }
+}
+
 }  // namespace
 
-void DeferredTrackedUpdate(Kivo&) {}
-void GpsPortStep(Kivo&) {}
+void DeferredTrackedUpdate(Kivo& k) {
+  NavState& n = k.nav;
+  if (!k.proto.GpsFixPending || std::fabs(k.io.clock.Timer() - n.PendingTime) <= kPendingTimeout) return;
+  k.proto.GpsFixPending = false;
+  if (n.PendingIndex < 0 || n.PendingIndex >= static_cast<int>(k.st.PList.size())) return;
+  k.st.PM = n.PendingIndex;
+  k.st.WorkRec = n.PendingRec;
+  UpdateRecord(k);
+}
+
+void GpsPortStep(Kivo& k) {
+  const Settings& c = k.cfg;
+  if (c.GpsOnAux && k.radio.Aux && !c.GpsInputOff) {
+    const double now = k.io.clock.Timer();
+    const int waiting = k.radio.Aux->Waiting();
+    // A networked GPS (gpsd) can go away and come back: say so once each way.
+    const bool lost = k.radio.Aux->Lost();
+    if (lost != k.nav.GpsLinkLostShown) {
+      k.nav.GpsLinkLostShown = lost;
+      StatusField(k.con, lost ? " GPS LINK LOST..." : " GPS LINK BACK...", lost ? kLightRed : kLightGreen);
+    }
+    if (waiting > kGpsBytesDue && std::fabs(now - k.radio.LastGpsReadTime) > c.GpsReadInterval) {
+      k.radio.LastGpsReadTime = now;
+      StatusField(k.con, " Getting NMEA fix... ", kLightGreen);
+      ReadOwnGps(k);
+      Housekeeping(k);
+    }
+  } else if (c.HspSwitching && !c.GpsInputOff) {
+    CheckSwitch(k);
+  }
+}
 
 void AuxUnitStep(Kivo& k) {
   const Settings& c = k.cfg;

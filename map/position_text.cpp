@@ -19,38 +19,37 @@ std::string DegMin(float value) {
   if (!std::isfinite(value)) value = 0;
   // Work on the magnitude: a negative whole number of degrees must read as
   // that many degrees and zero minutes, not one degree less and 60 minutes.
-  const float a = std::fabs(value);
-  float d = std::floor(a);
-  float m = (a - d) * 60.0f;
+  // The minutes are worked out in double, where the float's own value and
+  // its minutes are exact; a float product would lose the last hundredth.
+  const float magnitude = std::fabs(value);
+  const double a = magnitude;
+  double d = std::floor(a);
+  const double m = (a - d) * 60.0;
+  long long cents = static_cast<long long>(std::floor(m * 100.0));
   // A float stands for any value within half a step of it. When that range
   // reaches the next hundredth of a minute, the float cannot tell the two
   // apart: take the upper one, so that a position given in whole hundredths
   // (34 deg 12.34 min) reads back as given rather than one hundredth less.
-  // The same when the 7-digit text of the minutes rounds up to it (59.999996
-  // would otherwise read as 60 minutes).
-  const double halfStep = (static_cast<double>(std::nextafter(a, HUGE_VALF)) - a) * 30.0;
-  const double cents = std::floor(static_cast<double>(m) * 100.0);
-  std::string s = NumTextTrim(m);
   // (Beyond a few thousand degrees a float has no hundredths to speak of.)
-  const bool straddles = halfStep < 0.005 && std::floor((static_cast<double>(m) + halfStep) * 100.0) > cents;
-  if (straddles || std::floor(Val(s) * 100.0 + 1e-6) > cents) {
-    m = static_cast<float>((cents + 1) / 100.0);
-    if (m >= 60.0f) {
-      d += 1;
-      m = 0;
-    }
-    s = NumTextTrim(m);
+  const double halfStep = (static_cast<double>(std::nextafter(magnitude, HUGE_VALF)) - a) * 30.0;
+  const bool straddles = halfStep < 0.005 && std::floor((m + halfStep) * 100.0) > static_cast<double>(cents);
+  // The same when the 7-digit text of the minutes rounds up to it (59.999996
+  // reads as 60 minutes, that is the next degree).
+  if (straddles || std::floor(Val(NumTextTrim(m)) * 100.0 + 1e-6) > static_cast<double>(cents)) ++cents;
+  if (cents >= 6000) {
+    d += 1;
+    cents -= 6000;
   }
+  const std::string s = NumTextTrim(static_cast<double>(cents) / 100.0);
   std::string minutes;
-  if (m >= 10) {
+  if (cents >= 1000) {
     minutes = Pad(s, 5);
-  } else if (m >= 1) {
+  } else if (cents >= 100) {
     minutes = Pad("0" + s, 5);
-  } else if (m >= 0.1f) {
+  } else if (cents >= 10) {
     minutes = Pad("00" + s, 5);
   } else {
-    const int hundredths = static_cast<int>(std::floor(m * 100.0f)) % 10;
-    minutes = "00.0" + std::string(1, static_cast<char>('0' + hundredths));
+    minutes = "00.0" + std::string(1, static_cast<char>('0' + cents));
   }
   return Deg3(d) + minutes;
 }

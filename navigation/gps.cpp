@@ -1,9 +1,56 @@
 #include "navigation/gps.h"
 
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/program.h"
+#include "common/text.h"
+#include "stations/record_layout.h"
+
 namespace kv {
 
-void ForceGpsRead(Kivo&) {}
-void SendDeLormePosition(Kivo&) {}
+namespace {
+
+constexpr double kSentenceGap = 0.2;  // the unit takes the VTG after its GGA
+
+std::string TwoDigits(int v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02d", ((v % 100) + 100) % 100);
+  return buf;
+}
+
+}  // namespace
+
+void ForceGpsRead(Kivo& k) { k.radio.LastGpsReadTime = 0; }
+
+void NmeaOut(Kivo& k, int index) {
+  if (!k.cfg.DeLormeUnit || !k.radio.Aux) return;
+  if (index < 0 || index > k.st.PCount || index >= static_cast<int>(k.st.PList.size())) return;
+  const std::string& rec = k.st.PList[index];
+  const std::string now = k.io.clock.Time();  // HH:MM:SS of the program clock
+  int hour = static_cast<int>(Val(Mid(now, 1, 2)));
+  if (!k.cfg.ClockOnUtc) hour -= static_cast<int>(k.cfg.TimeZone);
+  hour = ((hour % 24) + 24) % 24;
+  const std::string time = TwoDigits(hour) + Mid(now, 4, 2) + Mid(now, 7, 2);
+  std::string altitude;
+  const int a = Instr(rec, "/A=", plist::Symbol.col + 1);
+  if (a > 0) altitude = Mid(rec, a + 3, 6);
+  // The record's own hemisphere letters, so that a station south of the
+  // equator or east of Greenwich is shown where it is.
+  SerialPort& unit = *k.radio.Aux;
+  unit.Write("$GPGGA," + time + "," + Mid(rec, plist::LatDigits) + "," + Mid(rec, plist::LatHemisphere) + "," +
+             Mid(rec, plist::LonDigits) + "," + Mid(rec, plist::LonHemisphere) + ",1,,," + altitude + ",F,,,,\n");
+  if (Mid(rec, plist::SpeedSeparator) == "/" && Mid(rec, plist::Comment.col, 1) == "/") {
+    Delay(k.con, kSentenceGap);
+    unit.Write("$GPVTG," + Mid(rec, plist::Course) + ",T,,M," + Mid(rec, plist::Speed) + ",N,,K\n");
+  }
+}
+
+void SendDeLormePosition(Kivo& k) {
+  const int i = k.exec.HookedIndex >= 0 ? k.exec.HookedIndex : k.st.TrackedIndex;
+  NmeaOut(k, i);
+}
+
 void PositionRateQuestions(Kivo&) {}
 
 }  // namespace kv

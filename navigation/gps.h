@@ -7,7 +7,10 @@ struct Kivo;
 
 // F8: a GPS reading now.
 void ForceGpsRead(Kivo& k);
-// The current station to a DeLorme unit.
+// Writes GGA and VTG sentences of PList entry index to a DeLorme map unit
+// on the second port.
+void NmeaOut(Kivo& k, int index);
+// The hooked station (else the tracked one) to a DeLorme unit.
 void SendDeLormePosition(Kivo& k);
 // Set-up questions of the GPS read and report intervals.
 void PositionRateQuestions(Kivo& k);

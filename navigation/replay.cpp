@@ -1,8 +1,180 @@
+// Track replay: recorded positions drawn one after another on the map,
+// from the track memory or from a history file, a backup's position lines
+// or raw NMEA, at the operator's pace.
 #include "navigation/replay.h"
+
+#include <functional>
+
+#include "common/console.h"
+#include "common/pages.h"
+#include "common/platform/files.h"
+#include "common/platform/screen.h"
+#include "common/program.h"
+#include "common/text.h"
+#include "map/plot.h"
+#include "map/render.h"
+#include "navigation/nmea.h"
+#include "stations/record_layout.h"
+#include "stations/tables.h"
 
 namespace kv {
 
-void ReplayTrackFile(Kivo&) {}
-void ReplayStationTrack(Kivo&) {}
+namespace {
+
+constexpr double kFast = 0.1, kMedium = 0.4, kSlow = 1.6;  // seconds after each step
+constexpr int kRecordShown = 24;  // the replayed record fills at least this much of the status row
+
+// The next record of the replay; false at its end.
+using NextRecord = std::function<bool(std::string&)>;
+
+void ReplayTracks(Kivo& k, const NextRecord& next) {
+  const bool deadReckoning = k.cfg.DeadReckoning;
+  std::string filter;
+  AskLine(k.con, filter, "Enter one callsign to AUTOTRACK, or hit ENTER to see all");
+  filter = Upper(TrimBlanks(filter));
+  RedrawMap(k);
+  k.exec.PageName = page::Map;
+  InputRow(k.con);
+  bool paused = false, running = true;
+  double delay = kMedium;
+  ReplayKeys(k, "", paused, delay);
+  std::string rec;
+  while (running && !StopRequested(k.con)) {
+    if (k.exec.ErrorCode != 0) {
+      k.io.screen.Locate(k.con.Rows - 10, 40);
+      k.io.screen.Print("MAP not FOUND!");
+    }
+    if (paused) {
+      k.io.screen.Locate(1, 51);
+      k.io.screen.Print(" PAUSE!  Hit (P) to continue ");
+    } else if (!next(rec)) {
+      break;
+    }
+    if (rec.empty() || Upper(Left(rec, static_cast<int>(filter.size()))) != filter) continue;
+    k.io.screen.Locate(k.con.Rows, 1);
+    k.io.screen.Print(Left(Pad(rec, kRecordShown), 79));
+    const RecordPos pos = RecordPosition(rec);
+    if (filter.size() > 1 && AutoTrack(k, pos.lat, pos.lon, true)) RedrawMap(k);
+    k.cfg.DeadReckoning = false;
+    float replayRange = 1;
+    DrwUnit(k, replayRange, rec, -1, k.map.plot.ShowJust, 0, 0);
+    const std::string key = Upper(k.io.keyboard.ReadKey());
+    if (!key.empty()) {
+      k.map.CursorLat = pos.lat;
+      k.map.CursorLon = pos.lon;
+      ReplayKeys(k, key, paused, delay);
+      if (key == " ") RedrawMap(k);
+      if (key == "D") k.map.plot.DotsOn = !k.map.plot.DotsOn;
+      if (key == "Q") running = false;
+    }
+    Delay(k.con, delay);
+  }
+  BottomLine(k.con, "", kBlack);
+  k.map.CursorLat = k.map.ViewLat;
+  k.map.CursorLon = k.map.ViewLon;
+  k.cfg.DeadReckoning = deadReckoning;
+  k.map.plot.DotsOn = false;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+TrackFile TrackFileFor(std::string name) {
+  name = Upper(TrimBlanks(name));
+  if (Instr(Mid(name, 2), ".") == 0) name += ".HST";
+  TrackFile f;
+  std::string dir = "HSTS";
+  if (EndsWith(name, "BK")) {
+    dir = "BAKS";
+    f.kind = TrackFileKind::Backup;
+  }
+  if (EndsWith(name, "DOS")) {
+    dir.clear();
+    f.kind = TrackFileKind::Nmea;
+  }
+  const bool asGiven = Mid(name, 2, 1) == ":" || StartsWith(name, "\\") || StartsWith(name, "..");
+  f.path = asGiven ? name : dir + "\\" + name;
+  return f;
+}
+
+void ReplayKeys(Kivo& k, const std::string& key, bool& paused, double& delay) {
+  if (key == "C") k.map.Features.calls = !k.map.Features.calls;
+  if (key == "F") delay = kFast;
+  if (key == "M") delay = kMedium;
+  if (key == "S") delay = kSlow;
+  if (key == "P") paused = !paused;
+  k.io.screen.Locate(1, 51);
+  k.io.screen.Print(" **** REPLAYING TRACKS *** ");
+  k.io.screen.Box(404, 0, 639, RowTop(k.con, 2), kLightCyan);
+  BottomLine(k.con, " REPLAY CMDS: PgUp/Dn, HOME, Dots, Calls, Grid, Fast, Med, Slow, Pause, Quit ", kYellow);
+}
+
+void ReplayTrackFile(Kivo& k) {
+  k.exec.ErrorCode = 0;
+  k.map.plot.PhgMode = 0;
+  k.map.plot.DfPlot.clear();
+  TextPage(k.con);
+  Screen& scr = k.io.screen;
+  for (const char* line :
+       {"Track history files are automatically saved when ever a FILES-SAVE is performed,",
+        "or periodically whenever 100 position reports have been logged.  Track history",
+        "files are named TKddhhmm.HST where ddhhmm is the day, hour and minute that the",
+        "file was saved.  If several files result from one event, they can be joined",
+        "together using any editor and renamed for easy recall.  Note also, that you",
+        "can REPLAY backup files with the .BK extension.  And now you can replay raw",
+        "NMEA DOS text files by giving the path and .DOS", "",
+        "The following TRACK HISTORY files are in this directory:", ""})
+    scr.PrintLine(line);
+  std::string names;
+  for (const std::string& name : k.io.files.List("HSTS\\*.*")) names += Pad(name, 16);
+  scr.PrintLine(names);
+  std::string answer;
+  AskLine(k.con, answer, "Enter Filename [.hst]  (.BK will load from BAKS dir)");
+  const TrackFile file = TrackFileFor(answer);
+  TextReader in;
+  k.exec.PageName = page::Other;
+  if (!in.Open(k.io.files.Resolve(file.path))) {
+    MissingFileNote(k.con, file.path);
+    k.exec.ErrorCode = 53;
+    InputRow(k.con);
+    scr.Print("FILE ERROR!");
+    return;
+  }
+  std::string line;
+  if (file.kind == TrackFileKind::Backup) {
+    bool found = false;
+    while (!found && in.ReadLine(line)) found = StartsWith(line, "p,");
+    if (!found) return;
+  }
+  bool first = file.kind == TrackFileKind::Backup;
+  ReplayTracks(k, [&](std::string& rec) {
+    if (!first && !in.ReadLine(line)) return false;
+    first = false;
+    switch (file.kind) {
+      case TrackFileKind::Backup:
+        if (!StartsWith(line, "p,")) return false;
+        rec = Mid(line, 3);
+        break;
+      case TrackFileKind::Nmea:
+        rec = NmeaToRecord(k, line);
+        break;
+      default:
+        rec = line;
+    }
+    return true;
+  });
+}
+
+void ReplayStationTrack(Kivo& k) {
+  int step = 0;
+  ReplayTracks(k, [&](std::string& rec) {
+    if (++step > k.st.HistCount || step >= static_cast<int>(k.st.HistBuf.size())) return false;
+    rec = RTrim(k.st.HistBuf[step]);
+    return true;
+  });
+}
 
 }  // namespace kv

@@ -44,7 +44,7 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
     k.st.PM = 0;
     p.GpsFixPending = false;
     p.VtgSeen = false;
-    DecodeNmea(k, line, Mid(k.st.PList[0], plist::Call));
+    DecodeNmea(k, line, Mid(k.st.PList[0], plist::Call), 0);
     ViewMark(k, kCyan);
     return true;
   }
@@ -194,7 +194,7 @@ void Dispatch(Kivo& k, std::string& line) {
   }
   if (StartsWith(info, "$")) {
     ViewMark(k, kCyan);
-    DecodeNmea(k, info, call);
+    DecodeNmea(k, info, call, c);
     return;
   }
   p.HeardTag = "KIV:";
@@ -274,7 +274,7 @@ void DoRcvPkt(Kivo& k, std::string& line) {
   } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
     p.HeardTag = "LN2:";
     ViewMark(k, kCyan);
-    DecodeNmea(k, line, std::string());
+    DecodeNmea(k, line, std::string(), 0);
   } else {
     if (StartsWith(line, "KIVO DE")) RewritePlainDe(line);
     MyCall(k, line);

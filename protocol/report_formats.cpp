@@ -80,8 +80,6 @@ double FieldValue(const std::string& rec, Field f) {
 
 }  // namespace
 
-std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, plist::TimeHeard.len) + " "; }
-
 bool IsPositionForm(const std::string& line, int b) {
   return OneOf(Mid(line, b + 8, 1), "/z!") && OneOf(Mid(line, b + 17, 1), "/\\") &&
          OneOf(Upper(Mid(line, b + 26, 1)), "WE");
@@ -172,32 +170,6 @@ float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) 
   return changed ? 2.0f : threshold;
 }
 
-std::string SymbolBySsid(const Kivo& k, int index) {
-  const StationTables& t = k.st;
-  if (index < 0 || index >= static_cast<int>(t.PList.size())) return "/";
-  if (index == 0) {
-    const std::string own = Mid(t.PList[0], plist::Symbol);
-    return own.empty() ? "/" : own;
-  }
-  const std::string call = Mid(t.PList[index], plist::Call);
-  const int dash = Instr(call, "-");
-  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(call, dash + 1, 2))) : 0;
-  std::string symbol = "/";
-  if (ssid > 0) {
-    const std::string s = Mid(k.proto.SsidSymbols, ssid, 1);
-    if (!s.empty()) symbol = s;
-  }
-  for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
-    if (MidView(t.LList[i], llist::Call) == call) {
-      if (Mid(t.LList[i], llist::SymbolOpen) == "{" && Mid(t.LList[i], llist::SymbolClose) == "}") {
-        const std::string s = Mid(t.LList[i], llist::SymbolCode);
-        if (!s.empty()) symbol = s;
-      }
-      break;
-    }
-  }
-  return symbol;
-}
 
 std::string OwnReport(Kivo& k) {
   std::string& rec = k.st.PList[0];

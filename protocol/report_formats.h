@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "stations/tables.h"
+
 namespace kv {
 
 struct Kivo;
@@ -14,13 +16,9 @@ bool IsPositionForm(const std::string& line, int b);
 // Position report decoding of a line whose header colon is k.proto.HeaderColon;
 // call is the 10-character key of the station (or object) the record is for.
 void DecodePositionReport(Kivo& k, std::string& line, const std::string& call);
-// The time-heard text: DDHHMM and one space.
-std::string TimeHeard(const Kivo& k);
 // Moved test of new record r against stored record s (PList entry index):
 // 2 when changed, else the threshold.
 float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index);
-// The symbol of a report without one, for PList entry index.
-std::string SymbolBySsid(const Kivo& k, int index);
 // The own report text from PList entry 0 (refreshing its time stamp when
 // due); empty while the own latitude is unset.
 std::string OwnReport(Kivo& k);

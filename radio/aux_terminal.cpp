@@ -19,12 +19,18 @@ void ShowPortBytes(Screen& scr, const std::string& bytes, bool& afterCr) {
   }
 }
 
-void AuxTerminal(Kivo& k) {
+namespace {
+constexpr double kNoteHold = 2;  // seconds the no-unit note stays before the menu's page returns
+}  // namespace
+
+bool AuxTerminal(Kivo& k) {
   Screen& scr = k.io.screen;
   const Settings& cfg = k.cfg;
   if (!(cfg.GpsOnAux || cfg.WxOnAux || cfg.DfUnit != 0) || !k.radio.Aux) {
-    scr.Print("COMM port not activated for that device...");
-    return;
+    // The menu's page comes back right after: the note is held long enough to read.
+    StatusRow(k.con, "COMM port not activated for that device...", kLightRed);
+    Delay(k.con, kNoteHold);
+    return false;
   }
   SerialPort& aux = *k.radio.Aux;
   const int rows = k.con.Rows;
@@ -71,6 +77,7 @@ void AuxTerminal(Kivo& k) {
   }
   scr.Cls();
   scr.Print("Enter next KIVO command...");
+  return true;
 }
 
 }  // namespace kv

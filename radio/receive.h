@@ -19,8 +19,9 @@ bool TncInputDue(Kivo& k);
 std::string ReadTncLine(Kivo& k);
 // One line from the second port without a leading control character.
 std::string ReadAuxLine(Kivo& k);
-// The terminal on the second port (COMM menu).
-void AuxTerminal(Kivo& k);
+// The terminal on the second port (COMM menu); false when no unit is
+// configured there (the note saying so is then on the screen).
+bool AuxTerminal(Kivo& k);
 // Shows a unit's bytes at the cursor as a terminal does: a carriage return
 // or a line feed (the pair counting once) starts a new line, and a long
 // line wraps instead of running off the right edge. afterCr carries a

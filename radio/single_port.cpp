@@ -1,10 +1,16 @@
 #include "radio/single_port.h"
 
+#include <cmath>
+
 #include "common/console.h"
 #include "common/program.h"
 #include "radio/tnc_terminal.h"
 
 namespace kv {
+
+namespace {
+constexpr double kSwitchTimeout = 2.2;  // seconds the GPS has to answer
+}  // namespace
 
 void SetSwitch(Kivo& k, bool toGps) {
   RadioState& r = k.radio;
@@ -22,6 +28,17 @@ void SetSwitch(Kivo& k, bool toGps) {
     r.TncDtr = true;
     StatusField(k.con, " HSP returned to TNC...", kLightRed);
     r.LastGpsReadTime = now;
+  }
+}
+
+void CheckSwitch(Kivo& k) {
+  RadioState& r = k.radio;
+  const double now = k.io.clock.Timer();
+  if (r.TncDtr && std::fabs(now - r.LastGpsReadTime) > k.cfg.GpsReadInterval) {
+    SetSwitch(k, true);
+  } else if (!r.TncDtr && std::fabs(now - r.SwitchTime) > kSwitchTimeout) {
+    SetSwitch(k, false);
+    StatusField(k.con, " HSP PORT TIME OUT...", kYellow);
   }
 }
 

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libgdal-dev
   groff-base desktop-file-utils
+  gpsd gpsd-clients python3-gps
 )
 
 missing=()

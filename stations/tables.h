@@ -65,5 +65,10 @@ void ZeroMem(Kivo& k);
 RecordPos RecordPosition(std::string_view record);
 // Refreshes ReceiveStamp and ReportPrefix from the clock.
 void TimeStamp(Kivo& k);
+// The time-heard text: DDHHMM and one space.
+std::string TimeHeard(const Kivo& k);
+// The symbol of a report without one, for PList entry index: the own
+// symbol, the symbol of its SSID, or one its latest text names.
+std::string SymbolBySsid(const Kivo& k, int index);
 
 }  // namespace kv

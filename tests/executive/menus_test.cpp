@@ -252,5 +252,11 @@ TEST_F(MenusTest, OperationsClearTheStatusRow) {
   EXPECT_EQ(Trim(Row(25)), "");
 }
 
+TEST_F(MenusTest, CommWithoutAUnitHoldsItsNote) {
+  const double start = tp().clock.Timer();
+  Press("ocA");
+  EXPECT_GE(tp().clock.Timer() - start, 2.0);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -58,16 +58,17 @@ TEST_P(CompressedBits, DecodeIntoTheRecord) {
 }
 
 // Information "`" + E(9) E(10) E(11) E(12) E(13); destination TZ4D8O as in
-// the other compressed tests (34 deg 12 min N, 148 deg 23 min W).
+// the other compressed tests (34 deg 12 min N, 148 deg 23 min W). Whole
+// minutes read alike in both halves, blanks after them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompressedBits,
     ::testing::Values(
         // E(11) = 2: speed times ten.
-        CompressedCase{"SpeedTimesTen", "W1AW>TZ4D8O:\x1c`@@BAB", "3412.00N/14823   W", "001/020"},
+        CompressedCase{"SpeedTimesTen", "W1AW>TZ4D8O:\x1c`@@BAB", "3412   N/14823   W", "001/020"},
         // E(11) = 13 (q 1, w 1, v 1): course + 164, speed + 64.
-        CompressedCase{"CourseAndSpeedBits", "W1AW>TZ4D8O:\x1c`@@MAB", "3412.00N/14823   W", "165/066"},
+        CompressedCase{"CourseAndSpeedBits", "W1AW>TZ4D8O:\x1c`@@MAB", "3412   N/14823   W", "165/066"},
         // E(8) = 35: fresh fix, both hundredths + 64 ("d" = 36 + 64 = 100: a whole minute).
-        CompressedCase{"HundredthsHighBits", "W1AW>TZ4D8O:\x1c" "cdd@@@", "3413.00N/14824   W", "000/000"},
+        CompressedCase{"HundredthsHighBits", "W1AW>TZ4D8O:\x1c" "cdd@@@", "3413   N/14824   W", "000/000"},
         CompressedCase{"Hundredths", "W1AW>TZ4D8O:\x1c`bm@@@", "3412.34N/14823.45W", "000/000"}),
     [](const ::testing::TestParamInfo<CompressedCase>& info) { return std::string(info.param.name); });
 

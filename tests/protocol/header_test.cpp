@@ -197,14 +197,16 @@ namespace {
 TEST_F(ReceiveTest, AnArnavRecordUpdatesTheOwnStation) {
   k().cfg.SinglePortGps = true;
   k().cfg.Arnav = true;
-  std::string line = "\x02" "AN 42 37 50";
+  std::string line = "\x02" "AN 42 3750";
   ResetLineResults(k());
   DoRcvPkt(k(), line);
   EXPECT_EQ(k().proto.HeardTag, "ARN:");
-  EXPECT_EQ(line, "N0CALL   >KIVO:\x02" "AN 42 37 50");
+  // The records become a position report of the station itself.
+  const std::string info = k().st.ReportPrefix + "4237.50N/00000.00W-000/000/ARNAV data";
+  EXPECT_EQ(line, "N0CALL   >KIVO:" + info);
   EXPECT_TRUE(k().proto.PositionUpdated);
   EXPECT_EQ(k().st.PM, 0);
-  EXPECT_EQ(k().st.WorkRec, Left(k().st.PList[0], 17) + "\x02" "AN 42 37 50");
+  EXPECT_EQ(k().st.WorkRec, Left(k().st.PList[0], 17) + info);
 }
 
 }  // namespace
@@ -242,7 +244,7 @@ TEST_F(ReceiveTest, AnOwnGpsSentenceStartsAFreshFix) {
   DoRcvPkt(k(), line);
   EXPECT_EQ(k().st.PM, 0);
   EXPECT_FALSE(k().proto.VtgSeen);
-  EXPECT_FALSE(k().proto.GpsFixPending);
+  EXPECT_TRUE(k().proto.GpsFixPending);  // the GGA now waits for its VTG
   EXPECT_TRUE(k().proto.Ln2Flag);  // a completed fix still waits for the receive loop
 }
 

@@ -146,8 +146,10 @@ TEST_F(ReceiveTest, OpenPortsLeavesAnUnusedTncPortClosed) {
 }
 
 TEST_F(ReceiveTest, TheAuxTerminalNeedsAUnitOnTheSecondPort) {
-  AuxTerminal(k());
-  EXPECT_NE(tp().screen.TextRow(1).find("COMM port not activated for that device..."), std::string::npos);
+  const double start = tp().clock.Timer();
+  EXPECT_FALSE(AuxTerminal(k()));
+  EXPECT_NE(tp().screen.TextRow(k().con.Rows).find("COMM port not activated for that device..."), std::string::npos);
+  EXPECT_GE(tp().clock.Timer() - start, 2.0);  // held to be read before the page returns
 }
 
 TEST_F(ReceiveTest, TheAuxTerminalShowsTheUnitsLinesOneARowAndWrapsLongOnes) {

@@ -9,6 +9,7 @@
 #include "common/platform/serial.h"
 #include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
+#include "common/platform/tncsim/unit_player.h"
 
 namespace kv {
 
@@ -26,6 +27,13 @@ class SimPort : public SerialPort {
   SimPort(std::string device, RadioChannel& channel, int bufferSize)
       : device_(std::move(device)), channel_(&channel), sim_(&channel.Join()),
         bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+  // The GPS half of a switched port: while DTR is low the port hears the
+  // GPS instead of the TNC, which keeps what it has to say until DTR
+  // rises again. An opened port has DTR raised, so the TNC comes first.
+  void AttachGps(std::unique_ptr<UnitPlayer> gps) {
+    gps_ = std::move(gps);
+    dtr_ = rts_ = true;
+  }
   ~SimPort() override {
     if (channel_) channel_->Leave(*sim_);
   }
@@ -65,7 +73,14 @@ class SimPort : public SerialPort {
  private:
   void Pump() {
     if (channel_) channel_->Step();
-    std::string bytes = sim_->ToHost();
+    std::string bytes;
+    if (gps_) {
+      // The switch connects one device; the other's output is lost to the
+      // port (the GPS) or held back (the TNC).
+      std::string gps = gps_->ToHost();
+      if (!dtr_) bytes = std::move(gps);
+    }
+    if (!gps_ || dtr_) bytes += sim_->ToHost();
     size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
     if (bytes.size() > room) {
       overflow_ = true;
@@ -78,6 +93,7 @@ class SimPort : public SerialPort {
   std::unique_ptr<TncSimulator> owned_;
   RadioChannel* channel_ = nullptr;
   TncSimulator* sim_;
+  std::unique_ptr<UnitPlayer> gps_;
   size_t bufferSize_;
   std::string rx_;
   bool overflow_ = false;
@@ -93,6 +109,22 @@ void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDi
   opener.Register("sim:", [owner, &clock, &files](const std::string& device, const SerialSettings&,
                                                   std::string* error) -> std::unique_ptr<SerialPort> {
     std::string name = device.size() >= 4 ? device.substr(4) : std::string();
+    // "sim:TRAFFIC;GPSFILE": a GPS behind the DTR switch plays GPSFILE.
+    std::string gpsName;
+    if (const size_t semi = name.find(';'); semi != std::string::npos) {
+      gpsName = name.substr(semi + 1);
+      name.resize(semi);
+    }
+    std::unique_ptr<UnitPlayer> gps;
+    if (!gpsName.empty()) {
+      Traffic sentences;
+      std::string why;
+      if (!LoadTraffic(files.Resolve(gpsName), sentences, &why)) {
+        if (error) *error = device + ": " + why;
+        return nullptr;
+      }
+      gps = std::make_unique<UnitPlayer>(clock, std::move(sentences));
+    }
     Traffic traffic;
     if (!name.empty()) {
       std::string why;
@@ -102,7 +134,9 @@ void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDi
       }
     }
     auto sim = std::make_unique<TncSimulator>(clock, std::move(traffic));
-    return std::make_unique<SimPort>(device, std::move(sim), owner->BufferSize());
+    auto port = std::make_unique<SimPort>(device, std::move(sim), owner->BufferSize());
+    if (gps) port->AttachGps(std::move(gps));
+    return port;
   });
 }
 

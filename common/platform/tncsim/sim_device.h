@@ -15,7 +15,10 @@ class StationDir;
 class TncSimulator;
 
 // Registers the "sim:" prefix. "sim:SYSTEM\DEMOTRAF.TXT" opens a port whose
-// simulator plays that file; "sim:" alone is a TNC that hears nothing. The
+// simulator plays that file; "sim:" alone is a TNC that hears nothing.
+// "sim:TRAFFIC;GPSFILE" is a switched single port: while DTR is low the
+// port plays GPSFILE (a unit file of NMEA sentences, unit_player.h)
+// instead of being the TNC. The
 // clock and the station directory must outlive the opener's ports.
 void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDir& files);
 

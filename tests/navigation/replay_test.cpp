@@ -1,0 +1,112 @@
+// Track replay: a history file draws each of its positions in order, a
+// backup replays its position lines only, raw NMEA through the converter,
+// the memory replay, the filter, and Q.
+#include <fstream>
+#include <vector>
+
+#include "map/plot.h"
+#include "navigation/replay.h"
+#include "stations/record_layout.h"
+#include "tests/navigation/nmea_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class ReplayTest : public NmeaTest {
+ protected:
+  void SetUp() override {
+    NmeaTest::SetUp();
+    tp().files.MakeDir("HSTS");
+    tp().files.MakeDir("BAKS");
+    // A map in memory: the redraws keep it instead of reading a map list.
+    k().map.AnyMapLoaded = true;
+  }
+  // What the last step left at the start of the status row: the record
+  // (the scale read-out of the redraw follows from column 25).
+  std::string Shown() { return Left(tp().screen.TextRow(k().con.Rows), 24); }
+  void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream out(tp().files.Resolve(name), std::ios::binary);
+    for (const std::string& l : lines) out << l << "\r\n";
+  }
+};
+
+std::string Rec(const std::string& call, const std::string& position) {
+  return Pad(call, 10) + "011200 @011200z" + position + ">090/030";
+}
+
+TEST_F(ReplayTest, TheTrackFileNameRule) {
+  EXPECT_EQ(TrackFileFor("tk011200").path, "HSTS\\TK011200.HST");
+  EXPECT_EQ(TrackFileFor("").path, "HSTS\\.HST");
+  EXPECT_EQ(TrackFileFor("backup.bk").path, "BAKS\\BACKUP.BK");
+  EXPECT_EQ(TrackFileFor("backup.bk").kind, TrackFileKind::Backup);
+  EXPECT_EQ(TrackFileFor("drive.dos").path, "\\DRIVE.DOS");
+  EXPECT_EQ(TrackFileFor("drive.dos").kind, TrackFileKind::Nmea);
+  EXPECT_EQ(TrackFileFor("c:\\x\\t.hst").path, "C:\\X\\T.HST");
+  EXPECT_EQ(TrackFileFor("..\\t.hst").path, "..\\T.HST");
+}
+
+TEST_F(ReplayTest, AHistoryFileDrawsEachPositionInOrder) {
+  WriteFile("HSTS\\TK011200.HST", {Rec("W1AAA", "4000.00N/10500.00W"), Rec("W1AAA", "4001.00N/10501.00W"),
+                                   Rec("K2BBB", "4002.00N/10502.00W")});
+  ASSERT_TRUE(tp().keyboard.PushScript("TK011200\r\r"));
+  const double start = tp().clock.Timer();
+  ReplayTrackFile(k());
+  // Three steps at the medium pace, the last one left on the status row.
+  EXPECT_NEAR(tp().clock.Timer() - start, 3 * 0.4, 0.3);
+  EXPECT_EQ(Shown(), Left(Rec("K2BBB", "4002.00N/10502.00W"), 24));
+  EXPECT_FALSE(k().map.plot.DotsOn);
+  EXPECT_TRUE(k().cfg.DeadReckoning);
+}
+
+TEST_F(ReplayTest, AFilterReplaysOneStationOnly) {
+  WriteFile("HSTS\\T.HST", {Rec("W1AAA", "4000.00N/10500.00W"), Rec("K2BBB", "4002.00N/10502.00W"),
+                            Rec("W1AAA", "4001.00N/10501.00W"), Rec("K2BBB", "4003.00N/10503.00W")});
+  ASSERT_TRUE(tp().keyboard.PushScript("T\rW\r"));
+  const double start = tp().clock.Timer();
+  ReplayTrackFile(k());
+  EXPECT_NEAR(tp().clock.Timer() - start, 2 * 0.4, 0.3);  // only W1AAA's two steps waited
+}
+
+TEST_F(ReplayTest, ABackupReplaysItsPositionLinesOnly) {
+  WriteFile("BAKS\\B.BK", {"header", "p," + Rec("W1AAA", "4000.00N/10500.00W"),
+                           "p," + Rec("W1AAA", "4001.00N/10501.00W"), "l,W1AAA latest text",
+                           "p," + Rec("W9ZZZ", "4009.00N/10509.00W")});
+  ASSERT_TRUE(tp().keyboard.PushScript("B.BK\r\r"));
+  const double start = tp().clock.Timer();
+  ReplayTrackFile(k());
+  EXPECT_NEAR(tp().clock.Timer() - start, 2 * 0.4, 0.3);
+  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4001.00N/10501.00W"), 24));
+}
+
+TEST_F(ReplayTest, RawNmeaIsReplayedThroughTheConverter) {
+  WriteFile("DRIVE.DOS", {Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+                          Nmea("GPGSV,1,1,00"), Nmea("GPRMC,123520,A,4807.05,N,01131.02,E,022.4,084.4,230394,,")});
+  ASSERT_TRUE(tp().keyboard.PushScript("DRIVE.DOS\r\r"));
+  ReplayTrackFile(k());
+  EXPECT_EQ(Shown(), "          011200 @011235");
+}
+
+TEST_F(ReplayTest, AMissingFileIsReported) {
+  ASSERT_TRUE(tp().keyboard.PushScript("NOSUCH\r"));
+  ReplayTrackFile(k());
+  EXPECT_NE(tp().screen.TextRow(k().con.Rows - 2).find("FILE ERROR!"), std::string::npos);
+}
+
+TEST_F(ReplayTest, TheMemoryReplayStopsAfterTheLastEntryAndQStopsAtOnce) {
+  for (int i = 1; i <= 5; ++i) k().st.HistBuf[i] = Pad(Rec("W1AAA", "400" + std::to_string(i) + ".00N/10500.00W"), 80);
+  k().st.HistCount = 5;
+  ASSERT_TRUE(tp().keyboard.PushScript("\rF"));
+  double start = tp().clock.Timer();
+  ReplayStationTrack(k());
+  // F, read at the first step, sets the fast pace for every step.
+  EXPECT_NEAR(tp().clock.Timer() - start, 5 * 0.1, 0.1);
+  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4005.00N/10500.00W"), 24));
+  ASSERT_TRUE(tp().keyboard.PushScript("\rQ"));
+  start = tp().clock.Timer();
+  ReplayStationTrack(k());
+  EXPECT_NEAR(tp().clock.Timer() - start, 0.4, 0.2);
+  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4001.00N/10500.00W"), 24));
+}
+
+}  // namespace
+}  // namespace kv::test
