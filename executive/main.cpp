@@ -1,4 +1,5 @@
 // KIVO: the station display.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -116,6 +117,9 @@ int Run(Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with an error the program reports,
+  // instead of ending it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;

@@ -1,7 +1,12 @@
 #include "common/platform/files.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -238,12 +243,57 @@ TEST_F(StationFiles, AppendKeepsTheFileAndFailuresAreReported) {
   EXPECT_FALSE(bad.IsOpen());
   bad.WriteLine("lost");
   EXPECT_FALSE(bad.Close());
-  if (fs::exists("/dev/full")) {
-    TextWriter full("/dev/full");
-    ASSERT_TRUE(full.IsOpen());
-    full.WriteLine(std::string(100000, 'x'));
-    EXPECT_FALSE(full.Close());
+}
+
+// A write that cannot finish (here: the file-size limit a full disk would
+// also hit) leaves the old file as it was and no temporary file behind.
+TEST_F(StationFiles, AFailedWriteKeepsTheOldFile) {
+  Touch("Baks/keep.bk", "old contents\r\n");
+  Touch("big.src", std::string(100000, 'y'));
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (bool append : {false, true}) {
+    TextWriter w(root / "Baks" / "keep.bk", append);
+    ASSERT_TRUE(w.IsOpen());
+    w.WriteLine(std::string(100000, 'x'));
+    EXPECT_FALSE(w.Close()) << append;
+    EXPECT_EQ(w.Error(), EFBIG) << append;
   }
+  int error = 0;
+  EXPECT_FALSE(CopyFileWhole(root / "big.src", root / "SYSTEM" / "copy.txt", &error));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(Read("Baks/keep.bk"), "old contents\r\n");
+  EXPECT_FALSE(fs::exists(root / "SYSTEM" / "copy.txt"));
+  std::vector<std::string> left;
+  for (const auto& dir : {"Baks", "SYSTEM"}) {
+    for (const auto& e : fs::directory_iterator(root / dir)) left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"backup.bk", "initTAPR.tnc", "keep.bk"}));
+}
+
+TEST_F(StationFiles, AReadOnlyDirectoryKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  Touch("Baks/keep.bk", "old");
+  fs::permissions(root / "Baks", fs::perms::owner_write, fs::perm_options::remove);
+  TextWriter w(root / "Baks" / "keep.bk");
+  EXPECT_FALSE(w.IsOpen());
+  w.WriteLine("new");
+  EXPECT_FALSE(w.Close());
+  EXPECT_EQ(w.Error(), EACCES);
+  fs::permissions(root / "Baks", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Read("Baks/keep.bk"), "old");
+}
+
+TEST_F(StationFiles, ListingSkipsHiddenTemporaryFiles) {
+  Touch("Baks/.backup.bk.Ab12Cd", "partial");
+  EXPECT_EQ(StationDir(root).List("BAKS\\*.*"), (std::vector<std::string>{"backup.bk"}));
 }
 
 }  // namespace
