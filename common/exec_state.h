@@ -21,6 +21,7 @@ struct ExecState {
   std::string ErrorSite;
   std::string FileName;
   std::string SaveName;           // proposed backup name: the last frequency file loaded
+  bool QuitSaveDone = false;      // the backup of the quit is written
   int HookedIndex = -1;
 
   bool MapStale = true;

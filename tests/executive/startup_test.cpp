@@ -201,13 +201,13 @@ TEST_F(LoopTest, QuitNeedsASecondQ) {
   MainLoopPass(k());
   EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
-  Keys("Qq");
+  Keys("Qq\r");  // Enter keeps the proposed backup name
   MainLoopPass(k());
   EXPECT_TRUE(k().con.QuitRequested);
 }
 
 TEST_F(LoopTest, QuitWarnsWhenTheTncRestoreFileIsMissing) {
-  Keys("qq");
+  Keys("qq\r");
   MainLoopPass(k());
   EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
