@@ -1,5 +1,8 @@
 // The configuration file: name and switches, the round trip, the exact
 // text of its lines and the reading rules.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <vector>
 
 #include "common/console.h"
@@ -351,6 +354,25 @@ TEST_F(ConfigTest, SaveWithAnEmptyAnswerWritesKiv) {
   SaveConfig(k());
   EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.KIV");
   EXPECT_TRUE(std::filesystem::exists(dir() / "CFIG73c.KIV"));
+}
+
+// A configuration that cannot be written (here: the file-size limit a
+// full disk also hits) leaves the old file and goes on with a note.
+TEST_F(ConfigTest, AFailedSaveKeepsTheOldFile) {
+  WriteFile("CFIG73c.KIV", "old settings\r\n");
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* old = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = WriteConfigFile(k(), "\\CFIG73c.KIV");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile("CFIG73c.KIV"), "old settings\r\n");
+  EXPECT_EQ(k().exec.ErrorCode, 61);
+  EXPECT_NE(Row(1).find("-DiskFull"), std::string::npos) << Row(1);
 }
 
 TEST_F(ConfigTest, SaveDoesNothingAfterAnError) {
