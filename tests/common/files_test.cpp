@@ -1,14 +1,13 @@
 #include "common/platform/files.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -250,23 +249,19 @@ TEST_F(StationFiles, AppendKeepsTheFileAndFailuresAreReported) {
 TEST_F(StationFiles, AFailedWriteKeepsTheOldFile) {
   Touch("Baks/keep.bk", "old contents\r\n");
   Touch("big.src", std::string(100000, 'y'));
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  for (bool append : {false, true}) {
-    TextWriter w(root / "Baks" / "keep.bk", append);
-    ASSERT_TRUE(w.IsOpen());
-    w.WriteLine(std::string(100000, 'x'));
-    EXPECT_FALSE(w.Close()) << append;
-    EXPECT_EQ(w.Error(), EFBIG) << append;
-  }
   int error = 0;
-  EXPECT_FALSE(CopyFileWhole(root / "big.src", root / "SYSTEM" / "copy.txt", &error));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool copied = true;
+  test::WithFileSizeLimit(4096, [&] {
+    for (bool append : {false, true}) {
+      TextWriter w(root / "Baks" / "keep.bk", append);
+      ASSERT_TRUE(w.IsOpen());
+      w.WriteLine(std::string(100000, 'x'));
+      EXPECT_FALSE(w.Close()) << append;
+      EXPECT_EQ(w.Error(), EFBIG) << append;
+    }
+    copied = CopyFileWhole(root / "big.src", root / "SYSTEM" / "copy.txt", &error);
+  });
+  EXPECT_FALSE(copied);
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(Read("Baks/keep.bk"), "old contents\r\n");
   EXPECT_FALSE(fs::exists(root / "SYSTEM" / "copy.txt"));

@@ -1,8 +1,5 @@
 // The configuration file: name and switches, the round trip, the exact
 // text of its lines and the reading rules.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <vector>
 
 #include "common/console.h"
@@ -10,6 +7,7 @@
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "stations/tables.h"
 
 namespace kv::test {
@@ -360,15 +358,7 @@ TEST_F(ConfigTest, SaveWithAnEmptyAnswerWritesKiv) {
 // full disk also hits) leaves the old file and goes on with a note.
 TEST_F(ConfigTest, AFailedSaveKeepsTheOldFile) {
   WriteFile("CFIG73c.KIV", "old settings\r\n");
-  struct rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto* old = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = WriteConfigFile(k(), "\\CFIG73c.KIV");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old);
+  const bool ok = WithFileSizeLimit(64, [&] { return WriteConfigFile(k(), "\\CFIG73c.KIV"); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile("CFIG73c.KIV"), "old settings\r\n");
   EXPECT_EQ(k().exec.ErrorCode, 61);

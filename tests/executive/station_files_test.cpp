@@ -1,8 +1,5 @@
 #include "executive/station_files.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -11,6 +8,7 @@
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "tests/executive/fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace kv {
 namespace {
@@ -325,15 +323,7 @@ TEST_F(StationFilesTest, AFailedSaveKeepsTheOldFile) {
   fs::create_directories(dir() / "BAKS");
   WriteFile("BAKS/BACKUP.BK", "old backup\r\n");
   for (int i = 0; i < 300; ++i) k().st.AllLog[1] += "x";  // a bigger file
-  struct rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto* old = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = SaveBackup(k(), "BAKS\\BACKUP.BK");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old);
+  const bool ok = test::WithFileSizeLimit(512, [&] { return SaveBackup(k(), "BAKS\\BACKUP.BK"); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile("BAKS/BACKUP.BK"), "old backup\r\n");
   EXPECT_NE(Row(1).find("BAKS\\BACKUP.BK-DiskFull"), std::string::npos) << Row(1);
