@@ -26,6 +26,7 @@ constexpr int BadFileName = 64;
 constexpr int CommOverflow = 69;
 constexpr int NoAccess = 75;
 constexpr int PathNotFound = 76;
+constexpr int Internal = 51;  // a failure inside the program itself
 }  // namespace err
 
 // Where the handler records an error: the error fields of the program's

@@ -3,9 +3,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/platform/tncsim/unit_player.h"
@@ -108,8 +111,18 @@ int Run(Options o) {
   }
   // Typed-ahead keys were flushed; the scripts are meant for the program.
   for (const std::string& script : scripts) keyboard.PushScript(script);
-  FinishStartUp(k);
-  RunMainLoop(k);
+  // Failures are reported where they happen; what still escapes is an
+  // error no code expects, shown on the diagnostic screen.
+  try {
+    FinishStartUp(k);
+    RunMainLoop(k);
+  } catch (const std::bad_alloc&) {
+    FatalError(k, err::OutOfMemory);
+    return 1;
+  } catch (const std::exception&) {
+    FatalError(k, err::Internal);
+    return 1;
+  }
 
   return WriteRunOutputs(o, screen, k.con.Rows, "kivo");
 }
