@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/errors.h"
 #include "common/pages.h"
 #include "common/platform/screen.h"
 
@@ -19,6 +20,8 @@ struct ExecState {
   int ErrorCode = 0;
   std::string ErrorSite;
   std::string FileName;
+  std::string SaveName;           // proposed backup name: the last frequency file loaded
+  bool QuitSaveDone = false;      // the backup of the quit is written
   int HookedIndex = -1;
 
   bool MapStale = true;
@@ -55,5 +58,8 @@ struct ExecState {
   float NetPeriod = 0;             // net control cycle period (s)
   double NetCycleTime = 0;         // when the last net-control cycle ran
 };
+
+// The error fields the error handler records into.
+inline ErrorFields ErrorFieldsOf(ExecState& e) { return {e.ErrorCode, e.ErrorSite, e.FileName, e.LineBuffer}; }
 
 }  // namespace kv

@@ -80,9 +80,12 @@ bool PrepareStationDir(const fs::path& home, const fs::path& bundled, std::strin
     if (entry.path().filename() == ".keep" || !entry.is_regular_file(fe)) continue;
     if (fs::exists(fs::symlink_status(target, fe))) continue;  // the user's own file stays
     fs::create_directories(target.parent_path(), fe);
-    fs::copy_file(entry.path(), target, fs::copy_options::none, fe);
-    // A file that appeared meanwhile is the user's too.
-    if (fe && fe != std::errc::file_exists) Note(error, ok, "cannot copy " + rel.string() + ": " + fe.message());
+    // Copied whole or not at all: a full disk must not leave a truncated
+    // file that a later start would take for the user's own.
+    int copyError = 0;
+    if (!CopyFileWhole(entry.path(), target, &copyError)) {
+      Note(error, ok, "cannot copy " + rel.string() + ": " + std::generic_category().message(copyError));
+    }
   }
   return ok;
 }

@@ -59,11 +59,8 @@ void SaveConfig(Kivo& k) {
   s.Print(" Saving Config to " + e.ConfigFile + "...");
   e.FileName = e.ConfigFile;
   if (!WriteConfigFile(k, e.ConfigFile)) {
-    // Disk or directory trouble: reported like any file error; the
-    // settings in memory stay as they are.
-    e.ErrorCode = 75;
-    StatusField(k.con, " ERR 75 " + RTrim(e.ConfigFile), kLightRed);
-    Beep(k.con, Alert::Warning);
+    // Disk or directory trouble went to the error handler; the old file
+    // and the settings in memory stay as they are.
     return;
   }
   k.map.StartView = MapView{k.map.ViewLat, k.map.ViewLon, k.map.ViewRange};

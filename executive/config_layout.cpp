@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/errors.h"
 #include "common/platform/files.h"
 #include "common/program.h"
 #include "common/text.h"
@@ -368,8 +369,7 @@ bool LoadConfigFile(Kivo& k) {
 }
 
 bool WriteConfigFile(Kivo& k, const std::string& dosName) {
-  TextWriter out;
-  if (!out.Open(ConfigPath(k, dosName))) return false;
+  TextWriter out(ConfigPath(k, dosName));
   for (const ConfigLine& l : Layout()) {
     std::vector<TextWriter::Item> values;
     for (const ConfigItem& item : l.items) values.push_back(item.write(k));
@@ -386,7 +386,9 @@ bool WriteConfigFile(Kivo& k, const std::string& dosName) {
         break;
     }
   }
-  return out.Close();
+  if (out.Close()) return true;
+  ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, out.Error(), true);
+  return false;
 }
 
 }  // namespace kv

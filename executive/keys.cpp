@@ -12,6 +12,7 @@
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
+#include "executive/station_files.h"
 #include "executive/station_keys.h"
 #include "map/render.h"
 #include "navigation/gps.h"
@@ -205,6 +206,8 @@ void QuitCommand(Kivo& k) {
   if (Upper(answer) == "Q") {
     // The beacon question is asked while the program still waits for keys.
     RestoreTnc(k);
+    // The save name is asked while keys are still read.
+    SaveBackupAtQuit(k);
     k.con.QuitRequested = true;
     return;
   }

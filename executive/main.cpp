@@ -1,10 +1,14 @@
 // KIVO: the station display.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/platform/kiss_port.h"
 #include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
@@ -124,8 +128,18 @@ int Run(Options o) {
   }
   // Typed-ahead keys were flushed; the scripts are meant for the program.
   for (const std::string& script : scripts) keyboard.PushScript(script);
-  FinishStartUp(k);
-  RunMainLoop(k);
+  // Failures are reported where they happen; what still escapes is an
+  // error no code expects, shown on the diagnostic screen.
+  try {
+    FinishStartUp(k);
+    RunMainLoop(k);
+  } catch (const std::bad_alloc&) {
+    FatalError(k, err::OutOfMemory);
+    return 1;
+  } catch (const std::exception&) {
+    FatalError(k, err::Internal);
+    return 1;
+  }
 
   return WriteRunOutputs(o, screen, k.con.Rows, "kivo");
 }
@@ -133,6 +147,9 @@ int Run(Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with an error the program reports,
+  // instead of ending it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;

@@ -2,8 +2,10 @@
 #include "executive/main_loop.h"
 
 #include <cmath>
+#include <vector>
 
 #include "common/console.h"
+#include "common/errors.h"
 #include "common/program.h"
 #include "executive/housekeeping.h"
 #include "executive/keys.h"
@@ -51,6 +53,17 @@ void EndProgram(Kivo& k) {
   // timed run restores it with the default beacon.
   RestoreTnc(k, false);
   SaveBackupAtQuit(k);
+}
+
+void FatalError(Kivo& k, int number) {
+  const StationTables& t = k.st;
+  ExecState& e = k.exec;
+  e.ErrorCode = number;
+  TextPage(k.con);
+  const std::vector<double> work{static_cast<double>(t.PCount), static_cast<double>(t.LCount),
+                                 static_cast<double>(t.AllCount), static_cast<double>(t.HistCount),
+                                 static_cast<double>(t.HourSlot), static_cast<double>(t.TrafficPos)};
+  ShowFatalScreen(k.con, FatalScreenLines(ErrorFieldsOf(e), number, t.LM, t.PM, work, k.con.KeyCode));
 }
 
 void RunMainLoop(Kivo& k) {

@@ -12,5 +12,8 @@ void MainLoopPass(Kivo& k);
 void RunMainLoop(Kivo& k);
 // Restores the TNC and the port addresses and saves the backup.
 void EndProgram(Kivo& k);
+// An error no code expects: the diagnostic screen, a line of input, and
+// the program asked to end.
+void FatalError(Kivo& k, int number);
 
 }  // namespace kv

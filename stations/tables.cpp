@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "stations/record_files.h"
 #include "stations/record_layout.h"
 
 namespace kv {
@@ -247,22 +248,9 @@ void CheckHour(Kivo& k) {
 void LogHistory(Kivo& k, int index) {
   StationTables& t = k.st;
   if (index < 0 || index > t.PCount) return;
-  if (t.HistCount >= t.HistTop - 1) {
-    if (k.cfg.Logging) {
-      const std::string name = "TK" + t.ReceiveStamp + ".HST";
-      if (!k.con.Dozing) {
-        k.io.screen.Locate(k.con.Rows - 2, 25);
-        k.io.screen.Print(" Saving " + name);
-      }
-      TextWriter out(k.io.files.Resolve("HSTS\\" + name));
-      if (out.IsOpen()) {
-        for (int i = 1; i <= t.HistCount; ++i) out.WriteLine(RTrim(t.HistBuf[i]));
-      }
-    }
-    for (int i = 1; i <= t.PCount; ++i) t.HistBuf[i] = t.PList[i];
-    t.HistCount = t.PCount;
-    Beep(k.con, Alert::Done);
-  }
+  // A full buffer that could not be written keeps its track; the newest
+  // position waits for the next attempt.
+  if (t.HistCount >= t.HistTop - 1 && !SaveHistory(k, false)) return;
   t.HistCount += 1;
   t.HistBuf[t.HistCount] = t.PList[index];
 }

@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
 #include "common/text.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +124,8 @@ std::vector<std::string> StationDir::List(std::string_view dosPattern) const {
     std::error_code fec;
     if (!it->is_regular_file(fec)) continue;
     std::string name = it->path().filename().string();
+    // Hidden names are no DOS names: the writers' temporary files among them.
+    if (name.front() == '.') continue;
     if (WildcardMatch(pattern, name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), LessIgnoringCase);
@@ -248,20 +255,63 @@ bool TextReader::ReadNumber(double& value) {
 
 // --- TextWriter -----------------------------------------------------------
 
+void TextWriter::Fail(int error) {
+  if (good_) error_ = error ? error : EIO;
+  good_ = false;
+}
+
 bool TextWriter::Open(const fs::path& path, bool append) {
   Close();
   good_ = true;
-  file_ = std::fopen(path.c_str(), append ? "abe" : "wbe");  // e: not inherited by a started shell
-  if (!file_) good_ = false;
-  return file_ != nullptr;
+  error_ = 0;
+  target_ = path;
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);  // not inherited by a started shell
+  if (fd < 0) {
+    Fail(errno);
+    return false;
+  }
+  temp_ = pattern;
+  // The new file keeps the old one's permissions; a new file gets the usual ones.
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    Fail(errno);
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  if (append && exists) {
+    std::FILE* in = std::fopen(path.c_str(), "rbe");
+    if (!in) {
+      // An old file that cannot be read would be lost by the rename.
+      Fail(errno);
+      Discard();
+      return false;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+      if (std::fwrite(buf, 1, n, file_) != n) {
+        Fail(errno);
+        break;
+      }
+    }
+    if (std::ferror(in)) Fail(EIO);
+    std::fclose(in);
+  }
+  return true;
 }
 
 void TextWriter::Write(std::string_view text) {
   if (!file_) {
-    good_ = false;
+    Fail(EBADF);
     return;
   }
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) good_ = false;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -291,13 +341,47 @@ void TextWriter::PrintItems(const std::vector<Item>& items) {
 }
 
 bool TextWriter::Close() {
-  if (file_) {
-    if (std::fflush(file_) != 0) good_ = false;
-    if (std::ferror(file_)) good_ = false;
-    if (std::fclose(file_) != 0) good_ = false;
-    file_ = nullptr;
-  }
+  if (!file_) return good_;
+  if (std::fflush(file_) != 0) Fail(errno);
+  if (std::ferror(file_)) Fail(errno);
+  if (good_ && ::fsync(fileno(file_)) != 0 && errno != EINVAL) Fail(errno);
+  if (std::fclose(file_) != 0) Fail(errno);
+  file_ = nullptr;
+  if (good_ && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (!good_) ::unlink(temp_.c_str());
+  temp_.clear();
   return good_;
+}
+
+void TextWriter::Discard() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  if (good_) Fail(ECANCELED);
+}
+
+bool CopyFileWhole(const fs::path& from, const fs::path& to, int* error) {
+  std::FILE* in = std::fopen(from.c_str(), "rbe");
+  if (!in) {
+    if (error) *error = errno;
+    return false;
+  }
+  TextWriter out(to);
+  char buf[65536];
+  size_t n;
+  while (out.Good() && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write(std::string_view(buf, n));
+  const bool readOk = !std::ferror(in);
+  std::fclose(in);
+  if (!readOk) {
+    out.Discard();
+    if (error) *error = EIO;
+    return false;
+  }
+  const bool ok = out.Close();
+  if (!ok && error) *error = out.Error();
+  return ok;
 }
 
 }  // namespace kv

@@ -83,6 +83,13 @@ class TextReader {
 };
 
 // A text file written by line, by quoted items or in print form.
+//
+// Nothing already on disk is lost by a failed write: the text goes to a
+// temporary file in the same directory, which replaces the old file only
+// when every write, the flush to disk and the close succeeded. Append mode
+// starts the temporary file with a copy of the old one. A write that fails
+// (full disk, file-size limit, read-only directory) leaves the old file as
+// it was; Error() then tells why.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -114,16 +121,29 @@ class TextWriter {
   void PrintItems(const std::vector<Item>& items);
   // Raw text, no line end.
   void Write(std::string_view text);
-  // false when any write failed.
+  // Commits the file: false when any write failed or the old file could
+  // not be replaced (it is then unchanged).
   bool Close();
+  // Drops what was written; the old file stays.
+  void Discard();
   bool Good() const { return good_; }
+  // The system error of the first failure (0 when none).
+  int Error() const { return error_; }
   ~TextWriter() { Close(); }
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
  private:
+  void Fail(int error);
   std::FILE* file_ = nullptr;
   bool good_ = true;
+  int error_ = 0;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
 };
+
+// Copies a file by the same rule: the copy appears complete or not at all.
+// false (and the system error in *error) when it could not be made.
+bool CopyFileWhole(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
 
 }  // namespace kv

@@ -55,6 +55,7 @@ int Spawn(const std::vector<std::string>& argv, const std::string& directory) {
 class SystemShell : public Shell {
  public:
   int Run(const std::vector<std::string>& argv) override { return Spawn(argv, ""); }
+  bool HasTerminal() const override { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
   int Interactive(const std::string& directory) override {
     const char* sh = std::getenv("SHELL");
     return Spawn({sh && *sh ? sh : "/bin/sh"}, directory);

@@ -13,6 +13,9 @@ class Shell {
   // Runs a program with its arguments (no shell parsing); returns its exit
   // status, -1 when it could not start.
   virtual int Run(const std::vector<std::string>& argv) = 0;
+  // Whether the program was started from a terminal an interactive shell
+  // can use.
+  virtual bool HasTerminal() const { return true; }
   // An interactive shell ($SHELL, else /bin/sh) in the station directory.
   virtual int Interactive(const std::string& directory) = 0;
 };
@@ -26,11 +29,13 @@ class RecordingShell : public Shell {
     runs.push_back(argv);
     return 0;
   }
+  bool HasTerminal() const override { return terminal; }
   int Interactive(const std::string& directory) override {
     runs.push_back({"<shell>", directory});
     return 0;
   }
   std::vector<std::vector<std::string>> runs;
+  bool terminal = true;
 };
 
 }  // namespace kv

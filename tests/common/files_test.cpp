@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -238,12 +242,53 @@ TEST_F(StationFiles, AppendKeepsTheFileAndFailuresAreReported) {
   EXPECT_FALSE(bad.IsOpen());
   bad.WriteLine("lost");
   EXPECT_FALSE(bad.Close());
-  if (fs::exists("/dev/full")) {
-    TextWriter full("/dev/full");
-    ASSERT_TRUE(full.IsOpen());
-    full.WriteLine(std::string(100000, 'x'));
-    EXPECT_FALSE(full.Close());
+}
+
+// A write that cannot finish (here: the file-size limit a full disk would
+// also hit) leaves the old file as it was and no temporary file behind.
+TEST_F(StationFiles, AFailedWriteKeepsTheOldFile) {
+  Touch("Baks/keep.bk", "old contents\r\n");
+  Touch("big.src", std::string(100000, 'y'));
+  int error = 0;
+  bool copied = true;
+  test::WithFileSizeLimit(4096, [&] {
+    for (bool append : {false, true}) {
+      TextWriter w(root / "Baks" / "keep.bk", append);
+      ASSERT_TRUE(w.IsOpen());
+      w.WriteLine(std::string(100000, 'x'));
+      EXPECT_FALSE(w.Close()) << append;
+      EXPECT_EQ(w.Error(), EFBIG) << append;
+    }
+    copied = CopyFileWhole(root / "big.src", root / "SYSTEM" / "copy.txt", &error);
+  });
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(Read("Baks/keep.bk"), "old contents\r\n");
+  EXPECT_FALSE(fs::exists(root / "SYSTEM" / "copy.txt"));
+  std::vector<std::string> left;
+  for (const auto& dir : {"Baks", "SYSTEM"}) {
+    for (const auto& e : fs::directory_iterator(root / dir)) left.push_back(e.path().filename().string());
   }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"backup.bk", "initTAPR.tnc", "keep.bk"}));
+}
+
+TEST_F(StationFiles, AReadOnlyDirectoryKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  Touch("Baks/keep.bk", "old");
+  fs::permissions(root / "Baks", fs::perms::owner_write, fs::perm_options::remove);
+  TextWriter w(root / "Baks" / "keep.bk");
+  EXPECT_FALSE(w.IsOpen());
+  w.WriteLine("new");
+  EXPECT_FALSE(w.Close());
+  EXPECT_EQ(w.Error(), EACCES);
+  fs::permissions(root / "Baks", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Read("Baks/keep.bk"), "old");
+}
+
+TEST_F(StationFiles, ListingSkipsHiddenTemporaryFiles) {
+  Touch("Baks/.backup.bk.Ab12Cd", "partial");
+  EXPECT_EQ(StationDir(root).List("BAKS\\*.*"), (std::vector<std::string>{"backup.bk"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "stations/tables.h"
 
 namespace kv::test {
@@ -351,6 +352,17 @@ TEST_F(ConfigTest, SaveWithAnEmptyAnswerWritesKiv) {
   SaveConfig(k());
   EXPECT_EQ(k().exec.ConfigFile, "\\CFIG73c.KIV");
   EXPECT_TRUE(std::filesystem::exists(dir() / "CFIG73c.KIV"));
+}
+
+// A configuration that cannot be written (here: the file-size limit a
+// full disk also hits) leaves the old file and goes on with a note.
+TEST_F(ConfigTest, AFailedSaveKeepsTheOldFile) {
+  WriteFile("CFIG73c.KIV", "old settings\r\n");
+  const bool ok = WithFileSizeLimit(64, [&] { return WriteConfigFile(k(), "\\CFIG73c.KIV"); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile("CFIG73c.KIV"), "old settings\r\n");
+  EXPECT_EQ(k().exec.ErrorCode, 61);
+  EXPECT_NE(Row(1).find("-DiskFull"), std::string::npos) << Row(1);
 }
 
 TEST_F(ConfigTest, SaveDoesNothingAfterAnError) {

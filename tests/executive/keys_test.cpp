@@ -362,8 +362,11 @@ TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
   EXPECT_EQ(RTrim(Row(10)), " Hit RETURN to go back to program.  Hit Q to quit..");
   EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
-  Press("qq");
+  // The quit saves the station picture under the name the operator gives.
+  k().io.files.MakeDir("BAKS");
+  Press("qq\r");
   EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_TRUE(k().io.files.Exists("BAKS\\BACKUP.BK"));
 }
 
 TEST_F(KeysTest, QuitRestoresTheTncWithTheBeaconTheOperatorAsksFor) {
@@ -371,7 +374,7 @@ TEST_F(KeysTest, QuitRestoresTheTncWithTheBeaconTheOperatorAsksFor) {
   auto port = std::make_unique<ScriptedPort>("tnc");
   ScriptedPort& tnc = *port;
   k().radio.Tnc = std::move(port);
-  Press("qq30\r");
+  Press("qq30\r\r");
   EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_EQ(tnc.written, "\x03" "B E 30\rECHO ON\rAUTOLF ON\r");
 }

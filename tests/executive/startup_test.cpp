@@ -196,18 +196,31 @@ class LoopTest : public StartupTest {
   }
 };
 
+TEST_F(LoopTest, AnUnexpectedErrorShowsTheDiagnosticScreen) {
+  k().exec.LineBuffer = "W1AW>APRS:!bad";
+  Keys("\r");
+  FatalError(k(), 61);
+  EXPECT_TRUE(k().con.QuitRequested);
+  std::string screen;
+  for (int r = 1; r <= k().con.Rows; ++r) screen += RTrim(Row(r)) + "\n";
+  EXPECT_NE(screen.find("***\nLM,PM:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("A$\nW1AW>APRS:!bad\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("OOOPS! ERR number 61  Hit ENTER to return to DOS"), std::string::npos) << screen;
+  EXPECT_EQ(tp().keyboard.Pending(), 0u);
+}
+
 TEST_F(LoopTest, QuitNeedsASecondQ) {
   Keys("qx");
   MainLoopPass(k());
   EXPECT_FALSE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Left(Row(23), 79)), " KIVO HAS RESUMED PROCESSING... Enter next KIVO command...");
-  Keys("Qq");
+  Keys("Qq\r");  // Enter keeps the proposed backup name
   MainLoopPass(k());
   EXPECT_TRUE(k().con.QuitRequested);
 }
 
 TEST_F(LoopTest, QuitWarnsWhenTheTncRestoreFileIsMissing) {
-  Keys("qq");
+  Keys("qq\r");
   MainLoopPass(k());
   EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_EQ(RTrim(Row(21)), "File SYSTEM\\RESTORE.TNC not found!...");

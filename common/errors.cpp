@@ -1,0 +1,140 @@
+#include "common/errors.h"
+
+#include <cerrno>
+
+#include "common/text.h"
+
+namespace kv {
+
+namespace {
+
+// Notes are printed after the status field of the top row.
+constexpr int kNoteRow = 1;
+constexpr int kNoteColumn = 52;
+
+void Note(Console& c, const std::string& text) {
+  c.io.screen.Locate(kNoteRow, kNoteColumn);
+  c.io.screen.Print(text);
+}
+
+}  // namespace
+
+ErrorAction ReportError(Console& c, ErrorFields e, int number, bool gpsOwnPort) {
+  e.code = number;
+  switch (number) {
+    case err::IoGlitch:
+      Note(c, "  I/O-glitch-");
+      return ErrorAction::Retry;
+    case err::CommOverflow:
+      if (!gpsOwnPort) Note(c, " Comm-buffer-overflow");
+      if (e.site == "TNCcomms") {
+        e.site.clear();
+        return ErrorAction::Continue;
+      }
+      return ErrorAction::Retry;
+    default:
+      break;
+  }
+  Beep(c, Alert::Error);
+  switch (number) {
+    case err::FileNotFound:
+      Note(c, e.fileName + "-NotFound");
+      return ErrorAction::Continue;
+    case err::BadFileNumber:
+      Note(c, e.fileName + "-Bad#");
+      return ErrorAction::Continue;
+    case err::BadFileName:
+      Note(c, e.fileName + "-BadName");
+      return ErrorAction::Continue;
+    case err::PastEnd:
+      return ErrorAction::Continue;
+    case err::PathNotFound:
+      Note(c, "ERROR! Check your KIVO SUBDIRECTORIES");
+      return ErrorAction::Continue;
+    // A full disk, a file-size limit or a refused write loses nothing (the
+    // writers keep the old file), so the program goes on.
+    case err::DiskFull:
+      Note(c, e.fileName + "-DiskFull");
+      return ErrorAction::Continue;
+    case err::NoAccess:
+      Note(c, e.fileName + "-NoAccess");
+      return ErrorAction::Continue;
+    case err::Syntax:
+      Note(c, "SYNTAX-error");
+      return ErrorAction::Fatal;
+    default:
+      return ErrorAction::Fatal;
+  }
+}
+
+int FileErrorNumber(int systemError, bool writing) {
+  switch (systemError) {
+    case 0:
+      return 0;
+    case ENOENT:
+      // A file to read is missing; a file to write misses its directory.
+      return writing ? err::PathNotFound : err::FileNotFound;
+    case ENOTDIR:
+      return err::PathNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+      return err::BadFileName;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return err::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return err::NoAccess;
+    case EBADF:
+      return err::BadFileNumber;
+    default:
+      return err::IoGlitch;
+  }
+}
+
+ErrorAction ReportFileError(Console& c, ErrorFields e, const std::string& fileName, int systemError,
+                            bool writing) {
+  e.fileName = fileName;
+  const int number = FileErrorNumber(systemError, writing);
+  if (number == 0) return ErrorAction::Continue;
+  // A file operation is not repeated: a device error is shown and the
+  // routine goes on with ErrorCode set.
+  if (number == err::IoGlitch) {
+    ReportError(c, e, number);
+    Beep(c, Alert::Error);
+    return ErrorAction::Continue;
+  }
+  return ReportError(c, e, number);
+}
+
+std::vector<std::string> FatalScreenLines(ErrorFields e, int number, int lm, int pm,
+                                          const std::vector<double>& work, const std::string& lastAnswer) {
+  std::vector<std::string> lines{"", "***"};
+  if (number == err::OutOfMemory) {
+    lines.push_back("OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");
+  } else {
+    lines.push_back("LM,PM: " + NumTextTrim(lm) + " " + NumTextTrim(pm));
+    std::string w = "a,I,J,K,fdx,LDx:";
+    for (double v : work) w += " " + NumTextTrim(v);
+    lines.push_back(w);
+    lines.push_back("A$");
+    lines.push_back(e.lineBuffer);
+    lines.push_back("c$ " + lastAnswer);
+    lines.push_back("ES$ " + e.site);
+  }
+  lines.push_back("OOOPS! ERR number " + NumTextTrim(number) + "  Hit ENTER to return to DOS");
+  return lines;
+}
+
+void ShowFatalScreen(Console& c, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    c.io.screen.PrintLine(line);
+  }
+  ReadAnswer(c);
+  c.QuitRequested = true;
+}
+
+}  // namespace kv
