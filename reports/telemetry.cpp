@@ -123,7 +123,10 @@ void TelemetryPage(Kivo& k) {
   const int bottom = RowTop(k.con, k.con.Rows + 1) - 1;
   s.Box(0, 0, 639, bottom, kMagenta);
   s.Box(3, 3, 636, bottom - 3, kYellow);
-  const TelemetryDefs defs = TelemetryDefinitions(k.st.TrafficRing, {});
+  // The station's own definitions are its outgoing message lines.
+  std::vector<std::string> own;
+  for (const auto& line : k.proto.Outgoing) own.push_back(line.text);
+  const TelemetryDefs defs = TelemetryDefinitions(k.st.TrafficRing, own);
   const std::vector<std::string> rows = TelemetryRows(defs, k.st.AllLog, k.st.AllCount);
   s.Locate(2, 3);
   s.Print(Left(rows[0], 77));

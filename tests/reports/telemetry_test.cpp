@@ -96,5 +96,12 @@ TEST_F(TelemetryPageTest, ThePageAndItsRefreshWhenASampleArrives) {
   EXPECT_TRUE(MatchesScreenText(tp().screen, 1, 9, "telemetry_page.txt"));
 }
 
+TEST_F(TelemetryPageTest, TheOwnOutgoingDefinitionsNameThePage) {
+  k().proto.Outgoing = {{"To N0CALL   :BITS.11111,Own sensors{3", 0, 8}};
+  TelemetryPage(k());
+  EXPECT_NE(tp().screen.TextRow(2).find("KIVO TELEMETRY FOR Own sensors"), std::string::npos)
+      << tp().screen.TextRow(2);
+}
+
 }  // namespace
 }  // namespace kv::test
