@@ -34,7 +34,7 @@ std::vector<RoundTrip> RoundTrips() {
   const std::string fend(1, static_cast<char>(kFend)), fesc(1, static_cast<char>(kFesc));
   return {
       {"no path", {A("KIVO"), A("N0CALL"), {}, kAx25UiControl, kAx25NoLayer3, ">status"}},
-      {"one digi", {A("APRS"), A("N0ABC", 9), {A("RELAY")}, kAx25UiControl, kAx25NoLayer3, "!4000.00N/07500.00W-"}},
+      {"one digi", {A("KIVO"), A("N0ABC", 9), {A("RELAY")}, kAx25UiControl, kAx25NoLayer3, "!4000.00N/07500.00W-"}},
       {"eight digis, some repeated",
        {A("CQ", 15), A("A"), {A("D1", 1, true), A("D2", 2, true), A("D3", 3), A("D4", 4), A("D5", 5), A("D6", 6),
                               A("D7", 7), A("WIDE", 15)}, kAx25UiControl, kAx25NoLayer3, "x"}},
@@ -83,7 +83,7 @@ TEST(Ax25, MonitorLinesReadBackIntoTheSameFrame) {
     const char* shown;  // how the frame read from line is shown again
   } cases[] = {
       {"N0ABC>KIVO:>status", "N0ABC>KIVO:>status"},
-      {"N0ABC-9>APRS,RELAY*,WIDE:!pos", "N0ABC-9>APRS,RELAY*,WIDE:!pos"},
+      {"N0ABC-9>KIVO,RELAY*,WIDE:!pos", "N0ABC-9>KIVO,RELAY*,WIDE:!pos"},
       {"n0abc>kivo,d1,d2*,d3:lower case", "N0ABC>KIVO,D1,D2*,D3:lower case"},
       {"N0ABC-0>KIVO-15,WIDE2-1:ssid", "N0ABC>KIVO-15,WIDE2-1:ssid"},
       {"N0ABC>KIVO::colons:in:info", "N0ABC>KIVO::colons:in:info"},

@@ -89,14 +89,14 @@ TEST_F(ErrorHandler, FileFailuresByTheirSystemError) {
 }
 
 TEST_F(ErrorHandler, TheFatalScreen) {
-  f.lineBuffer = "N0CALL>APRS:!garbage";
+  f.lineBuffer = "N0CALL>KIVO:!garbage";
   f.site = "TNCcomms";
   auto lines = FatalScreenLines(e, err::DiskFull, 3, 4, {1, 2, 3, 4, 5, 6}, "W1AW");
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], "***");
   EXPECT_EQ(lines[2], "LM,PM: 3 4");
   EXPECT_EQ(lines[3], "a,I,J,K,fdx,LDx: 1 2 3 4 5 6");
-  EXPECT_EQ(lines[5], "N0CALL>APRS:!garbage");
+  EXPECT_EQ(lines[5], "N0CALL>KIVO:!garbage");
   EXPECT_EQ(lines.back(), "OOOPS! ERR number 61  Hit ENTER to return to DOS");
   lines = FatalScreenLines(e, err::OutOfMemory, 0, 0, {}, "");
   EXPECT_EQ(lines[2], "OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");

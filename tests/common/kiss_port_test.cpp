@@ -131,7 +131,7 @@ TEST_F(KissPortTest, EachConverseLineIsOneUiFrameOnTheUnprotoPath) {
 TEST_F(KissPortTest, UiFramesHeardBecomeMonitorLines) {
   Open();
   SetUp("KIVO");
-  link_->Feed(KissOf("N0AAA-7>APRS,RELAY,WIDE*:!4000.00N/07500.00W>mobile"));
+  link_->Feed(KissOf("N0AAA-7>KIVO,RELAY,WIDE*:!4000.00N/07500.00W>mobile"));
   link_->Feed(KissOf("N0BBB>KIVO:>on another port", 1));
   // Not AX.25 at all, and an I frame: neither is monitored.
   link_->Feed(KissFrame("garbage that is no frame"));
@@ -139,7 +139,7 @@ TEST_F(KissPortTest, UiFramesHeardBecomeMonitorLines) {
   ASSERT_TRUE(EncodeAx25({{"N0CCC", 0, false}, {"N0DDD", 0, false}, {}, 0x00, 0xF0, "connected"}, iframe));
   link_->Feed(KissFrame(iframe));
   link_->Feed(KissOf("N0EEE>KIVO:>last"));
-  EXPECT_EQ(Host(), "N0AAA-7>APRS,RELAY,WIDE*:!4000.00N/07500.00W>mobile\r\nN0EEE>KIVO:>last\r\n");
+  EXPECT_EQ(Host(), "N0AAA-7>KIVO,RELAY,WIDE*:!4000.00N/07500.00W>mobile\r\nN0EEE>KIVO:>last\r\n");
   EXPECT_EQ(port_->Counts().heard, 2);
   EXPECT_EQ(port_->Counts().corrupt, 1);
   EXPECT_EQ(port_->Counts().notUi, 1);

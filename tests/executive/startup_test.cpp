@@ -197,14 +197,14 @@ class LoopTest : public StartupTest {
 };
 
 TEST_F(LoopTest, AnUnexpectedErrorShowsTheDiagnosticScreen) {
-  k().exec.LineBuffer = "W1AW>APRS:!bad";
+  k().exec.LineBuffer = "W1AW>KIVO:!bad";
   Keys("\r");
   FatalError(k(), 61);
   EXPECT_TRUE(k().con.QuitRequested);
   std::string screen;
   for (int r = 1; r <= k().con.Rows; ++r) screen += RTrim(Row(r)) + "\n";
   EXPECT_NE(screen.find("***\nLM,PM:"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("A$\nW1AW>APRS:!bad\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("A$\nW1AW>KIVO:!bad\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("OOOPS! ERR number 61  Hit ENTER to return to DOS"), std::string::npos) << screen;
   EXPECT_EQ(tp().keyboard.Pending(), 0u);
 }

@@ -39,8 +39,8 @@ class StationFilesTest : public test::ExecTest {
     t.LList[1] = Pad("W1AW      211520 hello, with a comma", kLRecordWidth);
     t.LList[2] = Pad("K2XY-9    211522 mobile", kLRecordWidth);
     t.AllCount = 2;
-    t.AllLog[1] = Pad("W1AW>APRS:first", kLRecordWidth);
-    t.AllLog[2] = Pad("K2XY-9>APRS:second", kLRecordWidth);
+    t.AllLog[1] = Pad("W1AW>KIVO:first", kLRecordWidth);
+    t.AllLog[2] = Pad("K2XY-9>KIVO:second", kLRecordWidth);
     t.TrafficPos = 2;
     t.TrafficRing[1] = Pad("older traffic", kPRecordWidth);
     t.TrafficRing[2] = Pad("newest traffic", kPRecordWidth);
@@ -367,7 +367,7 @@ TEST_F(StationFilesTest, TheLogFile) {
   EXPECT_FALSE(AnyFile("LOGS"));
   ASSERT_TRUE(SaveLog(k(), true));
   const auto lines = Lines("LOGS/BL" + k().st.ReceiveStamp + ".LOG");
-  EXPECT_EQ(lines, (std::vector<std::string>{"W1AW>APRS:first", "K2XY-9>APRS:second"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"W1AW>KIVO:first", "K2XY-9>KIVO:second"}));
   EXPECT_EQ(k().st.AllSaveMark, k().st.AllLog[1]);
   k().cfg.DxMode = true;
   ASSERT_TRUE(SaveLog(k(), true));

@@ -8,12 +8,13 @@
   man_page_test.py --cases        the page writer on help texts made to trip it
 """
 
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WRITER = os.path.join(HERE, "..", "..", "packaging", "make-manpage.py")
@@ -76,10 +77,8 @@ CASES = {
 
 
 def load_writer():
-    spec = importlib.util.spec_from_file_location("make_manpage", WRITER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The writer's functions, run from its file as a script's globals.
+    return types.SimpleNamespace(**runpy.run_path(str(WRITER), run_name="make_manpage"))
 
 
 def paragraphs_of_help(help_text):
