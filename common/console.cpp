@@ -96,12 +96,6 @@ void NoticeField(Console& c, const std::string& text, int colour) {
   if (colour != kBlack) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
 }
 
-void MissingFileNote(Console& c, const std::string& fileName) {
-  PrintAt(c, 1, 52, fileName + "-NotFound");
-  Beep(c, Alert::Error);
-  Delay(c, 1);
-}
-
 void BottomLine(Console& c, const std::string& text, int colour) {
   const int row = c.Rows - 1;
   PrintAt(c, row, 1, Spaces(80));

@@ -68,9 +68,6 @@ void Beep(Console& c, Alert alert);
 void StatusField(Console& c, const std::string& text, int colour);
 void NoticeField(Console& c, const std::string& text, int colour);
 void BottomLine(Console& c, const std::string& text, int colour);
-// The note the error handler gives for a file that is not there: the
-// name + "-NotFound" at row 1, column 52, the error sound, a second's pause.
-void MissingFileNote(Console& c, const std::string& fileName);
 void InputRow(Console& c);
 // Asks question on the input row and reads a typed, upper-cased answer
 // (only shows the question when answer is "X" on entry).

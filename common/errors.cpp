@@ -110,6 +110,10 @@ ErrorAction ReportFileError(Console& c, ErrorFields e, const std::string& fileNa
   return ReportError(c, e, number);
 }
 
+ErrorAction ReportMissingFile(Console& c, ErrorFields e, const std::string& fileName) {
+  return ReportFileError(c, e, fileName, ENOENT, false);
+}
+
 std::vector<std::string> FatalScreenLines(ErrorFields e, int number, int lm, int pm,
                                           const std::vector<double>& work, const std::string& lastAnswer) {
   std::vector<std::string> lines{"", "***"};

@@ -58,6 +58,9 @@ int FileErrorNumber(int systemError, bool writing);
 // Reports a failed file operation on fileName (shown in its note).
 ErrorAction ReportFileError(Console& c, ErrorFields e, const std::string& fileName, int systemError,
                             bool writing);
+// Reports a file to read that is not there (error 53): its name and
+// "-NotFound"; the routine goes on with ErrorCode set.
+ErrorAction ReportMissingFile(Console& c, ErrorFields e, const std::string& fileName);
 // The lines of the diagnostic screen of a fatal error. work: the numbers
 // of the operation in progress (index, counters) shown after the labels.
 std::vector<std::string> FatalScreenLines(ErrorFields e, int number, int lm, int pm,

@@ -168,7 +168,9 @@ void KeyDispatch(Kivo& k) {
     ResetShowJust(k);
   }
   if (e.PageName == page::View) RefreshViewPage(k);
-  if (key != key::Up && key != key::Down && key != key::F1) e.HelpIndex = 0;
+  // The on-screen help lives on while it scrolls or the help menu (F1 or
+  // its twin ?) is asked again; its O answer starts the list.
+  if (key != key::Up && key != key::Down && key != key::F1 && key != "?") e.HelpIndex = 0;
 }
 
 void QuitCommand(Kivo& k) {

@@ -115,8 +115,13 @@ void DownKey(Kivo& k) {
   else ArrowKey(k, 1, 0);
 }
 
-void LeftKey(Kivo& k) { ArrowKey(k, 0, -1); }
-void RightKey(Kivo& k) { ArrowKey(k, 0, 1); }
+// While the on-screen help is shown, Left and Right leave the cursor alone.
+void LeftKey(Kivo& k) {
+  if (!HelpScrolls(k)) ArrowKey(k, 0, -1);
+}
+void RightKey(Kivo& k) {
+  if (!HelpScrolls(k)) ArrowKey(k, 0, 1);
+}
 
 void EscKey(Kivo& k) {
   MapState& m = k.map;

@@ -7,6 +7,7 @@
 #include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/help.h"
+#include "executive/startup.h"
 #include "map/projection.h"
 #include "radio/pacing.h"
 #include "radio/tnc.h"
@@ -31,6 +32,21 @@ void AskNumber(Kivo& k, float& value, const std::string& question) {
   if (!typed.empty()) value = static_cast<float>(Val(typed));
 }
 
+// OTHER SETUP, E: another graphics mode. A mode the display refuses (or
+// no mode at all) leaves the screen as it is, with a warning.
+void TryScreenMode(Kivo& k) {
+  std::string answer;
+  AskLine(k.con, answer, "Enter screen mode to try (2, 8 or 9)");
+  const std::string typed(TrimBlanks(answer));
+  if (typed.empty()) return;
+  const int mode = static_cast<int>(Val(typed));
+  const bool known = typed == "2" || typed == "8" || typed == "9";
+  if (!known || !SwitchScreenMode(k, mode)) {
+    Beep(k.con, Alert::Warning);
+    NoticeField(k.con, "Screen mode " + typed + " not available", kLightRed);
+  }
+}
+
 void OtherSetup(Kivo& k) {
   Settings& c = k.cfg;
   const std::string answer =
@@ -41,6 +57,8 @@ void OtherSetup(Kivo& k) {
     k.con.BeepsOff = !k.con.BeepsOff;
   } else if (answer == "D") {
     c.Dfsp = !c.Dfsp;
+  } else if (answer == "E") {
+    TryScreenMode(k);
   } else if (answer == "G") {
     c.GameMode = !c.GameMode;
     if (c.GameMode) k.proto.GamePeer = 0;

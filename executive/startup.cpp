@@ -21,21 +21,40 @@
 
 namespace kv {
 
-namespace {
-
-// The graphics modes in the order they are tried.
-bool SelectGraphicsMode(Kivo& k) {
+bool SetUpDisplay(Kivo& k, int mode) {
   Screen& s = k.io.screen;
-  for (int mode : {9, 8, 2}) {
-    if (s.SetMode(mode)) {
-      k.con.ScreenMode = mode;
-      return true;
-    }
+  Console& c = k.con;
+  if (!s.SetMode(mode)) return false;
+  c.ScreenMode = mode;
+  if (s.Height() == 350) {
+    c.HalfHeight = 175;
+    c.Aspect = 1;
+  } else {
+    c.HalfHeight = 100;
+    c.Aspect = 0.5714286f;
   }
-  return false;
+  c.RowHeight = 14 * c.Aspect;
+
+  // 43 text rows? Then back to 25.
+  c.MaxRows = s.SetTextRows(43) ? 43 : 25;
+  s.SetTextRows(25);
+  c.Rows = 25;
+
+  // A second page?
+  c.TwoPages = s.SetPages(0, 1);
+  s.SetPages(0, 0);
+  c.VisiblePage = 0;
+  return true;
 }
 
-}  // namespace
+bool SwitchScreenMode(Kivo& k, int mode) {
+  if (!SetUpDisplay(k, mode)) return false;
+  // The projection follows HalfHeight and Aspect; the map is drawn anew.
+  SetViewScale(k);
+  LayOutRows(k);
+  k.exec.MapStale = true;
+  return true;
+}
 
 bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   ExecState& e = k.exec;
@@ -48,28 +67,16 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   e.PageName = page::Other;
   k.con.Rows = k.con.MaxRows = 25;  // the speaker always plays in the background
 
-  // 2. Graphics mode, with its fall-backs.
-  if (!SelectGraphicsMode(k)) {
+  // 2-4. Graphics mode, with its fall-backs (9, then 8, then 2), 43 text
+  // rows, a second page.
+  bool displayUp = false;
+  for (int mode : {9, 8, 2}) {
+    if ((displayUp = SetUpDisplay(k, mode))) break;
+  }
+  if (!displayUp) {
     if (error) *error = "the display accepts none of the graphics modes 9, 8 and 2";
     return false;
   }
-  if (s.Height() == 350) {
-    k.con.HalfHeight = 175;
-    k.con.Aspect = 1;
-  } else {
-    k.con.HalfHeight = 100;
-    k.con.Aspect = 0.5714286f;
-  }
-  k.con.RowHeight = 14 * k.con.Aspect;
-
-  // 3. 43 text rows?
-  k.con.MaxRows = s.SetTextRows(43) ? 43 : 25;
-  s.SetTextRows(25);
-
-  // 4. A second page?
-  k.con.TwoPages = s.SetPages(0, 1);
-  s.SetPages(0, 0);
-  k.con.VisiblePage = 0;
 
   // 5. Mouse.
   e.MousePresent = k.io.mouse.Reset();

@@ -7,6 +7,14 @@ namespace kv {
 
 struct Kivo;
 
+// Puts the display into graphics mode (9, 8 or 2) and takes the screen
+// geometry from it: HalfHeight, Aspect and RowHeight, MaxRows (43 when the
+// display can show 43 rows), 25 rows in use, TwoPages, page 0 shown. false,
+// with nothing changed, when the display refuses the mode.
+bool SetUpDisplay(Kivo& k, int mode);
+// SetUpDisplay at run time (OTHER SETUP, E): the projection and the rows
+// laid out again for the new geometry, the map marked for redrawing.
+bool SwitchScreenMode(Kivo& k, int mode);
 // Steps up to the screen layout (tables, graphics mode and its
 // fall-backs, rows, pages, mouse, cursor sprite, defaults, the command
 // line switch, the first screen). false with error set when the display

@@ -159,10 +159,7 @@ int LoadMapIntoSlot(Kivo& k, const std::string& name) {
   MapFile file;
   MapReadResult res = ReadMapFile(k.io.files.Resolve(fileName), file, opt);
   if (res.status == MapReadStatus::NotFound) {
-    // As the error handler reports a missing file: the note at row 1, column 52.
-    k.exec.ErrorCode = 53;
-    k.exec.FileName = fileName;
-    MissingFileNote(k.con, fileName);
+    ReportMissingFile(k.con, ErrorFieldsOf(k.exec), fileName);
     return -1;
   }
   if (res.status != MapReadStatus::Ok) {

@@ -137,8 +137,7 @@ void ReplayTrackFile(Kivo& k) {
   TextReader in;
   k.exec.PageName = page::Other;
   if (!in.Open(k.io.files.Resolve(file.path))) {
-    MissingFileNote(k.con, file.path);
-    k.exec.ErrorCode = 53;
+    ReportMissingFile(k.con, ErrorFieldsOf(k.exec), file.path);
     InputRow(k.con);
     scr.Print("FILE ERROR!");
     return;

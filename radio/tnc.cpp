@@ -136,9 +136,7 @@ void InitTnc(Kivo& k) {
     WriteLines(k, file, false);
     file.Close();
   } else {
-    k.exec.ErrorCode = 53;
-    k.exec.FileName = initFile;
-    MissingFileNote(k.con, initFile);
+    ReportMissingFile(k.con, ErrorFieldsOf(k.exec), initFile);
   }
 
   WriteTncCommand(k, r.Unproto + r.PathInTnc);

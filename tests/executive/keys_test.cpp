@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/console.h"
 #include "common/platform/keyboard.h"
@@ -201,11 +202,52 @@ TEST_F(KeysTest, OffTheMapAKeyUnhooksAndShowsAllAgain) {
   EXPECT_EQ(k().map.plot.ShowJust, "");
 }
 
-TEST_F(KeysTest, HelpIndexSurvivesOnlyUpDownAndF1) {
-  for (const char* script : {"{Up}", "{Down}", "{F1}"}) {
+// The on-screen key list: F1 (or ?) O shows it, Up and Down scroll it by
+// three entries round the 33, the arrows leave the cursor alone meanwhile
+// and any other key ends it.
+TEST_F(KeysTest, TheOnScreenHelpScrollsWithUpAndDown) {
+  k().exec.PageName = page::Map;
+  for (const char* open : {"{F1}o", "?o"}) {
+    Press(open);
+    EXPECT_EQ(k().exec.HelpIndex, 1) << open;
+    EXPECT_EQ(Left(Row(1), 16), " ON SCREEN HELP ") << open;
+    EXPECT_EQ(Left(Row(2), 16), "  use up/down   ");
+    EXPECT_EQ(Left(Row(3), 16), " arrows to see  ");
+    // The red frame round the three rows.
+    EXPECT_EQ(screen().Point(123, 20), kLightRed);
+    EXPECT_EQ(screen().Point(60, 42), kLightRed);
+  }
+  // From 1, Down shows the entries from 4, 7, ... 31, then from 1 again.
+  std::vector<int> firsts;
+  for (int i = 0; i < 11; ++i) {
+    Press("{Down}");
+    firsts.push_back(k().exec.HelpIndex);
+  }
+  EXPECT_EQ(firsts, (std::vector<int>{4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 1}));
+  Press("{Up}");
+  EXPECT_EQ(k().exec.HelpIndex, 31);
+  EXPECT_EQ(Left(Row(1), 16), "TAB shows setup ");
+  EXPECT_EQ(Left(Row(2), 16), " F1 Help menu   ");
+  EXPECT_EQ(Left(Row(3), 16), " F9 map all stn ");
+  Press("{Down}");
+  EXPECT_EQ(Left(Row(1), 16), " ON SCREEN HELP ");
+
+  const float lat = k().map.CursorLat, lon = k().map.CursorLon;
+  Press("{Down}{Up}");
+  EXPECT_FLOAT_EQ(k().map.CursorLat, lat);  // scrolling does not move the cursor
+  Press("{Left}");
+  EXPECT_FLOAT_EQ(k().map.CursorLon, lon);  // nor does Left while the list is shown
+  EXPECT_EQ(k().exec.HelpIndex, 0);         // and then the list is over
+  Press("{Left}");
+  EXPECT_NE(k().map.CursorLon, lon);        // now the cursor moves
+}
+
+TEST_F(KeysTest, UpAndDownMoveTheSelectionOnListPagesEvenWithTheHelpShown) {
+  for (std::string_view name : {page::Latest, page::Positions}) {
+    k().exec.PageName = std::string(name);
     k().exec.HelpIndex = 4;
-    Press(script);
-    EXPECT_EQ(k().exec.HelpIndex, 4) << script;
+    Press("{Down}");
+    EXPECT_EQ(k().exec.HelpIndex, 4) << name;  // not scrolled: the key belongs to the list
   }
   k().exec.HelpIndex = 4;
   Press("{Left}");
