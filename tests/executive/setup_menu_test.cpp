@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "executive/startup.h"
+#include "map/projection.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "tests/executive/fixture.h"
@@ -69,6 +71,52 @@ TEST_F(SetupMenuTest, AnswersAndTheirSettings) {
     EXPECT_TRUE(c.check(k())) << c.keys;
     EXPECT_EQ(tp().keyboard.Pending(), 0u) << c.keys;
     while (tp().keyboard.Pending()) tp().keyboard.ReadKey();
+  }
+}
+
+
+// OTHER SETUP E: the display goes into the mode typed, with 25 rows and the
+// geometry of that mode; a refused or unknown mode leaves it alone.
+TEST_F(SetupMenuTest, AnotherScreenModeLaysTheScreenOutAgain) {
+  const struct {
+    const char* keys;
+    ScreenCaps caps;
+    int mode, height, halfHeight, maxRows;
+    float rowHeight;
+    bool twoPages, refused;
+  } cases[] = {
+      {"oe8\r", {}, 8, 200, 100, 25, 8, false, false},
+      {"oe2\r", {}, 2, 200, 100, 25, 8, false, false},
+      {"oe 9 \r", {}, 9, 350, 175, 43, 14, true, false},
+      {"oe\r", {}, 9, 350, 175, 43, 14, true, false},  // no answer: nothing changes
+      {"oe7\r", {}, 9, 350, 175, 43, 14, true, true},
+      {"oeEGA\r", {}, 9, 350, 175, 43, 14, true, true},
+      {"oe2\r", {.mode2 = false}, 9, 350, 175, 43, 14, true, true},
+  };
+  for (const auto& c : cases) {
+    Build(c.caps);
+    CreateTables(k());
+    ASSERT_TRUE(SetUpDisplay(k(), 9));
+    k().map.ViewLat = 39;
+    k().map.ViewLon = 77;
+    k().map.ViewRange = 64;
+    k().con.Rows = 43;
+    k().exec.MapStale = false;
+    Keys(c.keys);
+    SetupMenu(k());
+    EXPECT_EQ(k().con.ScreenMode, c.mode) << c.keys;
+    EXPECT_EQ(tp().screen.Mode(), c.mode) << c.keys;
+    EXPECT_EQ(tp().screen.Height(), c.height) << c.keys;
+    EXPECT_EQ(k().con.HalfHeight, c.halfHeight) << c.keys;
+    EXPECT_FLOAT_EQ(k().con.RowHeight, c.rowHeight) << c.keys;
+    EXPECT_EQ(k().con.MaxRows, c.maxRows) << c.keys;
+    EXPECT_EQ(k().con.TwoPages, c.twoPages) << c.keys;
+    // The view centre lies in the middle of the new screen height.
+    EXPECT_EQ(Yval(k(), 39), c.halfHeight) << c.keys;
+    const bool switched = std::string(c.keys) != "oe\r" && !c.refused;
+    EXPECT_EQ(k().con.Rows, switched ? 25 : 43) << c.keys;
+    EXPECT_EQ(k().exec.MapStale, switched) << c.keys;
+    EXPECT_EQ(Row(1).find("not available") != std::string::npos, c.refused) << c.keys << Row(1);
   }
 }
 
