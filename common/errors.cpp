@@ -13,6 +13,8 @@ constexpr int kNoteRow = 1;
 constexpr int kNoteColumn = 52;
 
 void Note(Console& c, const std::string& text) {
+  // A dozing screen shows nothing; the number is still recorded.
+  if (c.Dozing) return;
   c.io.screen.Locate(kNoteRow, kNoteColumn);
   c.io.screen.Print(text);
 }
@@ -65,6 +67,14 @@ ErrorAction ReportError(Console& c, ErrorFields e, int number, bool gpsOwnPort) 
     default:
       return ErrorAction::Fatal;
   }
+}
+
+ErrorAction ReportStartupError(Console& c, ErrorFields e, int number) {
+  if (number != err::IllegalCall) return ReportError(c, e, number);
+  e.code = number;
+  Beep(c, Alert::Error);
+  Note(c, e.fileName + "-NotOpened");
+  return ErrorAction::Continue;
 }
 
 int FileErrorNumber(int systemError, bool writing) {

@@ -52,6 +52,11 @@ constexpr int kRetryLimit = 5;
 // Classifies error number and shows its note. gpsOwnPort: a GPS works on
 // a port of its own (a receive overflow is then not shown).
 ErrorAction ReportError(Console& c, ErrorFields e, int number, bool gpsOwnPort = false);
+// The handler armed while start-up tries a device: error 5 (the device
+// refused) is recorded and the device (fileName) noted with "-NotOpened";
+// the caller then takes its fall-back and goes on. Any other error is the
+// general handler's.
+ErrorAction ReportStartupError(Console& c, ErrorFields e, int number);
 // The error number a failed file operation stands for, from its system
 // error (errno); writing tells a failed create from a failed open.
 int FileErrorNumber(int systemError, bool writing);

@@ -132,6 +132,9 @@ int Run(Options o) {
   // error no code expects, shown on the diagnostic screen.
   try {
     FinishStartUp(k);
+    // A port left out at start-up is noted on the screen; a headless run
+    // is watched on its error output.
+    if (!k.radio.OpenError.empty()) std::cerr << "kivo: running without " << k.radio.OpenError << "\n";
     RunMainLoop(k);
   } catch (const std::bad_alloc&) {
     FatalError(k, err::OutOfMemory);

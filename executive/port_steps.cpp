@@ -10,6 +10,7 @@
 #include "navigation/nmea.h"
 #include "protocol/decode.h"
 #include "protocol/record_update.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 #include "radio/single_port.h"
 #include "radio/tnc.h"
@@ -47,7 +48,8 @@ constexpr double kPendingTimeout = 2.3;
 // its VTG, or an RMC) has been written, or the port holds no more lines.
 void ReadOwnGps(Kivo& k) {
   SerialPort& port = *k.radio.Aux;
-  while (port.Waiting() > kStaleInput) port.Read(kStaleBlock);
+  while (PortWaiting(k, port) > kStaleInput && !PortRead(k, port, kStaleBlock).empty()) {
+  }
   const std::string own = Mid(k.st.PList[0], plist::Call);
   for (int n = 0; n < kGpsLinesPerRead && port.Waiting() > 0; ++n) {
     std::string line = ReadAuxLine(k);
@@ -82,7 +84,7 @@ void GpsPortStep(Kivo& k) {
   const Settings& c = k.cfg;
   if (c.GpsOnAux && k.radio.Aux && !c.GpsInputOff) {
     const double now = k.io.clock.Timer();
-    const int waiting = k.radio.Aux->Waiting();
+    const int waiting = PortWaiting(k, *k.radio.Aux);
     // A networked GPS (gpsd) can go away and come back: say so once each way.
     const bool lost = k.radio.Aux->Lost();
     if (lost != k.nav.GpsLinkLostShown) {
@@ -107,7 +109,7 @@ void AuxUnitStep(Kivo& k) {
   if ((weather || df) && k.radio.Aux) {
     SerialPort& port = *k.radio.Aux;
     const double now = k.io.clock.Timer();
-    const int waiting = port.Waiting();
+    const int waiting = PortWaiting(k, port);
     if (waiting > 1 && std::fabs(now - k.rep.AuxReadTime) > c.GpsReadInterval && !c.GpsInputOff) {
       k.rep.AuxReadTime = now;
       const bool read = weather ? ReadWeatherStation(k) : ReadDfUnit(k, port);

@@ -4,6 +4,7 @@
 #include "common/program.h"
 #include "protocol/decode.h"
 #include "protocol/record_update.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 
 namespace kv {
@@ -24,7 +25,7 @@ void ReceiveLine(Kivo& k, std::string line) {
 
 void ReceiveTnc(Kivo& k) {
   RadioState& r = k.radio;
-  while (r.Tnc && (r.Tnc->Waiting() > 0 || r.PartialLine.find('\r') != std::string::npos)) {
+  while (r.Tnc && (PortWaiting(k, *r.Tnc) > 0 || r.PartialLine.find('\r') != std::string::npos)) {
     ResetLineResults(k);
     k.proto.Ln2Flag = false;
     k.proto.HeardTag = "Hrd:";

@@ -13,6 +13,7 @@
 #include "map/render.h"
 #include "map/symbols.h"
 #include "protocol/queries.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 #include "radio/tnc.h"
 #include "stations/lists.h"
@@ -139,7 +140,7 @@ void FinishStartUp(Kivo& k) {
   e.HookedIndex = -1;
   OpenPorts(k);
   TncDelay(k, 0.02);
-  if (k.radio.Tnc) k.radio.Tnc->Read(k.radio.Tnc->Waiting());
+  if (k.radio.Tnc) PortRead(k, *k.radio.Tnc, PortWaiting(k, *k.radio.Tnc));
   e.FileName = "COMM";
   // The screen saver counts from the start, not from midnight.
   e.LastKeyTime = k.io.clock.Timer();

@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 
 namespace kv {
@@ -58,9 +59,9 @@ bool AuxTerminal(Kivo& k) {
         scr.Print(key[0] == '\0' ? std::string(" ") : key.substr(0, 1));
         ++col;
       }
-      aux.Write(key.substr(0, 1));
+      PortWrite(k, aux, key.substr(0, 1));
       if (key == "\r") {
-        aux.Write("\n");
+        PortWrite(k, aux, "\n");
         scr.Locate(rows - 1, 1);
         typing = false;
       } else {
@@ -68,9 +69,8 @@ bool AuxTerminal(Kivo& k) {
       }
       continue;
     }
-    if (!typing && aux.Waiting() > 0) {
-      ShowPortBytes(scr, aux.Read(aux.Waiting()), afterCr);
-      CheckOverflow(k, aux);
+    if (const int waiting = typing ? 0 : PortWaiting(k, aux); waiting > 0) {
+      ShowPortBytes(scr, PortRead(k, aux, waiting), afterCr);
       continue;
     }
     WaitStep(k.con, 0.02);

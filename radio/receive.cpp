@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "common/console.h"
+#include "common/errors.h"
 #include "common/program.h"
 #include "common/status_lines.h"
 #include "common/text.h"
+#include "radio/port_errors.h"
 #include "radio/tnc.h"
 
 namespace kv {
@@ -26,27 +28,11 @@ std::unique_ptr<SerialPort> OpenNamed(Kivo& k, const std::string& name, const st
   if (settings.baud <= 0) settings.baud = 4800;
   std::string error;
   std::unique_ptr<SerialPort> port = k.io.serial.Open(name, settings, &error);
-  if (!port) {
-    k.radio.OpenError = name + " " + error;
-    NoticeField(k.con, "Cannot open " + name, kLightRed);
-  }
+  if (!port) ReportPortNotOpened(k, name, error);
   return port;
 }
 
 }  // namespace
-
-// The overflow error of the receive buffer: reported, then the read goes on.
-void CheckOverflow(Kivo& k, SerialPort& port) {
-  if (!port.TakeOverflow()) return;
-  k.radio.OverflowCount += 1;
-  k.exec.ErrorCode = 69;
-  // A GPS on its own port overflows routinely between reads: no notice then.
-  if (!k.cfg.GpsOnAux && !k.con.Dozing) {
-    k.io.screen.Locate(1, 52);
-    k.io.screen.Print(" Comm-buffer-overflow");
-  }
-  if (k.exec.ErrorSite == "TNCcomms") k.exec.ErrorSite.clear();
-}
 
 void OpenPorts(Kivo& k) {
   RadioState& r = k.radio;
@@ -112,13 +98,12 @@ std::string ReadTncLine(Kivo& k) {
       r.PartialLine.clear();
       break;
     }
-    const int waiting = r.Tnc->Waiting();
-    if (waiting > 0) {
-      r.PartialLine += r.Tnc->Read(waiting);
-      CheckOverflow(k, *r.Tnc);
-    } else {
-      WaitStep(k.con, 0.01);
-    }
+    // Nothing came (nothing waits, or the device failed the read): the
+    // clock moves on towards the time-out.
+    const int waiting = PortWaiting(k, *r.Tnc);
+    const std::string bytes = waiting > 0 ? PortRead(k, *r.Tnc, waiting) : std::string();
+    if (bytes.empty()) WaitStep(k.con, 0.01);
+    r.PartialLine += bytes;
   }
   StripLeadingControls(line);
   k.exec.LineBuffer = line;
@@ -139,14 +124,22 @@ bool TncInputDue(Kivo& k) {
   // A note of the port's own (a KISS link lost and found again).
   if (const std::string note = r.Tnc->TakeNotice(); !note.empty()) NoticeField(k.con, note, kLightRed);
   // Lines kept back during a command exchange count as waiting input.
-  return r.Tnc->Waiting() > 9 || r.PartialLine.find('\r') != std::string::npos;
+  return PortWaiting(k, *r.Tnc) > 9 || r.PartialLine.find('\r') != std::string::npos;
 }
 
 std::string ReadAuxLine(Kivo& k) {
   std::string line;
-  if (k.radio.Aux) {
-    line = ReadPortLine(*k.radio.Aux, k.io.clock, 1.0);
-    CheckOverflow(k, *k.radio.Aux);
+  if (SerialPort* port = k.radio.Aux.get()) {
+    // A read the device fails is repeated, a few times at most.
+    bool complete = false;
+    for (int attempt = 1; !complete; ++attempt) {
+      line += ReadPortLine(*port, k.io.clock, 1.0, &complete);
+      if (!CheckPortErrors(k, *port)) break;
+      if (attempt >= kRetryLimit) {
+        k.exec.ErrorCode = err::PastEnd;
+        break;
+      }
+    }
   }
   if (!line.empty() && static_cast<unsigned char>(line[0]) < 32) line.erase(0, 1);
   k.exec.LineBuffer = line;

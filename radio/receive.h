@@ -31,7 +31,5 @@ void ShowPortBytes(Screen& scr, const std::string& bytes, bool& afterCr);
 void AddToViewRing(Kivo& k, const std::string& line);
 // Drops leading control characters except code 2 (STX).
 void StripLeadingControls(std::string& line);
-// Counts and reports a receive-buffer overflow of port (error 69).
-void CheckOverflow(Kivo& k, SerialPort& port);
 
 }  // namespace kv

@@ -19,7 +19,7 @@ struct RadioState {
   double PacketTotal = 0;           // lines taken from the TNC port
   double LastHeardTime = 0;         // when the receive loop last took a line
   int OverflowCount = 0;            // receive buffer overflows seen
-  std::string OpenError;            // why a port could not be opened
+  std::string OpenError;            // why ports could not be opened ("; " between them)
 
   // The TNC's converse-mode addressing.
   std::string Unproto = "UN KIVO";  // the unproto command chosen at set-up

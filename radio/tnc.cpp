@@ -10,6 +10,7 @@
 #include "common/program.h"
 #include "common/text.h"
 #include "radio/pacing.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 #include "radio/tnc_path.h"
 #include "stations/record_layout.h"
@@ -70,7 +71,7 @@ bool TncWrite(Kivo& k, std::string_view bytes) {
     }
     return false;
   }
-  r.Tnc->Write(bytes);
+  PortWrite(k, *r.Tnc, bytes);
   return true;
 }
 
@@ -188,7 +189,7 @@ void SendBeacon(Kivo& k) {
     // What the TNC had already delivered is monitor traffic, not its
     // answer: it is kept for the receive loop, the answers are dropped.
     std::string held = std::exchange(r.PartialLine, {});
-    if (r.Tnc) held += r.Tnc->Read(r.Tnc->Waiting());
+    if (r.Tnc) held += PortRead(k, *r.Tnc, PortWaiting(k, *r.Tnc));
     TncWrite(k, std::string(1, kCtrlC));
     TncDelay(k, 0.02);
     std::string reply = ReadTncLine(k);

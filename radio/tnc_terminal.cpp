@@ -7,6 +7,7 @@
 #include "common/platform/keyboard.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "radio/port_errors.h"
 #include "radio/receive.h"
 #include "radio/single_port.h"
 #include "radio/tnc.h"
@@ -100,9 +101,8 @@ void TncTerminal(Kivo& k, const std::string& mode, const std::string& firstLine)
   bool restore = true;
   bool atGps = toGps;
   while (!StopRequested(k.con)) {
-    if (r.Tnc->Waiting() > 0) {
-      ShowTncBytes(k, r.Tnc->Read(r.Tnc->Waiting()), afterBackspace, afterCr);
-      CheckOverflow(k, *r.Tnc);
+    if (const int waiting = PortWaiting(k, *r.Tnc); waiting > 0) {
+      ShowTncBytes(k, PortRead(k, *r.Tnc, waiting), afterBackspace, afterCr);
     }
     const std::string key = k.io.keyboard.ReadKey();
     if (key.empty()) {

@@ -139,11 +139,25 @@ void ScriptedPort::Feed(std::string_view bytes) {
 }
 
 std::string ScriptedPort::Read(int n) {
+  if (failingReads > 0) {
+    failingReads -= 1;
+    fault_ = true;
+    return "";
+  }
   if (n <= 0) return "";
   size_t take = std::min(rx_.size(), static_cast<size_t>(n));
   std::string out = rx_.substr(0, take);
   rx_.erase(0, take);
   return out;
+}
+
+void ScriptedPort::Write(std::string_view bytes) {
+  if (failingWrites > 0) {
+    failingWrites -= 1;
+    fault_ = true;
+    return;
+  }
+  written += bytes;
 }
 
 bool ScriptedPort::TakeOverflow() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -34,6 +35,9 @@ class SerialPort {
   virtual void Write(std::string_view bytes) = 0;
   // True once after the receive buffer overflowed.
   virtual bool TakeOverflow() = 0;
+  // True once after the device failed a read or a write (a device I/O
+  // error: an adapter pulled out, a fault on the line).
+  virtual bool TakeFault() { return false; }
   virtual void SetDtr(bool on) = 0;
   virtual void SetRts(bool on) = 0;
   virtual bool Dsr() = 0;
@@ -116,8 +120,9 @@ class ScriptedPort : public SerialPort {
   void Feed(std::string_view bytes);
   int Waiting() override { return static_cast<int>(rx_.size()); }
   std::string Read(int n) override;
-  void Write(std::string_view bytes) override { written += bytes; }
+  void Write(std::string_view bytes) override;
   bool TakeOverflow() override;
+  bool TakeFault() override { return std::exchange(fault_, false); }
   void SetDtr(bool on) override { dtr = on; }
   void SetRts(bool on) override { rts = on; }
   bool Dsr() override { return dsr; }
@@ -128,6 +133,10 @@ class ScriptedPort : public SerialPort {
 
   std::string written;
   bool lost = false;  // the far end gone: writes are still recorded
+  // The next reads or writes that the device fails (nothing read or
+  // recorded, TakeFault true afterwards).
+  int failingReads = 0;
+  int failingWrites = 0;
   // An opened port has DTR and RTS raised, as the real ports do.
   bool dtr = true, rts = true, dsr = true;
 
@@ -136,6 +145,7 @@ class ScriptedPort : public SerialPort {
   int bufferSize_;
   std::string rx_;
   bool overflow_ = false;
+  bool fault_ = false;
 };
 
 }  // namespace kv

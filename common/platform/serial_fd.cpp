@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace kv {
 
@@ -29,12 +30,22 @@ void FdPort::Drain() {
     }
     if (n == 0) {
       // End of stream: a closed socket. A tty in raw mode with VMIN 0 also
-      // reads 0 when empty, so only sockets treat it as closed.
-      if (socket_) closed_ = true;
+      // reads 0 when empty, so only sockets treat it as closed; a tty whose
+      // device hung up (an adapter pulled out, a pty's far end closed) is
+      // a device fault.
+      if (socket_) {
+        closed_ = true;
+      } else {
+        pollfd p{fd_, 0, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR))) fault_ = true;
+      }
       return;
     }
     if (errno == EINTR) continue;
-    return;  // EAGAIN: nothing more; EIO: a pty without its master
+    // EAGAIN: nothing more. Anything else is a device fault (EIO: an
+    // adapter pulled out, a pty without its master) for the program to report.
+    if (errno != EAGAIN && errno != EWOULDBLOCK) fault_ = true;
+    return;
   }
 }
 
@@ -68,12 +79,20 @@ void FdPort::Write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      fault_ = true;
+      return;
+    }
     pollfd p{fd_, POLLOUT, 0};
     ::poll(&p, 1, 100);
     ++idle;
     Drain();
   }
+}
+
+bool FdPort::TakeFault() {
+  Drain();
+  return std::exchange(fault_, false);
 }
 
 bool FdPort::TakeOverflow() {

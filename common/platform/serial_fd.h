@@ -20,6 +20,7 @@ class FdPort : public SerialPort {
   std::string Read(int n) override;
   void Write(std::string_view bytes) override;
   bool TakeOverflow() override;
+  bool TakeFault() override;
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   std::string Device() const override { return device_; }
@@ -41,6 +42,7 @@ class FdPort : public SerialPort {
   size_t bufferSize_;
   std::string rx_;
   bool overflow_ = false;
+  bool fault_ = false;  // a read or write failed on the device
 };
 
 }  // namespace kv

@@ -246,6 +246,38 @@ TEST_F(PtyPort, PartialLineTimesOutOnAFakeClock) {
   EXPECT_TRUE(complete);
 }
 
+// A device that goes away (here the pty's master closes) fails its reads:
+// the port tells the fault once, and keeps what it had received.
+TEST_F(PtyPort, ADeviceThatGoesAwayIsAFault) {
+  std::string error;
+  auto port = OpenTtyPort(slave, {}, 64, &error);
+  ASSERT_TRUE(port) << error;
+  MasterWrite("kept\r");
+  WaitFor(*port, 5);
+  EXPECT_FALSE(port->TakeFault());
+  close(master);
+  master = -1;
+  EXPECT_TRUE(port->TakeFault());
+  EXPECT_EQ(port->Read(10), "kept\r");
+  port->Write("lost\r");  // no crash, no signal
+}
+
+TEST(ScriptedPort, FailingReadsAndWritesAreFaults) {
+  ScriptedPort port;
+  port.Feed("abc");
+  port.failingReads = 1;
+  port.failingWrites = 1;
+  EXPECT_EQ(port.Read(3), "");
+  EXPECT_TRUE(port.TakeFault());
+  EXPECT_FALSE(port.TakeFault());
+  EXPECT_EQ(port.Read(3), "abc");
+  port.Write("x");
+  EXPECT_TRUE(port.TakeFault());
+  port.Write("y");
+  EXPECT_EQ(port.written, "y");
+  EXPECT_FALSE(port.TakeFault());
+}
+
 TEST_F(PtyPort, OpensThroughTheOpener) {
   SerialOpener opener;
   opener.MapPort("COM1:", slave);
