@@ -48,8 +48,22 @@ bool SetUpDisplay(Kivo& k, int mode) {
   return true;
 }
 
+namespace {
+
+// The cursor circle, drawn in the corner of the cleared screen and saved.
+void TakeCursorSprite(Kivo& k) {
+  Screen& s = k.io.screen;
+  s.Circle(4, 3, 4, kYellow);
+  k.exec.CursorSprite = s.Get(0, 0, 8, 6);
+}
+
+}  // namespace
+
 bool SwitchScreenMode(Kivo& k, int mode) {
   if (!SetUpDisplay(k, mode)) return false;
+  // The cursor keeps its round shape in the new mode's pixels.
+  TakeCursorSprite(k);
+  k.io.screen.FillBox(0, 0, 8, 6, kBlack);
   // The projection follows HalfHeight and Aspect; the map is drawn anew.
   SetViewScale(k);
   LayOutRows(k);
@@ -94,8 +108,7 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   SetViewScale(k);
 
   // 7. The cursor sprite.
-  s.Circle(4, 3, 4, kYellow);
-  e.CursorSprite = s.Get(0, 0, 8, 6);
+  TakeCursorSprite(k);
 
   // 8. Errors from here on go to the one error handler: no exceptions
   // leave the routines, failures are flags and ErrorCode.

@@ -69,6 +69,23 @@ TEST_F(ErrorHandler, EachClassHasItsNoteAndItsWayOn) {
   }
 }
 
+// While the screen dozes the number is recorded and nothing is shown or
+// played; a missing file reads as error 53 with its name.
+TEST_F(ErrorHandler, ADozingScreenShowsNoNotes) {
+  con().Dozing = true;
+  for (int number : {err::IoGlitch, err::CommOverflow, err::FileNotFound, err::PathNotFound}) {
+    EXPECT_NE(ReportError(con(), e, number), ErrorAction::Fatal);
+    EXPECT_EQ(f.code, number);
+  }
+  EXPECT_EQ(Row(1).find_first_not_of(' '), std::string::npos) << Row(1);
+  EXPECT_TRUE(tp().speaker.tones.empty());
+  con().Dozing = false;
+  EXPECT_EQ(ReportMissingFile(con(), e, "SYSTEM\\HELPNEW.sys"), ErrorAction::Continue);
+  EXPECT_EQ(f.code, err::FileNotFound);
+  EXPECT_EQ(f.fileName, "SYSTEM\\HELPNEW.sys");
+  EXPECT_EQ(Row(1).substr(51, 27), "SYSTEM\\HELPNEW.sys-NotFound");
+}
+
 TEST_F(ErrorHandler, FileFailuresByTheirSystemError) {
   struct Case {
     int systemError;

@@ -117,6 +117,13 @@ TEST_F(SetupMenuTest, AnotherScreenModeLaysTheScreenOutAgain) {
     EXPECT_EQ(k().con.Rows, switched ? 25 : 43) << c.keys;
     EXPECT_EQ(k().exec.MapStale, switched) << c.keys;
     EXPECT_EQ(Row(1).find("not available") != std::string::npos, c.refused) << c.keys << Row(1);
+    if (switched) {
+      // The cursor sprite is the circle as the new mode draws it; the
+      // corner it was drawn in is left clear.
+      EXPECT_EQ(tp().screen.Point(4, 0), kBlack) << c.keys;
+      tp().screen.Circle(4, 3, 4, kYellow);
+      EXPECT_EQ(k().exec.CursorSprite.pixels, tp().screen.Get(0, 0, 8, 6).pixels) << c.keys;
+    }
   }
 }
 
