@@ -31,11 +31,13 @@ bool CheckPortErrors(Kivo& k, SerialPort& port) {
   return fault;
 }
 
+// Bytes the port had received before its device failed are still good:
+// the question is repeated only while it has nothing to show.
 int PortWaiting(Kivo& k, SerialPort& port) {
   int attempts = 0;
   for (;;) {
     const int waiting = port.Waiting();
-    if (!TryAgain(k, port, attempts)) return attempts >= kRetryLimit ? 0 : waiting;
+    if (!TryAgain(k, port, attempts) || waiting > 0) return waiting;
   }
 }
 
@@ -44,7 +46,7 @@ std::string PortRead(Kivo& k, SerialPort& port, int n) {
   std::string bytes;
   for (;;) {
     bytes += port.Read(n - static_cast<int>(bytes.size()));
-    if (!TryAgain(k, port, attempts)) return bytes;
+    if (!TryAgain(k, port, attempts) || static_cast<int>(bytes.size()) >= n) return bytes;
   }
 }
 

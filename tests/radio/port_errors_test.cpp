@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "common/errors.h"
 #include "executive/main_loop.h"
 #include "radio/tnc.h"
@@ -45,6 +47,28 @@ TEST_F(PortErrorTest, AFailedReadIsRetriedAFewTimes) {
     EXPECT_EQ(StartsWith(Note(), "  I/O-glitch-"), c.failing > 0) << c.failing << Note();
     EXPECT_TRUE(tp().speaker.tones.empty());  // a glitch makes no sound
   }
+}
+
+// A port whose device fails on every question (a hung-up tty) still hands
+// over what it had received, once, without running into the give-up.
+class HungUpPort : public ScriptedPort {
+ public:
+  int Waiting() override {
+    fault = true;
+    return ScriptedPort::Waiting();
+  }
+  bool TakeFault() override { return std::exchange(fault, false); }
+  bool fault = false;
+};
+
+TEST_F(PortErrorTest, BytesReceivedBeforeAFaultAreStillRead) {
+  HungUpPort hung;
+  hung.Feed("kept\r");
+  EXPECT_EQ(PortWaiting(k(), hung), 5);
+  EXPECT_EQ(k().exec.ErrorCode, err::IoGlitch);
+  EXPECT_EQ(PortRead(k(), hung, 5), "kept\r");
+  EXPECT_EQ(PortWaiting(k(), hung), 0);  // nothing left: asked again, then given up
+  EXPECT_EQ(k().exec.ErrorCode, err::PastEnd);
 }
 
 TEST_F(PortErrorTest, AFailedWriteIsRepeatedOnceItGoesThrough) {
