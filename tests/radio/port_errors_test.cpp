@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/platform/kiss_port.h"
 #include "executive/main_loop.h"
 #include "radio/tnc.h"
 #include "tests/radio/tnc_fixture.h"
@@ -151,7 +152,11 @@ TEST_F(PortErrorTest, AMissingDeviceLeavesItsPortOutAndTheProgramRunsOn) {
     const char* mapping;
   } cases[] = {{"a tty path that does not exist", "/nonexistent/ttyKIVO0"},
                {"an unmapped COM name", ""},
-               {"an unknown device text", "nothing:at-all"}};
+               {"an unknown device text", "nothing:at-all"},
+               {"a KISS TNC on a missing tty", "kiss:/nonexistent/ttyKIVO1"},
+               {"a simulator without its traffic file", "sim:NOSUCH.TXT"}};
+  RegisterKissDevice(tp().serial, tp().clock);
+  RegisterSimulatorDevice(tp().serial, tp().clock, tp().files);
   for (const auto& c : cases) {
     tp().screen.Cls();
     k().radio.Tnc.reset();
