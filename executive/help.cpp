@@ -204,7 +204,8 @@ void KeySummary(Kivo& k) {
   s.FillBox(0, 0, kScreenWidth - 1, RowsDown(k, 1.3), kYellow);
   k.exec.PageName = std::string(page::Help);
   PrintAt(s, 1, 3, " HELP vr " + k.exec.Version + " ");
-  const bool ownGps = k.cfg.GpsOnAux || k.cfg.SinglePortGps;
+  // A GPS on its own port, or sharing the TNC port (SPM or HSP).
+  const bool ownGps = k.cfg.GpsOnAux || k.cfg.SinglePortGps || k.cfg.HspSwitching;
   int row = kSummaryTop;
   for (std::string_view line : kKeySummary) {
     PrintAt(s, row, 1, line);

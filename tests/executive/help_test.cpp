@@ -111,16 +111,18 @@ TEST_F(HelpScreensTest, TheKeySummaryFillsItsRowsAndRules) {
 TEST_F(HelpScreensTest, TheKeySummaryNamesF6WithAGpsAndTheDxKeysInDxMode) {
   const struct {
     const char* what;
-    bool gpsOnAux, singlePort, dx;
-  } cases[] = {{"GPS on its own port", true, false, false},
-               {"single-port GPS", false, true, false},
-               {"DX mode", false, false, true}};
+    bool gpsOnAux, singlePort, switched, dx;
+  } cases[] = {{"GPS on its own port", true, false, false, false},
+               {"single-port GPS", false, true, false, false},
+               {"switched single port", false, false, true, false},
+               {"DX mode", false, false, false, true}};
   for (const auto& c : cases) {
     k().cfg.GpsOnAux = c.gpsOnAux;
     k().cfg.SinglePortGps = c.singlePort;
+    k().cfg.HspSwitching = c.switched;
     k().cfg.DxMode = c.dx;
     KeySummary(k());
-    const bool f6 = c.gpsOnAux || c.singlePort;
+    const bool f6 = c.gpsOnAux || c.singlePort || c.switched;
     EXPECT_EQ(Mid(Row(7), 44, 24), f6 ? "F6  - Speed=0 for mobile" : Spaces(24)) << c.what;
     EXPECT_EQ(Mid(Row(4), 2, 16), c.dx ? "A - ALL DX spots" : "A - ALL BCNS    ") << c.what;
     EXPECT_EQ(Mid(Row(6), 2, 19), c.dx ? "D - DX Message List" : "D - Digi's used    ") << c.what;
