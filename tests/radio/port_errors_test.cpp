@@ -101,6 +101,17 @@ TEST_F(PortErrorTest, TheLineReaderRidesOverGlitches) {
   EXPECT_TRUE(StartsWith(Note(), "  I/O-glitch-")) << Note();
 }
 
+TEST_F(PortErrorTest, TheSecondPortsLineReaderRidesOverGlitches) {
+  auto aux = std::make_unique<ScriptedPort>("aux");
+  ScriptedPort& port2 = *aux;
+  k().radio.Aux = std::move(aux);
+  port2.Feed("\n$GPGGA,1\r");
+  port2.failingReads = 3;
+  EXPECT_EQ(ReadAuxLine(k()), "$GPGGA,1");
+  EXPECT_EQ(k().exec.ErrorCode, err::IoGlitch);
+  EXPECT_TRUE(StartsWith(Note(), "  I/O-glitch-")) << Note();
+}
+
 // A fault found while the main loop asks what waits is reported there too,
 // so a device that fails between reads is not passed over in silence.
 TEST_F(PortErrorTest, TheMainLoopReportsAFaultOfAQuietPort) {
