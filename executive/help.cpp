@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "common/console.h"
@@ -112,7 +113,6 @@ void ReadmeList(Kivo& k) {
   if (k.exec.FileName.empty() || k.exec.FileName == "END") return;
   TextViewer(k, k.exec.FileName, StartsWith(k.exec.FileName, "\\") ? 99 : 1);
 }
-
 
 // The logo's letters as strokes on a grid 4 units wide and 6 high.
 struct Stroke {
