@@ -90,10 +90,8 @@ void FdPort::Write(std::string_view bytes) {
   }
 }
 
-bool FdPort::TakeFault() {
-  Drain();
-  return std::exchange(fault_, false);
-}
+// The fault of an earlier read or write: asking does not touch the device.
+bool FdPort::TakeFault() { return std::exchange(fault_, false); }
 
 bool FdPort::TakeOverflow() {
   Drain();

@@ -257,7 +257,9 @@ TEST_F(PtyPort, ADeviceThatGoesAwayIsAFault) {
   EXPECT_FALSE(port->TakeFault());
   close(master);
   master = -1;
+  EXPECT_EQ(port->Waiting(), 5);  // asking tries the device
   EXPECT_TRUE(port->TakeFault());
+  EXPECT_FALSE(port->TakeFault());
   EXPECT_EQ(port->Read(10), "kept\r");
   port->Write("lost\r");  // no crash, no signal
 }
