@@ -17,6 +17,7 @@
 
 #include "common/station_bootstrap.h"
 #include "common/text.h"
+#include "tests/support/free_port.h"
 
 extern char** environ;
 
@@ -87,7 +88,7 @@ struct Simulator {
   std::vector<std::string> lines;
 };
 
-std::string FreePort(int offset) { return std::to_string(20000 + (getpid() * 3 + offset) % 20000); }
+std::string FreePort() { return std::to_string(FreeTcpPort()); }
 
 // kivo programs, each with its device on COM1 and its own station
 // directory under work; returns after they ended, with their screens.
@@ -123,7 +124,7 @@ TEST(ChannelRun, TwoKivoStationsSeeEachOther) {
   const fs::path work = WorkDir("channel-run");
   MakeStation(work / "a", "N0AAA", "3347.00N");
   MakeStation(work / "b", "N0BBB", "3352.00N");
-  const std::string port = FreePort(7);
+  const std::string port = FreePort();
   Simulator sim({std::string(KIVO_BINARY_DIR) + "/tools/tncsim", "--channel", port, "--quiet"}, 1);
   ASSERT_EQ(sim.lines, std::vector<std::string>{"listening on 127.0.0.1:" + port});
 
@@ -137,7 +138,7 @@ TEST(ChannelRun, ATextModeAndAKissStationSeeEachOther) {
   const fs::path work = WorkDir("kiss-channel-run");
   MakeStation(work / "a", "N0AAA", "3347.00N");
   MakeStation(work / "b", "N0BBB", "3352.00N");
-  const std::string text = FreePort(11), kiss = FreePort(12);
+  const std::string text = FreePort(), kiss = FreePort();
   Simulator sim({std::string(KIVO_BINARY_DIR) + "/tools/tncsim", "--channel", text, "--channel-kiss", kiss, "--quiet"},
                 2);
   ASSERT_EQ(sim.lines, (std::vector<std::string>{"listening on 127.0.0.1:" + text,
@@ -153,7 +154,7 @@ TEST(ChannelRun, TheDemoOverAKissPort) {
   const fs::path work = WorkDir("kiss-demo-run");
   std::string error;
   ASSERT_TRUE(PrepareStationDir(work / "demo", BundledStationDir(), &error)) << error;
-  const std::string port = FreePort(13);
+  const std::string port = FreePort();
   Simulator sim({std::string(KIVO_BINARY_DIR) + "/tools/tncsim", "--kiss", port, "--clock-rate", "4",
                  (work / "demo" / "SYSTEM" / "DEMOTRAF.TXT").string()},
                 1);

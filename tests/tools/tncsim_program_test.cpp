@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/platform/serial.h"
+#include "tests/support/free_port.h"
 
 extern char** environ;
 
@@ -87,7 +88,7 @@ std::string WaitFor(SerialPort& port, std::string& got, const std::string& text)
 
 TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
-  const int tcpPort = 20000 + static_cast<int>(getpid() % 20000);
+  const int tcpPort = FreeTcpPort();
   const std::string portText = std::to_string(tcpPort);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
