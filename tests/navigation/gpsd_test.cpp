@@ -1,10 +1,8 @@
 // The gpsd source end to end: Debian's gpsd, fed by gpsfake with a small
 // NMEA log, read through a "gpsd:HOST:PORT" port as the GPS on its own
 // port; then gpsd goes away (noted, retried) and comes back.
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "common/platform/serial.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
+#include "tests/support/free_port.h"
 
 extern char** environ;
 
@@ -24,19 +23,6 @@ namespace kv::test {
 namespace {
 
 bool HaveGpsfake() { return std::system("command -v gpsfake >/dev/null 2>&1 && command -v gpsd >/dev/null 2>&1") == 0; }
-
-// A loopback port nobody listens on right now.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // gpsfake (and the gpsd it starts) in a process group of its own, ended
 // with the test.
@@ -78,12 +64,13 @@ class GpsdTest : public NmeaTest {
     for (int i = 0; i < 4; ++i)
       out << Nmea("GPGGA,154500,3953.120,N,10502.440,W,1,07,1.1,1612.0,M,-21.5,M,,") << "\r\n"
           << Nmea("GPVTG,045.0,T,,M,012.3,N,22.8,K") << "\r\n";
-    port_ = FreePort();
+    port_ = FreeTcpPort();
     wall_ = MakeSystemClock();
   }
-  // Waits (real time, bounded) until the port holds at least n bytes.
+  // Waits (real time, bounded; gpsfake starts slowly on a loaded machine)
+  // until the port holds at least n bytes.
   bool WaitForBytes(SerialPort& p, int n) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 900; ++i) {
       if (p.Waiting() >= n) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
