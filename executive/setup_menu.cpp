@@ -6,8 +6,10 @@
 #include "common/program.h"
 #include "common/status_lines.h"
 #include "common/text.h"
+#include "executive/gps_options.h"
 #include "executive/help.h"
 #include "map/projection.h"
+#include "navigation/gps.h"
 #include "radio/pacing.h"
 #include "radio/tnc.h"
 #include "reports/grid_squares.h"
@@ -136,6 +138,10 @@ std::string SetupMenu(Kivo& k) {
     result = Modes(k);
   } else if (answer == "W") {
     RelayAlias(k);
+  } else if (answer == "G") {
+    GpsOptionsMenu(k);
+  } else if (answer == "P") {
+    PositionRateQuestions(k);
   }
   StatusRow(k.con, "", kBlack);
   ModeLine(k.con, k.cfg);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/errors.h"
 #include "common/platform/screen.h"
 #include "common/platform/serial.h"
 #include "common/program.h"
@@ -491,13 +492,27 @@ void ReadArnav(Kivo& k, std::string& line, int colon) {
 
 void SetNmeaLog(Kivo& k, bool on) {
   NavState& n = k.nav;
-  if (!n.NmeaLogName.empty()) StatusRow(k.con, "CLOSING FILE " + n.NmeaLogName, kLightGreen);
+  if (!n.NmeaLogName.empty()) {
+    StatusField(k.con, "CLOSING FILE " + n.NmeaLogName, kYellow);
+    Beep(k.con, Alert::Done);
+  }
   n.NmeaLogName.clear();
   if (!on) return;
-  const std::string heard = TimeHeard(k);  // DDHHMM
-  n.NmeaLogName = "logs\\NMEA" + Mid(heard, 3, 4) + "." + Mid(heard, 1, 2);
+  TimeStamp(k);
+  const std::string heard = TimeHeard(k);  // DDHHMM of now
+  const std::string name = "logs\\NMEA" + Mid(heard, 3, 4) + "." + Mid(heard, 1, 2);
   k.io.files.MakeDir("logs");
-  StatusRow(k.con, "OPENING NMEA FILE: " + n.NmeaLogName, kLightGreen);
+  // Opened for appending: a log of the same minute and day that is
+  // already there keeps what it holds.
+  TextWriter log(k.io.files.Resolve(name), true);
+  if (!log.IsOpen()) {
+    k.exec.FileName = name;
+    ReportFileError(k.con, ErrorFieldsOf(k.exec), name, log.Error(), true);
+    return;
+  }
+  n.NmeaLogName = name;
+  StatusRow(k.con, "OPENING NMEA FILE: " + name, kYellow);
+  Beep(k.con, Alert::Done);
 }
 
 }  // namespace kv
