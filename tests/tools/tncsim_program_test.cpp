@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "common/platform/serial.h"
+#include "tools/tncsim/host_link.h"
 
 extern char** environ;
 
@@ -141,6 +143,111 @@ TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(report.find("sent 1: N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A"), std::string::npos) << report;
+}
+
+// Runs tncsim with args to its end; its standard error and exit status.
+struct Ended {
+  std::string err;
+  int status = -1;
+};
+Ended RunToEnd(const std::vector<std::string>& args) {
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  int err[2];
+  if (pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Ended e;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return e;
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+  char c;
+  while (read(err[0], &c, 1) == 1) e.err += c;
+  close(err[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) e.status = WEXITSTATUS(status);
+  return e;
+}
+
+TEST(TncsimProgram, TheSwitchedPortNeedsASerialDevice) {
+  const fs::path gps = fs::temp_directory_path() / ("kivo-tncsim-gps-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(gps) << "0.5\t$GPGGA,1\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } const cases[] = {
+      {{"--pty", "--gps", gps.string(), gps.string()}, 2, "--gps needs --tty"},
+      {{"--tcp", "20001", "--gps", gps.string(), gps.string()}, 2, "--gps needs --tty"},
+      {{"--tty", "/dev/null", "--gps", "/nonexistent/gps.txt", gps.string()}, 1, "gps.txt"},
+      {{"--tty", "/dev/null", gps.string()}, 1, "not a terminal"},
+      {{"--tty", "/dev/null", "--baud", "1234", gps.string()}, 1, "no such bit rate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    const Ended e = RunToEnd(c.args);
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+  }
+  fs::remove(gps);
+}
+
+// On a device without modem lines (here a pty) the host's DTR reads as
+// high: the switched port is the TNC, and the GPS stays silent.
+TEST(TncsimProgram, ASwitchedPortWithoutModemLinesIsTheTnc) {
+  const std::string stem = fs::temp_directory_path() / ("kivo-tncsim-tty-" + std::to_string(getpid()));
+  std::ofstream(stem + "-traffic.txt") << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
+  std::ofstream(stem + "-gps.txt") << "#LOOP 1\n0.1\t$GPGGA,from the gps\n";
+  PtyPair host;
+  std::string error;
+  ASSERT_TRUE(OpenPtyPair(host, &error)) << error;
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string gpsFile = stem + "-gps.txt", trafficFile = stem + "-traffic.txt";
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--quiet"), const_cast<char*>("--tty"),
+                  host.slavePath.data(), const_cast<char*>("--gps"), gpsFile.data(), trafficFile.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string banner;
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') banner += c;
+  close(out[0]);
+  EXPECT_EQ(banner, "serving on " + host.slavePath + " (switched: GPS while DTR is low)");
+
+  std::string got;
+  auto waitFor = [&](const std::string& text) {
+    for (int i = 0; i < 300 && got.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      char buf[4096];
+      const ssize_t n = read(host.master, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+    return got.find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor("N0AAAA>KIVO:>from the file")) << got;
+  ASSERT_EQ(write(host.master, "\x03", 1), 1);
+  EXPECT_TRUE(waitFor("cmd:")) << got;
+  EXPECT_EQ(got.find("$GPGGA"), std::string::npos) << got;
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ClosePtyPair(host);
+  fs::remove(gpsFile);
+  fs::remove(trafficFile);
 }
 
 }  // namespace
