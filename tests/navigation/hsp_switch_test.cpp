@@ -2,6 +2,7 @@
 // while DTR is high, a GPS playing NMEA sentences while it is low; the
 // program's passes run on the fake clock.
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "common/platform/tncsim/sim_device.h"
@@ -101,6 +102,21 @@ TEST_F(HspSwitchTest, WithGpsInputOffTheSwitchStaysAtTheTnc) {
   Run(25);
   EXPECT_TRUE(changes.empty());
   EXPECT_TRUE(k().radio.Tnc->Dtr());
+}
+
+// The bundled sample GPS drives the switch as a receiver would: the first
+// read brings a complete fix, and the station is where the drive starts.
+TEST_F(HspSwitchTest, TheBundledSampleGpsGivesCompleteFixes) {
+  std::ifstream in(std::string(KIVO_SOURCE_DIR) + "/data/SYSTEM/GPSUNIT.TXT", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  OpenPort(sample.str());
+  Run(25);
+  ASSERT_GE(changes.size(), 4u);
+  for (size_t i = 0; i + 1 < changes.size(); i += 2) EXPECT_LT(changes[i + 1].at - changes[i].at, 2.2);
+  EXPECT_EQ(Mid(OwnRecord(), plist::Position).substr(0, 8), "3344.94N");
+  EXPECT_NE(OwnRecord().find("-090/025/KIVO/good GGA FIX/A=001023"), std::string::npos) << OwnRecord();
 }
 
 }  // namespace
