@@ -95,7 +95,7 @@ void ReplayTracks(Kivo& k, const NextRecord& next, GridPlot capGrid) {
     }
     Delay(k.con, delay);
   }
-  BottomLine(k.con, "", kBlack);
+  BottomLine(k.con, "", kLightRed);  // the flag line's frame
   k.map.CursorLat = k.map.ViewLat;
   k.map.CursorLon = k.map.ViewLon;
   k.cfg.DeadReckoning = deadReckoning;

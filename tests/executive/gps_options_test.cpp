@@ -111,6 +111,15 @@ TEST_F(GpsOptionsTest, NmeaLogOpeningShowsTheName) {
   EXPECT_EQ(RTrim(Row(k().con.Rows)), "OPENING NMEA FILE: logs\\NMEA0905.07");
 }
 
+// A log that cannot be created is reported, and the option stays off.
+TEST_F(GpsOptionsTest, AnNmeaLogThatCannotBeCreatedIsReported) {
+  WriteFile("logs", "a file where the directory would be");
+  Setup("gn");
+  EXPECT_TRUE(k().nav.NmeaLogName.empty());
+  EXPECT_NE(k().exec.ErrorCode, 0);
+  EXPECT_EQ(Row(k().con.Rows).find("OPENING NMEA FILE"), std::string::npos);
+}
+
 TEST_F(GpsOptionsTest, TheBackupSaveClosesTheNmeaLog) {
   for (const std::string name : {"BAKS\\NONE.BK", "BAKS\\BACKUP.BK"}) {
     SCOPED_TRACE(name);

@@ -185,5 +185,23 @@ TEST_F(ReplayTest, AFileReplayRunsOnItsOwnPageName) {
   EXPECT_EQ(k().exec.PageName, "none");
 }
 
+// At the end the bottom line is cleared and framed as the flag line is,
+// the dots are off again and dead reckoning is as it was.
+TEST_F(ReplayTest, TheEndLeavesTheStatusLinesAsTheyWere) {
+  k().st.HistBuf[1] = Pad(Rec("W1AAA", "4030.00N/10515.00W"), 80);
+  k().st.HistCount = 1;
+  for (const bool dr : {true, false}) {
+    SCOPED_TRACE(dr);
+    k().cfg.DeadReckoning = dr;
+    ASSERT_TRUE(tp().keyboard.PushScript("\rD"));
+    ReplayStationTrack(k());
+    EXPECT_FALSE(k().map.plot.DotsOn);
+    EXPECT_EQ(k().cfg.DeadReckoning, dr);
+    const int row = k().con.Rows - 1;
+    EXPECT_EQ(RTrim(tp().screen.TextRow(row)), "");
+    EXPECT_EQ(tp().screen.Point(320, RowTop(k().con, row)), kLightRed);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
