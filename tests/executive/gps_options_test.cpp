@@ -12,6 +12,7 @@
 #include "navigation/nmea.h"
 #include "stations/tables.h"
 #include "tests/executive/fixture.h"
+#include "tests/executive/input_row_recorder.h"
 
 namespace kv::test {
 namespace {
@@ -165,18 +166,6 @@ TEST_F(GpsOptionsTest, PositionRateQuestions) {
     EXPECT_EQ(k().cfg.OwnReportInterval, c.report);
   }
 }
-
-// A display that notes every new text of the input row while the program
-// waits for keys.
-class InputRowRecorder : public Display {
- public:
-  void Idle(Screen& screen, Keyboard&, FedMouse&) override {
-    std::string row = RTrim(screen.TextRow(23));
-    if (!row.empty() && (rows.empty() || rows.back() != row)) rows.push_back(row);
-  }
-  bool CloseRequested() const override { return false; }
-  std::vector<std::string> rows;
-};
 
 TEST_F(GpsOptionsTest, PositionRateQuestionsShowThePeriodsInUse) {
   InputRowRecorder recorder;

@@ -5,6 +5,7 @@
 #include "executive/config.h"
 #include "fixture.h"
 #include "stations/tables.h"
+#include "tests/executive/input_row_recorder.h"
 
 namespace kv::test {
 namespace {
@@ -156,18 +157,6 @@ TEST_F(SetupTest, SamePortConflictShowsOnlyTheConflict) {
   EXPECT_EQ(tp().speaker.tones.size(), 2u);
   EXPECT_FALSE(k().cfg.GpsOnAux);
 }
-
-// A display that notes every new question on the input row while the
-// program waits for keys.
-class InputRowRecorder : public Display {
- public:
-  void Idle(Screen& screen, Keyboard&, FedMouse&) override {
-    std::string row = RTrim(screen.TextRow(23));
-    if (!row.empty() && (rows.empty() || rows.back() != row)) rows.push_back(row);
-  }
-  bool CloseRequested() const override { return false; }
-  std::vector<std::string> rows;
-};
 
 TEST_F(SetupTest, QuestionsAreAskedWithTheirTexts) {
   InputRowRecorder recorder;

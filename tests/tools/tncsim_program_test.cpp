@@ -23,31 +23,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Starts tncsim with args, its standard output (stream 1) or standard error
+// (stream 2) going to a pipe whose reading end is left in readEnd; the
+// process id, 0 when it could not be started.
+pid_t SpawnTncsim(const std::vector<std::string>& args, int stream, int& readEnd) {
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  int pipeEnds[2];
+  if (!fs::exists(program) || pipe(pipeEnds) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], stream);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  readEnd = pipeEnds[0];
+  return pid;
+}
+
+// The next line the program writes to fd (its banner), without the line end.
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
 TEST(TncsimProgram, ServesATrafficFileOnAPty) {
   const fs::path traffic = fs::temp_directory_path() / ("kivo-tncsim-program-" + std::to_string(getpid()) + ".txt");
   std::ofstream(traffic) << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
-  ASSERT_TRUE(fs::exists(program));
-
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string trafficPath = traffic.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--pty"), const_cast<char*>("--quiet"),
-                  const_cast<char*>("--echo-delay"), const_cast<char*>("0.2"), trafficPath.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--pty", "--quiet", "--echo-delay", "0.2", traffic.string()}, 1, out);
+  ASSERT_NE(pid, 0);
   // The first line of output is the device to open.
-  std::string path;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
+  const std::string path = ReadLine(out);
+  close(out);
   ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
   std::string error;
@@ -88,26 +102,12 @@ std::string WaitFor(SerialPort& port, std::string& got, const std::string& text)
 }
 
 TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
   const int tcpPort = 20000 + static_cast<int>(getpid() % 20000);
   const std::string portText = std::to_string(tcpPort);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--channel"),
-                  const_cast<char*>(portText.c_str()), const_cast<char*>("--echo-delay"),
-                  const_cast<char*>("0.2"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string banner;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') banner += c;
-  ASSERT_EQ(banner, "listening on 127.0.0.1:" + portText);
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--channel", portText, "--echo-delay", "0.2"}, 1, out);
+  ASSERT_NE(pid, 0);
+  ASSERT_EQ(ReadLine(out), "listening on 127.0.0.1:" + portText);
 
   std::string error;
   auto a = OpenTcpPort("127.0.0.1:" + portText, 8192, &error);
@@ -137,8 +137,9 @@ TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   b.reset();
   c2.reset();
   kill(pid, SIGTERM);
-  while (read(out[0], &c, 1) == 1) report += c;
-  close(out[0]);
+  char c;
+  while (read(out, &c, 1) == 1) report += c;
+  close(out);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -151,24 +152,13 @@ struct Ended {
   int status = -1;
 };
 Ended RunToEnd(const std::vector<std::string>& args) {
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
-  int err[2];
-  if (pipe(err) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
+  int err = -1;
   Ended e;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return e;
-  posix_spawn_file_actions_destroy(&actions);
-  close(err[1]);
+  const pid_t pid = SpawnTncsim(args, 2, err);
+  if (pid == 0) return e;
   char c;
-  while (read(err[0], &c, 1) == 1) e.err += c;
-  close(err[0]);
+  while (read(err, &c, 1) == 1) e.err += c;
+  close(err);
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) e.status = WEXITSTATUS(status);
   return e;
@@ -206,25 +196,12 @@ TEST(TncsimProgram, ASwitchedPortWithoutModemLinesIsTheTnc) {
   PtyPair host;
   std::string error;
   ASSERT_TRUE(OpenPtyPair(host, &error)) << error;
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string gpsFile = stem + "-gps.txt", trafficFile = stem + "-traffic.txt";
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--quiet"), const_cast<char*>("--tty"),
-                  host.slavePath.data(), const_cast<char*>("--gps"), gpsFile.data(), trafficFile.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string banner;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') banner += c;
-  close(out[0]);
-  EXPECT_EQ(banner, "serving on " + host.slavePath + " (switched: GPS while DTR is low)");
+  const std::string gpsFile = stem + "-gps.txt", trafficFile = stem + "-traffic.txt";
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--quiet", "--tty", host.slavePath, "--gps", gpsFile, trafficFile}, 1, out);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(ReadLine(out), "serving on " + host.slavePath + " (switched: GPS while DTR is low)");
+  close(out);
 
   std::string got;
   auto waitFor = [&](const std::string& text) {
