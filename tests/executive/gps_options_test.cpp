@@ -7,6 +7,7 @@
 
 #include "common/platform/screen.h"
 #include "common/text.h"
+#include "executive/config_layout.h"
 #include "executive/setup_menu.h"
 #include "executive/station_files.h"
 #include "navigation/nmea.h"
@@ -85,6 +86,27 @@ TEST_F(GpsOptionsTest, TheModeLineShowsTheInputSwitchedOff) {
   EXPECT_EQ(Mid(Row(k().con.Rows - 2), 6, 6), "| GPS ");
   Setup("gk");
   EXPECT_EQ(Mid(Row(k().con.Rows - 2), 6, 6), "|STRTS");
+}
+
+// The options the configuration file has room for are kept in it.
+TEST_F(GpsOptionsTest, TheOptionsAreKeptInTheConfiguration) {
+  Setup("gh");
+  Setup("gk");
+  Setup("ga");
+  Setup("gd");
+  Setup("p20\r300\r");
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  k().cfg = Settings{};
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  const Settings& c = k().cfg;
+  EXPECT_TRUE(c.HspSwitching);
+  EXPECT_TRUE(c.SinglePortGps);
+  EXPECT_TRUE(c.StreetOutput);
+  EXPECT_TRUE(c.Arnav);
+  EXPECT_TRUE(c.Dgps);
+  EXPECT_EQ(c.GpsReadInterval, 20);
+  EXPECT_EQ(c.OwnReportInterval, 300);
 }
 
 TEST_F(GpsOptionsTest, NmeaLogOpensAndClosesWithItsNotices) {
