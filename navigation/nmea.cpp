@@ -203,7 +203,7 @@ void QrtRule(Kivo& k, int index, std::string& cs) {
 
 void OwnHeadingRule(Kivo& k, int index, const std::string& cs) {
   if (index != 0 || cs.size() != 7 || !AllDigits(cs.substr(0, 3)) || !AllDigits(cs.substr(4, 3))) return;
-  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed) k.nav.OwnHeading = std::stoi(cs.substr(0, 3));
+  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed) k.rep.VehicleHeading = static_cast<float>(std::stoi(cs.substr(0, 3)));
 }
 
 // The sentence name's talker and type: "GPGGA" is talker "GP", type
@@ -332,7 +332,7 @@ void DecodeNmea(Kivo& k, const std::string& sentence, const std::string& call, i
   const bool taken = TakesFix(k, fix.type, hadPending);
   std::string cs = fix.courseSpeed;
   if (taken && fix.type == "GGA") {
-    if (index == 0) n.OwnHeading = 0;
+    if (index == 0) k.rep.VehicleHeading = 0;
     p.GpsFixPending = true;
     Delay(k.con, kFixWait);
     if (k.cfg.GgaUse) {
