@@ -203,7 +203,8 @@ void QrtRule(Kivo& k, int index, std::string& cs) {
 
 void OwnHeadingRule(Kivo& k, int index, const std::string& cs) {
   if (index != 0 || cs.size() != 7 || !AllDigits(cs.substr(0, 3)) || !AllDigits(cs.substr(4, 3))) return;
-  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed) k.rep.VehicleHeading = static_cast<float>(std::stoi(cs.substr(0, 3)));
+  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed)
+    k.rep.VehicleHeading = static_cast<float>(std::stoi(cs.substr(0, 3)));
 }
 
 // The sentence name's talker and type: "GPGGA" is talker "GP", type
@@ -506,7 +507,6 @@ void SetNmeaLog(Kivo& k, bool on) {
   // already there keeps what it holds.
   TextWriter log(k.io.files.Resolve(name), true);
   if (!log.IsOpen()) {
-    k.exec.FileName = name;
     ReportFileError(k.con, ErrorFieldsOf(k.exec), name, log.Error(), true);
     return;
   }
