@@ -104,7 +104,7 @@ void FileMenu(Kivo& k) {
     OrderLists(k);
     ShowLatestList(k);
   } else if (answer == "R") {
-    ReplayTrackFile(k);
+    ReplayTrackFile(k, PlotCapGrid);
     Housekeeping(k);
   } else if (answer == "S") {
     SaveStationPicture(k);
@@ -206,7 +206,7 @@ void OperationsMenu(Kivo& k) {
   } else if (answer == "Q") {
     SendQuery(k);
   } else if (answer == "R") {
-    ReplayStationTrack(k);
+    ReplayStationTrack(k, PlotCapGrid);
     Housekeeping(k);
   } else if (answer == "U") {
     EnterPath(k);

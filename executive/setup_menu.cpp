@@ -6,9 +6,11 @@
 #include "common/program.h"
 #include "common/status_lines.h"
 #include "common/text.h"
+#include "executive/gps_options.h"
 #include "executive/help.h"
 #include "executive/startup.h"
 #include "map/projection.h"
+#include "navigation/gps.h"
 #include "radio/pacing.h"
 #include "radio/tnc.h"
 #include "reports/grid_squares.h"
@@ -154,6 +156,10 @@ std::string SetupMenu(Kivo& k) {
     result = Modes(k);
   } else if (answer == "W") {
     RelayAlias(k);
+  } else if (answer == "G") {
+    GpsOptionsMenu(k);
+  } else if (answer == "P") {
+    PositionRateQuestions(k);
   }
   StatusRow(k.con, "", kBlack);
   ModeLine(k.con, k.cfg);

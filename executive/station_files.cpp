@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "executive/keys.h"
 #include "map/render.h"
+#include "navigation/nmea.h"
 #include "protocol/schedule.h"
 #include "stations/lists.h"
 #include "stations/record_files.h"
@@ -158,6 +159,7 @@ bool SaveBackup(Kivo& k, const std::string& dosName) {
       SaveLog(k, true);
     }
   }
+  if (!k.nav.NmeaLogName.empty()) SetNmeaLog(k, false);
   return written;
 }
 

@@ -1,6 +1,8 @@
 #include "navigation/gps.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "common/console.h"
 #include "common/program.h"
@@ -17,6 +19,21 @@ std::string TwoDigits(int v) {
   char buf[4];
   std::snprintf(buf, sizeof buf, "%02d", ((v % 100) + 100) % 100);
   return buf;
+}
+
+// The shortest periods the position-rate questions take: a read interval
+// of nothing would poll the unit (or flip the HSP switch) on every pass.
+constexpr float kShortestReadInterval = 1;
+constexpr float kShortestReportInterval = 10;
+
+// Asks for a period in seconds, showing the one in use; an empty answer
+// keeps it, a shorter one than shortest becomes shortest.
+float AskPeriod(Kivo& k, const std::string& question, float current, float shortest) {
+  std::string answer;
+  AskLine(k.con, answer, question + NumTextTrim(current) + ")");
+  if (Trim(answer).empty()) return current;
+  const float typed = static_cast<float>(Val(answer));
+  return std::isfinite(typed) && typed >= shortest ? typed : shortest;
 }
 
 }  // namespace
@@ -51,6 +68,12 @@ void SendDeLormePosition(Kivo& k) {
   NmeaOut(k, i);
 }
 
-void PositionRateQuestions(Kivo&) {}
+void PositionRateQuestions(Kivo& k) {
+  Settings& c = k.cfg;
+  c.GpsReadInterval = AskPeriod(k, "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (",
+                                c.GpsReadInterval, kShortestReadInterval);
+  c.OwnReportInterval = AskPeriod(k, "Enter transmit period for your GPS/WX/DF packet in secs (",
+                                  c.OwnReportInterval, kShortestReportInterval);
+}
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/errors.h"
 #include "common/platform/screen.h"
 #include "common/platform/serial.h"
 #include "common/program.h"
@@ -202,7 +203,8 @@ void QrtRule(Kivo& k, int index, std::string& cs) {
 
 void OwnHeadingRule(Kivo& k, int index, const std::string& cs) {
   if (index != 0 || cs.size() != 7 || !AllDigits(cs.substr(0, 3)) || !AllDigits(cs.substr(4, 3))) return;
-  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed) k.nav.OwnHeading = std::stoi(cs.substr(0, 3));
+  if (std::stoi(cs.substr(4, 3)) >= kHeadingSpeed)
+    k.rep.VehicleHeading = static_cast<float>(std::stoi(cs.substr(0, 3)));
 }
 
 // The sentence name's talker and type: "GPGGA" is talker "GP", type
@@ -331,7 +333,7 @@ void DecodeNmea(Kivo& k, const std::string& sentence, const std::string& call, i
   const bool taken = TakesFix(k, fix.type, hadPending);
   std::string cs = fix.courseSpeed;
   if (taken && fix.type == "GGA") {
-    if (index == 0) n.OwnHeading = 0;
+    if (index == 0) k.rep.VehicleHeading = 0;
     p.GpsFixPending = true;
     Delay(k.con, kFixWait);
     if (k.cfg.GgaUse) {
@@ -491,13 +493,26 @@ void ReadArnav(Kivo& k, std::string& line, int colon) {
 
 void SetNmeaLog(Kivo& k, bool on) {
   NavState& n = k.nav;
-  if (!n.NmeaLogName.empty()) StatusRow(k.con, "CLOSING FILE " + n.NmeaLogName, kLightGreen);
+  if (!n.NmeaLogName.empty()) {
+    StatusField(k.con, "CLOSING FILE " + n.NmeaLogName, kYellow);
+    Beep(k.con, Alert::Done);
+  }
   n.NmeaLogName.clear();
   if (!on) return;
-  const std::string heard = TimeHeard(k);  // DDHHMM
-  n.NmeaLogName = "logs\\NMEA" + Mid(heard, 3, 4) + "." + Mid(heard, 1, 2);
+  TimeStamp(k);
+  const std::string heard = TimeHeard(k);  // DDHHMM of now
+  const std::string name = "logs\\NMEA" + Mid(heard, 3, 4) + "." + Mid(heard, 1, 2);
   k.io.files.MakeDir("logs");
-  StatusRow(k.con, "OPENING NMEA FILE: " + n.NmeaLogName, kLightGreen);
+  // Opened for appending: a log of the same minute and day that is
+  // already there keeps what it holds.
+  TextWriter log(k.io.files.Resolve(name), true);
+  if (!log.IsOpen()) {
+    ReportFileError(k.con, ErrorFieldsOf(k.exec), name, log.Error(), true);
+    return;
+  }
+  n.NmeaLogName = name;
+  StatusRow(k.con, "OPENING NMEA FILE: " + name, kYellow);
+  Beep(k.con, Alert::Done);
 }
 
 }  // namespace kv

@@ -8,10 +8,12 @@
 #include "common/console.h"
 #include "common/pages.h"
 #include "common/platform/files.h"
+#include "common/platform/keyboard.h"
 #include "common/platform/screen.h"
 #include "common/program.h"
 #include "common/text.h"
 #include "map/plot.h"
+#include "map/projection.h"
 #include "map/render.h"
 #include "navigation/nmea.h"
 #include "stations/record_layout.h"
@@ -27,17 +29,40 @@ constexpr int kRecordShown = 24;  // the replayed record fills at least this muc
 // The next record of the replay; false at its end.
 using NextRecord = std::function<bool(std::string&)>;
 
-void ReplayTracks(Kivo& k, const NextRecord& next) {
+// The map to replay on: on a display with two pages the map page is
+// shown as it stands; otherwise (or when it is out of date) redrawn.
+void ShowReplayMap(Kivo& k) {
+  if (k.con.TwoPages && !k.exec.MapStale && k.io.screen.SetPages(1, 1)) {
+    k.con.VisiblePage = 1;
+  } else {
+    RedrawMap(k);
+  }
+}
+
+// A page key (upper-cased, as the replay reads keys) changes the range as
+// on the map (Home keeps it), centred on the cursor, and redraws; false
+// for any other key.
+bool ReplayPageKey(Kivo& k, const std::string& key) {
+  if (key == key::PgUp) ZoomBy(k, 2);
+  else if (key == key::PgDn) ZoomBy(k, 0.5f);
+  else if (key == key::CtrlPgUp) ZoomBy(k, 8);
+  else if (key == Upper(key::CtrlPgDn)) ZoomBy(k, 0.125f);
+  else if (key == key::Home) Recentre(k);
+  else return false;
+  return true;
+}
+
+void ReplayTracks(Kivo& k, const NextRecord& next, GridPlot capGrid) {
   const bool deadReckoning = k.cfg.DeadReckoning;
   std::string filter;
   AskLine(k.con, filter, "Enter one callsign to AUTOTRACK, or hit ENTER to see all");
   filter = Upper(TrimBlanks(filter));
-  RedrawMap(k);
+  ShowReplayMap(k);
   k.exec.PageName = page::Map;
   InputRow(k.con);
   bool paused = false, running = true;
   double delay = kMedium;
-  ReplayKeys(k, "", paused, delay);
+  ReplayKeys(k, "", paused, delay, capGrid);
   std::string rec;
   while (running && !StopRequested(k.con)) {
     if (k.exec.ErrorCode != 0) {
@@ -62,14 +87,15 @@ void ReplayTracks(Kivo& k, const NextRecord& next) {
     if (!key.empty()) {
       k.map.CursorLat = pos.lat;
       k.map.CursorLon = pos.lon;
-      ReplayKeys(k, key, paused, delay);
+      ReplayPageKey(k, key);  // other extended keys do nothing
+      ReplayKeys(k, key, paused, delay, capGrid);
       if (key == " ") RedrawMap(k);
       if (key == "D") k.map.plot.DotsOn = !k.map.plot.DotsOn;
       if (key == "Q") running = false;
     }
     Delay(k.con, delay);
   }
-  BottomLine(k.con, "", kBlack);
+  BottomLine(k.con, "", kLightRed);  // the flag line's frame
   k.map.CursorLat = k.map.ViewLat;
   k.map.CursorLon = k.map.ViewLon;
   k.cfg.DeadReckoning = deadReckoning;
@@ -100,19 +126,20 @@ TrackFile TrackFileFor(std::string name) {
   return f;
 }
 
-void ReplayKeys(Kivo& k, const std::string& key, bool& paused, double& delay) {
+void ReplayKeys(Kivo& k, const std::string& key, bool& paused, double& delay, GridPlot capGrid) {
   if (key == "C") k.map.Features.calls = !k.map.Features.calls;
   if (key == "F") delay = kFast;
   if (key == "M") delay = kMedium;
   if (key == "S") delay = kSlow;
   if (key == "P") paused = !paused;
+  if (key == "G" && capGrid) capGrid(k);
   k.io.screen.Locate(1, 51);
   k.io.screen.Print(" **** REPLAYING TRACKS *** ");
   k.io.screen.Box(404, 0, 639, RowTop(k.con, 2), kLightCyan);
   BottomLine(k.con, " REPLAY CMDS: PgUp/Dn, HOME, Dots, Calls, Grid, Fast, Med, Slow, Pause, Quit ", kYellow);
 }
 
-void ReplayTrackFile(Kivo& k) {
+void ReplayTrackFile(Kivo& k, GridPlot capGrid) {
   k.exec.ErrorCode = 0;
   k.map.plot.PhgMode = 0;
   k.map.plot.DfPlot.clear();
@@ -135,7 +162,7 @@ void ReplayTrackFile(Kivo& k) {
   AskLine(k.con, answer, "Enter Filename [.hst]  (.BK will load from BAKS dir)");
   const TrackFile file = TrackFileFor(answer);
   TextReader in;
-  k.exec.PageName = page::Other;
+  k.exec.PageName = page::Replay;
   if (!in.Open(k.io.files.Resolve(file.path))) {
     ReportMissingFile(k.con, ErrorFieldsOf(k.exec), file.path);
     InputRow(k.con);
@@ -164,16 +191,16 @@ void ReplayTrackFile(Kivo& k) {
         rec = line;
     }
     return true;
-  });
+  }, capGrid);
 }
 
-void ReplayStationTrack(Kivo& k) {
+void ReplayStationTrack(Kivo& k, GridPlot capGrid) {
   int step = 0;
   ReplayTracks(k, [&](std::string& rec) {
     if (++step > k.st.HistCount || step >= static_cast<int>(k.st.HistBuf.size())) return false;
     rec = RTrim(k.st.HistBuf[step]);
     return true;
-  });
+  }, capGrid);
 }
 
 }  // namespace kv

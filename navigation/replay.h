@@ -20,12 +20,16 @@ struct TrackFile {
 // others from HSTS, "DOS" names (raw NMEA) from the root.
 TrackFile TrackFileFor(std::string name);
 
-// Applies one replay key (C, F, M, S, P) and shows the replay notices.
-void ReplayKeys(Kivo& k, const std::string& key, bool& paused, double& delay);
+// The CAP grid plot the G key of a replay draws; it belongs to a layer
+// above this one, so the caller hands it in (nullptr: G does nothing).
+using GridPlot = void (*)(Kivo&);
+
+// Applies one replay key (C, F, M, S, P, G) and shows the replay notices.
+void ReplayKeys(Kivo& k, const std::string& key, bool& paused, double& delay, GridPlot capGrid = nullptr);
 
 // FILE Replay.
-void ReplayTrackFile(Kivo& k);
+void ReplayTrackFile(Kivo& k, GridPlot capGrid = nullptr);
 // OPERATIONS ReplayTrks.
-void ReplayStationTrack(Kivo& k);
+void ReplayStationTrack(Kivo& k, GridPlot capGrid = nullptr);
 
 }  // namespace kv

@@ -43,8 +43,9 @@ struct ReportState {
   // Second-port and weather lines that no rule of theirs decodes.
   int IgnoredLines = 0;
 
-  // Direction finding: vehicle heading (0 = none), the start of a
-  // temporary bearing (0 = none) and the last DF unit reading.
+  // Direction finding: vehicle heading (0 = none; typed at INPUTS Heading
+  // or the own GPS course), the start of a temporary bearing (0 = none)
+  // and the last DF unit reading.
   float VehicleHeading = 0;
   double BeamHeadingStart = 0;
   double LastDfReading = -1e9;

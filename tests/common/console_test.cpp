@@ -172,6 +172,9 @@ TEST_F(OperatorTest, ModeLineShowsTheLastConfiguredDevice) {
       {[](Settings& c) { c.GpsOnAux = true; c.DeLormeUnit = true; }, "|DLRME"},
       {[](Settings& c) { c.HspSwitching = true; }, "| HSP "},
       {[](Settings& c) { c.GpsOnAux = true; c.GpsInputOff = true; }, "| OFF "},
+      {[](Settings& c) { c.GpsOnAux = true; c.StreetOutput = true; }, "|STRTS"},
+      {[](Settings& c) { c.StreetOutput = true; c.Arnav = true; }, "|ARNAV"},
+      {[](Settings& c) { c.StreetOutput = true; c.GpsInputOff = true; }, "| OFF "},
   };
   for (const Case& c : cases) {
     cfg() = Settings{};

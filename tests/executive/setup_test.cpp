@@ -5,6 +5,7 @@
 #include "executive/config.h"
 #include "fixture.h"
 #include "stations/tables.h"
+#include "tests/executive/input_row_recorder.h"
 
 namespace kv::test {
 namespace {
@@ -25,7 +26,7 @@ class SetupTest : public ExecTest {
 };
 
 TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
-  Run("w1abc\r1\r9600\r\rkam\rl\r-6\r2\rgps\r\r");
+  Run("w1abc\r1\r9600\r\rkam\rl\r-6\r2\rgps\r\r\r\r");
   const Settings& c = k().cfg;
   EXPECT_EQ(c.Callsign, "W1ABC    ");
   EXPECT_EQ(c.TncPortName, "COM1:");
@@ -39,7 +40,8 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
   EXPECT_EQ(c.TimeZone, -6);
   EXPECT_EQ(c.AuxPortName, "COM2:");
   EXPECT_TRUE(c.GpsOnAux);
-  EXPECT_EQ(c.OwnReportInterval, 180);
+  EXPECT_EQ(c.OwnReportInterval, 180);  // a GPS's own interval, kept by the empty answer
+  EXPECT_EQ(c.GpsReadInterval, 30);
   EXPECT_EQ(c.AuxBaud, "4800");
   EXPECT_FALSE(c.Logging);
   EXPECT_FALSE(k().map.OwnPositionSet);
@@ -81,37 +83,45 @@ TEST_F(SetupTest, DeviceOnTheOtherPort) {
     void (*check)(const Settings&);
   };
   const std::vector<Case> cases = {
-      {"2\rwx\r100\r",
+      {"2\rwx\r100\r\r\r",
        [](const Settings& c) {
          EXPECT_TRUE(c.WxOnAux);
          EXPECT_EQ(c.AuxBaud, "2400");
          EXPECT_EQ(c.GpsReadInterval, 20);
          EXPECT_EQ(c.RainGaugeCal, 100);
        }},
-      {"2\rw\r50\r", [](const Settings& c) { EXPECT_EQ(c.RainGaugeCal, 0); }},
-      {"4\rdf\rd\r1200\r",
+      {"2\rw\r50\r\r\r", [](const Settings& c) { EXPECT_EQ(c.RainGaugeCal, 0); }},
+      {"4\rdf\rd\r1200\r\r\r",
        [](const Settings& c) {
          EXPECT_EQ(c.DfUnit, 99);
          EXPECT_EQ(c.GpsReadInterval, 10);
          EXPECT_EQ(c.OwnReportInterval, 20);
          EXPECT_EQ(c.AuxBaud, "1200");
        }},
-      {"2\rd\rq\r\r",
+      {"2\rd\rq\r\r\r\r",
        [](const Settings& c) {
          EXPECT_EQ(c.DfUnit, -1);
          EXPECT_EQ(c.AuxBaud, "4800");
        }},
-      {"2\rloran\r\r", [](const Settings& c) { EXPECT_TRUE(c.GpsOnAux); }},
-      {"2\ro\r\r",
+      {"2\rloran\r\r\r\r", [](const Settings& c) { EXPECT_TRUE(c.GpsOnAux); }},
+      {"2\ro\r\r\r\r",
        [](const Settings& c) {
          EXPECT_TRUE(c.DeLormeUnit);
          EXPECT_EQ(c.OwnReportInterval, 20);
        }},
-      {"2\rx\r",
+      {"2\rx\r\r\r",
        [](const Settings& c) {
          EXPECT_EQ(c.AuxPortName, "NONE");
          EXPECT_FALSE(c.GpsOnAux);
        }},
+      // The position-rate questions that follow the device: typed periods,
+      // and the shortest own-report interval.
+      {"2\rgps\r\r15\r300\r",
+       [](const Settings& c) {
+         EXPECT_EQ(c.GpsReadInterval, 15);
+         EXPECT_EQ(c.OwnReportInterval, 300);
+       }},
+      {"2\rgps\r\r\r4\r", [](const Settings& c) { EXPECT_EQ(c.OwnReportInterval, 10); }},
   };
   for (const Case& c : cases) {
     k().cfg = Settings{};
@@ -148,18 +158,6 @@ TEST_F(SetupTest, SamePortConflictShowsOnlyTheConflict) {
   EXPECT_FALSE(k().cfg.GpsOnAux);
 }
 
-// A display that notes every new question on the input row while the
-// program waits for keys.
-class InputRowRecorder : public Display {
- public:
-  void Idle(Screen& screen, Keyboard&, FedMouse&) override {
-    std::string row = RTrim(screen.TextRow(23));
-    if (!row.empty() && (rows.empty() || rows.back() != row)) rows.push_back(row);
-  }
-  bool CloseRequested() const override { return false; }
-  std::vector<std::string> rows;
-};
-
 TEST_F(SetupTest, QuestionsAreAskedWithTheirTexts) {
   InputRowRecorder recorder;
   Platform p{tp().screen, recorder, tp().keyboard, tp().mouse, tp().serial,
@@ -177,6 +175,10 @@ TEST_F(SetupTest, QuestionsAreAskedWithTheirTexts) {
       {"Will your other COMM port be used?  Which one? (1,2,3,4 or None) [N]", "2"},
       {"Type of device on COM2: (Wx, Df, Gps, Loran)", "w"},
       {"RainGuage in 100ths, 10ths or none (100,10, or 0)", "10"},
+      // The periods in use are shown in the questions: the weather
+      // station's read interval, the start-up report interval.
+      {"Enter desired GPS/LORAN/WX/DF screen refresh period in secs (20)", "25"},
+      {"Enter transmit period for your GPS/WX/DF packet in secs (540)", ""},
   };
   // Each answer comes a second after the one before, so the program waits
   // on every question with nothing typed yet.
@@ -188,6 +190,8 @@ TEST_F(SetupTest, QuestionsAreAskedWithTheirTexts) {
   for (const auto& s : steps) expected.push_back(RTrim(" " + s.first));
   EXPECT_EQ(recorder.rows, expected);
   EXPECT_EQ(kivo.cfg.RainGaugeCal, 10);
+  EXPECT_EQ(kivo.cfg.GpsReadInterval, 25);
+  EXPECT_EQ(kivo.cfg.OwnReportInterval, 540);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // while DTR is high, a GPS playing NMEA sentences while it is low; the
 // program's passes run on the fake clock.
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "common/platform/tncsim/sim_device.h"
 #include "radio/receive.h"
 #include "radio/single_port.h"
+#include "stations/tables.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
 
@@ -101,6 +103,65 @@ TEST_F(HspSwitchTest, WithGpsInputOffTheSwitchStaysAtTheTnc) {
   Run(25);
   EXPECT_TRUE(changes.empty());
   EXPECT_TRUE(k().radio.Tnc->Dtr());
+}
+
+// The bundled sample GPS drives the switch as a receiver would: the first
+// read brings a complete fix, and the station is where the drive starts.
+TEST_F(HspSwitchTest, TheBundledSampleGpsGivesCompleteFixes) {
+  std::ifstream in(std::string(KIVO_SOURCE_DIR) + "/data/SYSTEM/GPSUNIT.TXT", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  OpenPort(sample.str());
+  Run(25);
+  ASSERT_GE(changes.size(), 4u);
+  for (size_t i = 0; i + 1 < changes.size(); i += 2) EXPECT_LT(changes[i + 1].at - changes[i].at, 2.2);
+  EXPECT_EQ(Mid(OwnRecord(), plist::Position).substr(0, 8), "3344.94N");
+  EXPECT_NE(OwnRecord().find("-090/025/KIVO/good GGA FIX/A=001023"), std::string::npos) << OwnRecord();
+}
+
+// A display that notes, at every wait, whether the screen shows a text
+// and where the switch stood then.
+class TerminalWatcher : public Display {
+ public:
+  TerminalWatcher(Kivo*& kivo) : kivo_(kivo) {}
+  void Idle(Screen& screen, Keyboard&, FedMouse&) override {
+    if (!kivo_) return;
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += screen.TextRow(r) + "\n";
+    if (all.find("$GPGGA") != std::string::npos) (kivo_->radio.TncDtr ? gpsWithTnc : gpsWithGps) = true;
+    if (all.find("cmd:") != std::string::npos) (kivo_->radio.TncDtr ? cmdWithTnc : cmdWithGps) = true;
+  }
+  bool CloseRequested() const override { return false; }
+  bool gpsWithGps = false, gpsWithTnc = false, cmdWithGps = false, cmdWithTnc = false;
+
+ private:
+  Kivo*& kivo_;
+};
+
+// The terminal entered for the GPS shows the GPS's sentences; F8 gives
+// the port to the TNC, whose answer to the terminal's set-up waited for it.
+TEST_F(HspSwitchTest, TheHspTerminalShowsTheDeviceTheSwitchConnects) {
+  Kivo* watched = nullptr;
+  TerminalWatcher watcher(watched);
+  Platform p{tp().screen, watcher, tp().keyboard, tp().mouse, tp().serial,
+             tp().clock,  tp().speaker, tp().files, tp().shell};
+  Kivo kivo(p);
+  CreateTables(kivo);
+  kivo.cfg.HspSwitching = kivo.cfg.SinglePortGps = true;
+  std::ofstream(dir() / "GPS.TXT") << kFix;
+  std::string error;
+  kivo.radio.Tnc = tp().serial.Open("sim:;GPS.TXT", SerialSettings{}, &error);
+  ASSERT_TRUE(kivo.radio.Tnc) << error;
+  watched = &kivo;
+  ASSERT_TRUE(tp().keyboard.PushScript("{wait 2}{F8}{wait 2}\\e"));
+  HspTerminal(kivo);
+  watched = nullptr;
+  EXPECT_TRUE(watcher.gpsWithGps);
+  EXPECT_FALSE(watcher.cmdWithGps);  // the TNC kept its answer while the GPS had the port
+  EXPECT_TRUE(watcher.cmdWithTnc);
+  EXPECT_TRUE(kivo.radio.TncDtr);
+  EXPECT_TRUE(kivo.radio.Tnc->Dtr());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/platform/screen.h"
+#include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
 
@@ -133,7 +134,34 @@ TEST_F(NmeaTest, AGgaAndItsVtgMakeOneRecord) {
   Own(Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
   EXPECT_FALSE(k().proto.GpsFixPending);
   EXPECT_EQ(RTrim(OwnRecord()), "N0CALL    011200 @011235z4807.03N/01131.00E-054/005/KIVO/good GGA FIX/A=001789");
-  EXPECT_EQ(k().nav.OwnHeading, 54);
+  EXPECT_EQ(k().rep.VehicleHeading, 54);
+}
+
+// The own course from the GPS is the vehicle heading a relative DF bearing
+// turns by; a stopped vehicle has none.
+TEST_F(NmeaTest, TheGpsCourseTurnsARelativeDfBearing) {
+  struct Case {
+    std::string vtg;
+    std::string bearing;  // written for "90R"
+  } const cases[] = {
+      {"GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", "/144/"},
+      {"GPVTG,054.7,T,034.4,M,002.0,N,003.7,K", ""},  // under 4 knots: no heading, the entry is refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vtg);
+    k().st.PList[0] = Pad(Left(k().st.PList[0], 44), plist::Width);
+    Own(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    Own(Nmea(c.vtg));
+    ASSERT_TRUE(tp().keyboard.PushScript("90R\r\rP\r"));
+    DfBearingEntry(k());
+    while (!tp().keyboard.Empty()) tp().keyboard.ReadKey();
+    const std::string own = OwnRecord();
+    if (c.bearing.empty()) {
+      EXPECT_EQ(own.find("/BRG/QAL/"), std::string::npos) << own;
+    } else {
+      EXPECT_NE(own.find(c.bearing + "908/BRG/QAL/"), std::string::npos) << own;
+    }
+  }
 }
 
 TEST_F(NmeaTest, AGgaWithoutItsVtgIsWrittenAfterTheTimeOut) {
@@ -174,7 +202,7 @@ TEST_F(NmeaTest, WithoutTheGgaOptionRmcAndGllAreTaken) {
   k().cfg.GgaUse = false;
   Own(Nmea("GPRMC,225446,A,4916.45,N,12311.12,W,010.5,054.7,191194,020.3,E"));
   EXPECT_EQ(RTrim(OwnRecord()), "N0CALL    011200 @012254z4916.45N/12311.12W-054/010/KIVO/good RMC Fix");
-  EXPECT_EQ(k().nav.OwnHeading, 54);
+  EXPECT_EQ(k().rep.VehicleHeading, 54);
   Own(Nmea("LCGLL,4000.1,N,10500.2,W"));
   EXPECT_EQ(k().proto.HeardTag, "LOR:");
   Wait(3);
@@ -224,7 +252,7 @@ TEST_F(NmeaTest, ARawSentenceOfAnotherStationIsMarkedRaw) {
   Decode("W1XYZ>GPS:" + Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
   Decode("W1XYZ>GPS:" + Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
   EXPECT_EQ(RTrim(PRecord("W1XYZ")), "W1XYZ     011200 @011235z4807.03N/01131.00E/054/005/raw*/good GGA FIX/A=001789");
-  EXPECT_EQ(k().nav.OwnHeading, 0);
+  EXPECT_EQ(k().rep.VehicleHeading, 0);
 }
 
 TEST_F(NmeaTest, AnotherStationsFixDisplacesThePendingOne) {

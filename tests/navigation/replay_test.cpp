@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/platform/screen.h"
 #include "map/plot.h"
 #include "navigation/replay.h"
 #include "stations/record_layout.h"
@@ -106,6 +107,100 @@ TEST_F(ReplayTest, TheMemoryReplayStopsAfterTheLastEntryAndQStopsAtOnce) {
   ReplayStationTrack(k());
   EXPECT_NEAR(tp().clock.Timer() - start, 0.4, 0.2);
   EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4001.00N/10500.00W"), 24));
+}
+
+// The page keys during a replay change the range as on the map and centre
+// the view on the replayed position (Home keeps the range).
+TEST_F(ReplayTest, PageKeysZoomAndCentreOnTheReplayedPosition) {
+  struct Case {
+    std::string key;
+    float range;
+  } const cases[] = {
+      {"{PgUp}", 128}, {"{PgDn}", 32}, {"{Ctrl-PgUp}", 512}, {"{Ctrl-PgDn}", 8}, {"{Home}", 64}, {"{F1}", 64},
+  };
+  k().st.HistBuf[1] = Pad(Rec("W1AAA", "4030.00N/10515.00W"), 80);
+  k().st.HistCount = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    k().map.ViewLat = 39;
+    k().map.ViewLon = 77;
+    k().map.ViewRange = 64;
+    ASSERT_TRUE(tp().keyboard.PushScript("\r" + c.key));
+    ReplayStationTrack(k());
+    EXPECT_EQ(k().map.ViewRange, c.range);
+    const bool moved = c.key != "{F1}";  // other extended keys do nothing
+    EXPECT_NEAR(k().map.ViewLat, moved ? 40.5f : 39.0f, 1e-4);
+    EXPECT_NEAR(k().map.ViewLon, moved ? 105.25f : 77.0f, 1e-4);
+    // The cursor is back on the view centre afterwards.
+    EXPECT_EQ(k().map.CursorLat, k().map.ViewLat);
+    EXPECT_EQ(k().map.CursorLon, k().map.ViewLon);
+  }
+}
+
+TEST_F(ReplayTest, GDrawsTheGridThroughTheCallersPlot) {
+  k().st.HistBuf[1] = Pad(Rec("W1AAA", "4030.00N/10515.00W"), 80);
+  k().st.HistCount = 1;
+  const GridPlot plot = [](Kivo& kivo) { kivo.exec.FileName = "grid drawn"; };
+  ASSERT_TRUE(tp().keyboard.PushScript("\rG"));
+  ReplayStationTrack(k(), plot);
+  EXPECT_EQ(k().exec.FileName, "grid drawn");
+  // Without a plot G only shows the notices again.
+  k().exec.FileName.clear();
+  ASSERT_TRUE(tp().keyboard.PushScript("\rG"));
+  ReplayStationTrack(k());
+  EXPECT_TRUE(k().exec.FileName.empty());
+  EXPECT_NE(tp().screen.TextRow(1).find(" **** REPLAYING TRACKS *** "), std::string::npos);
+}
+
+// With two pages the map page is shown as it stands; a map that is out of
+// date is drawn again first.
+TEST_F(ReplayTest, TheMapPageIsShownWithoutARedrawWhenItIsCurrent) {
+  Screen& s = tp().screen;
+  s.SetMode(9);
+  ASSERT_TRUE(s.HasSecondPage());
+  k().con.TwoPages = true;
+  k().st.HistBuf[1] = Pad(Rec("W1AAA", "4030.00N/10515.00W"), 80);
+  k().st.HistCount = 1;
+  for (const bool stale : {false, true}) {
+    SCOPED_TRACE(stale);
+    s.SetPages(1, 0);
+    s.PSet(7, 100, kLightMagenta);  // a mark on the map page
+    s.SetPages(0, 0);
+    k().exec.MapStale = stale;
+    ASSERT_TRUE(tp().keyboard.PushScript("\r"));
+    ReplayStationTrack(k());
+    EXPECT_EQ(s.ShownPage(), 1);
+    EXPECT_EQ(s.DrawPage(), 1);
+    EXPECT_EQ(s.Point(7, 100) == kLightMagenta, !stale);
+  }
+}
+
+TEST_F(ReplayTest, AFileReplayRunsOnItsOwnPageName) {
+  WriteFile("HSTS\\T.HST", {Rec("W1AAA", "4000.00N/10500.00W")});
+  ASSERT_TRUE(tp().keyboard.PushScript("T\r\r"));
+  ReplayTrackFile(k());
+  EXPECT_EQ(k().exec.PageName, "MAP");
+  ASSERT_TRUE(tp().keyboard.PushScript("NOSUCH\r"));
+  ReplayTrackFile(k());
+  EXPECT_EQ(k().exec.PageName, "none");
+}
+
+// At the end the bottom line is cleared and framed as the flag line is,
+// the dots are off again and dead reckoning is as it was.
+TEST_F(ReplayTest, TheEndLeavesTheStatusLinesAsTheyWere) {
+  k().st.HistBuf[1] = Pad(Rec("W1AAA", "4030.00N/10515.00W"), 80);
+  k().st.HistCount = 1;
+  for (const bool dr : {true, false}) {
+    SCOPED_TRACE(dr);
+    k().cfg.DeadReckoning = dr;
+    ASSERT_TRUE(tp().keyboard.PushScript("\rD"));
+    ReplayStationTrack(k());
+    EXPECT_FALSE(k().map.plot.DotsOn);
+    EXPECT_EQ(k().cfg.DeadReckoning, dr);
+    const int row = k().con.Rows - 1;
+    EXPECT_EQ(RTrim(tp().screen.TextRow(row)), "");
+    EXPECT_EQ(tp().screen.Point(320, RowTop(k().con, row)), kLightRed);
+  }
 }
 
 }  // namespace

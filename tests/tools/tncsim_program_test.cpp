@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "common/platform/serial.h"
 #include "tests/support/free_port.h"
+#include "tools/tncsim/host_link.h"
 
 extern char** environ;
 
@@ -22,31 +24,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Starts tncsim with args, its standard output (stream 1) or standard error
+// (stream 2) going to a pipe whose reading end is left in readEnd; the
+// process id, 0 when it could not be started.
+pid_t SpawnTncsim(const std::vector<std::string>& args, int stream, int& readEnd) {
+  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
+  int pipeEnds[2];
+  if (!fs::exists(program) || pipe(pipeEnds) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], stream);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  readEnd = pipeEnds[0];
+  return pid;
+}
+
+// The next line the program writes to fd (its banner), without the line end.
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
 TEST(TncsimProgram, ServesATrafficFileOnAPty) {
   const fs::path traffic = fs::temp_directory_path() / ("kivo-tncsim-program-" + std::to_string(getpid()) + ".txt");
   std::ofstream(traffic) << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
-  ASSERT_TRUE(fs::exists(program));
-
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string trafficPath = traffic.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--pty"), const_cast<char*>("--quiet"),
-                  const_cast<char*>("--echo-delay"), const_cast<char*>("0.2"), trafficPath.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--pty", "--quiet", "--echo-delay", "0.2", traffic.string()}, 1, out);
+  ASSERT_NE(pid, 0);
   // The first line of output is the device to open.
-  std::string path;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
+  const std::string path = ReadLine(out);
+  close(out);
   ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
 
   std::string error;
@@ -87,26 +103,12 @@ std::string WaitFor(SerialPort& port, std::string& got, const std::string& text)
 }
 
 TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
-  const std::string program = std::string(KIVO_BINARY_DIR) + "/tools/tncsim";
   const int tcpPort = FreeTcpPort();
   const std::string portText = std::to_string(tcpPort);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--channel"),
-                  const_cast<char*>(portText.c_str()), const_cast<char*>("--echo-delay"),
-                  const_cast<char*>("0.2"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string banner;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') banner += c;
-  ASSERT_EQ(banner, "listening on 127.0.0.1:" + portText);
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--channel", portText, "--echo-delay", "0.2"}, 1, out);
+  ASSERT_NE(pid, 0);
+  ASSERT_EQ(ReadLine(out), "listening on 127.0.0.1:" + portText);
 
   std::string error;
   auto a = OpenTcpPort("127.0.0.1:" + portText, 8192, &error);
@@ -136,12 +138,94 @@ TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   b.reset();
   c2.reset();
   kill(pid, SIGTERM);
-  while (read(out[0], &c, 1) == 1) report += c;
-  close(out[0]);
+  char c;
+  while (read(out, &c, 1) == 1) report += c;
+  close(out);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(report.find("sent 1: N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A"), std::string::npos) << report;
+}
+
+// Runs tncsim with args to its end; its standard error and exit status.
+struct Ended {
+  std::string err;
+  int status = -1;
+};
+Ended RunToEnd(const std::vector<std::string>& args) {
+  int err = -1;
+  Ended e;
+  const pid_t pid = SpawnTncsim(args, 2, err);
+  if (pid == 0) return e;
+  char c;
+  while (read(err, &c, 1) == 1) e.err += c;
+  close(err);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) e.status = WEXITSTATUS(status);
+  return e;
+}
+
+TEST(TncsimProgram, TheSwitchedPortNeedsASerialDevice) {
+  const fs::path gps = fs::temp_directory_path() / ("kivo-tncsim-gps-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(gps) << "0.5\t$GPGGA,1\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } const cases[] = {
+      {{"--pty", "--gps", gps.string(), gps.string()}, 2, "--gps needs --tty"},
+      {{"--tcp", "20001", "--gps", gps.string(), gps.string()}, 2, "--gps needs --tty"},
+      {{"--tty", "/dev/null", "--gps", "/nonexistent/gps.txt", gps.string()}, 1, "gps.txt"},
+      {{"--tty", "/dev/null", gps.string()}, 1, "not a terminal"},
+      {{"--tty", "/dev/null", "--baud", "1234", gps.string()}, 1, "no such bit rate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    const Ended e = RunToEnd(c.args);
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+  }
+  fs::remove(gps);
+}
+
+// On a device without modem lines (here a pty) the host's DTR reads as
+// high: the switched port is the TNC, and the GPS stays silent.
+TEST(TncsimProgram, ASwitchedPortWithoutModemLinesIsTheTnc) {
+  const std::string stem = fs::temp_directory_path() / ("kivo-tncsim-tty-" + std::to_string(getpid()));
+  std::ofstream(stem + "-traffic.txt") << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the file\n";
+  std::ofstream(stem + "-gps.txt") << "#LOOP 1\n0.1\t$GPGGA,from the gps\n";
+  PtyPair host;
+  std::string error;
+  ASSERT_TRUE(OpenPtyPair(host, &error)) << error;
+  const std::string gpsFile = stem + "-gps.txt", trafficFile = stem + "-traffic.txt";
+  int out = -1;
+  const pid_t pid = SpawnTncsim({"--quiet", "--tty", host.slavePath, "--gps", gpsFile, trafficFile}, 1, out);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(ReadLine(out), "serving on " + host.slavePath + " (switched: GPS while DTR is low)");
+  close(out);
+
+  std::string got;
+  auto waitFor = [&](const std::string& text) {
+    for (int i = 0; i < 300 && got.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      char buf[4096];
+      const ssize_t n = read(host.master, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+    return got.find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor("N0AAAA>KIVO:>from the file")) << got;
+  ASSERT_EQ(write(host.master, "\x03", 1), 1);
+  EXPECT_TRUE(waitFor("cmd:")) << got;
+  EXPECT_EQ(got.find("$GPGGA"), std::string::npos) << got;
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ClosePtyPair(host);
+  fs::remove(gpsFile);
+  fs::remove(trafficFile);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/platform/tncsim/gps_switch.h"
 #include "common/platform/tncsim/simulator.h"
 
 namespace kv {
@@ -93,7 +95,45 @@ int ListenTcp(const std::string& bindAddress, int port, std::string* error) {
   return fd;
 }
 
-bool PumpDescriptor(int fd, TncSimulator& sim, std::string& pending, int timeoutMs) {
+int OpenSerialDevice(const std::string& path, int baud, std::string* error) {
+  static const struct {
+    int rate;
+    speed_t speed;
+  } kRates[] = {{300, B300},     {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+                {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+  speed_t speed = 0;
+  for (const auto& r : kRates)
+    if (r.rate == baud) speed = r.speed;
+  if (speed == 0) {
+    if (error) *error = "no such bit rate: " + std::to_string(baud);
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(error, "open " + path);
+    return -1;
+  }
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) {
+    Fail(error, path + " is not a terminal");
+    close(fd);
+    return -1;
+  }
+  cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;  // the modem lines are read, not waited for
+  cfsetispeed(&tio, speed);
+  cfsetospeed(&tio, speed);
+  tcsetattr(fd, TCSANOW, &tio);
+  return fd;
+}
+
+bool HostDtr(int fd) {
+  int bits = 0;
+  if (ioctl(fd, TIOCMGET, &bits) != 0) return true;
+  return (bits & TIOCM_DSR) != 0;
+}
+
+bool PumpDescriptor(int fd, TncSimulator& sim, std::string& pending, int timeoutMs, GpsSwitch* gps) {
   pollfd p{fd, POLLIN, 0};
   int n = poll(&p, 1, timeoutMs);
   if (n < 0 && errno != EINTR) return false;
@@ -106,7 +146,7 @@ bool PumpDescriptor(int fd, TncSimulator& sim, std::string& pending, int timeout
   } else if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     return false;
   }
-  pending += sim.ToHost();
+  pending += gps ? gps->ToHost(sim, HostDtr(fd)) : sim.ToHost();
   if (pending.size() > kMaxPending) pending.erase(0, pending.size() - kMaxPending);
   while (!pending.empty()) {
     ssize_t put = write(fd, pending.data(), pending.size());

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+class GpsSwitch;
 class TncSimulator;
 
 // A pseudo-terminal pair. The simulator works the master side; the slave
@@ -19,6 +20,15 @@ struct PtyPair {
 bool OpenPtyPair(PtyPair& pty, std::string* error);
 void ClosePtyPair(PtyPair& pty);
 
+// A serial device (a port wired to the host's port by a null-modem cable)
+// opened raw and without waiting for modem lines, at bit rate baud (one
+// of the usual rates, 300 to 115200); -1 with error set on failure.
+int OpenSerialDevice(const std::string& path, int baud, std::string* error);
+// The host's DTR as this end's modem-status lines see it through a
+// null-modem cable (its DSR). A descriptor without modem lines (a pty, a
+// socket) reads as DTR high.
+bool HostDtr(int fd);
+
 // A listening TCP socket on bindAddress:port (an IPv4 address); -1 with
 // error set on failure.
 int ListenTcp(const std::string& bindAddress, int port, std::string* error);
@@ -27,6 +37,8 @@ int ListenTcp(const std::string& bindAddress, int port, std::string* error);
 // most timeoutMs for input, hands what came to the simulator and writes
 // what the simulator has. Output the peer does not take is kept (up to a
 // limit) in pending. false when the descriptor was closed or failed.
-bool PumpDescriptor(int fd, TncSimulator& sim, std::string& pending, int timeoutMs);
+// With gps, the port is a switched single port: what the host hears
+// follows its DTR line (HostDtr).
+bool PumpDescriptor(int fd, TncSimulator& sim, std::string& pending, int timeoutMs, GpsSwitch* gps = nullptr);
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/tncsim/channel.h"
+#include "common/platform/tncsim/gps_switch.h"
 #include "common/platform/tncsim/simulator.h"
 #include "common/platform/tncsim/traffic.h"
 #include "tools/tncsim/channel_server.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "       tncsim [options] --tcp PORT TRAFFIC\n"
     "       tncsim [options] --channel PORT [--channel-kiss PORT] [TRAFFIC]\n"
     "       tncsim [options] --kiss PORT TRAFFIC\n"
+    "       tncsim [options] --tty DEVICE [--gps NMEAFILE] TRAFFIC\n"
     "\n"
     "A simulated text-mode TNC. It answers commands (Ctrl-C gives the cmd:\n"
     "prompt, CONV or K enters converse mode), records what is sent in converse\n"
@@ -51,6 +53,14 @@ constexpr const char* kUsage =
     "  --kiss PORT       a KISS TCP port (as a software TNC has): TRAFFIC plays\n"
     "                    as UI frames, the frames received are printed; every\n"
     "                    connection is a station on one channel\n"
+    "  --tty DEVICE      serve on a serial device, wired to the host's port by a\n"
+    "                    null-modem cable (kivo --com1 /dev/ttyUSB0 on the host)\n"
+    "  --baud N          bit rate of the --tty device (default 4800)\n"
+    "  --gps NMEAFILE    with --tty: a switched single port (HSP), as\n"
+    "                    kivo's sim:TRAFFIC;GPSFILE is: while the host's DTR\n"
+    "                    (this end's DSR) is low the port is a GPS playing the\n"
+    "                    NMEA lines of NMEAFILE (SECONDS<TAB>sentence), while it\n"
+    "                    is high the TNC. A pty or TCP link carries no DTR line\n"
     "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
     "  --no-echo         do not repeat the station's own frames\n"
     "  --echo-delay S    seconds before a frame is repeated (default 2)\n"
@@ -66,6 +76,9 @@ struct Options {
   int kissPort = 0;  // --kiss, or --channel-kiss beside --channel
   std::string bind = "127.0.0.1";
   std::string traffic;
+  std::string tty;   // --tty DEVICE
+  int baud = 4800;
+  std::string gps;   // --gps NMEAFILE
   kv::SimOptions sim;
   double rate = 1;
   bool quiet = false;
@@ -110,6 +123,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
       }
       port = static_cast<int>(v);
       if (a == "--kiss") o.kissOnly = true;
+    } else if (a == "--tty" && i + 1 < argc) {
+      o.tty = argv[++i];
+    } else if (a == "--gps" && i + 1 < argc) {
+      o.gps = argv[++i];
+    } else if (a == "--baud") {
+      if (!value(v) || v != static_cast<int>(v) || v <= 0) return 2;
+      o.baud = static_cast<int>(v);
     } else if (a == "--bind" && i + 1 < argc) {
       o.bind = argv[++i];
     } else if (a == "--no-echo") {
@@ -132,7 +152,14 @@ int ParseArgs(int argc, char** argv, Options& o) {
       rest.push_back(a);
     }
   }
-  const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0) + (o.kissOnly ? 1 : 0);
+  const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0) + (o.kissOnly ? 1 : 0) +
+                    (o.tty.empty() ? 0 : 1);
+  if (!o.gps.empty() && o.tty.empty()) {
+    std::fputs("tncsim: --gps needs --tty: the switch follows the host's DTR line, which a pty or TCP link "
+               "does not carry\n",
+               stderr);
+    return 2;
+  }
   const bool trafficOptional = o.channelPort != 0;
   const bool kissAlone = o.kissPort != 0 && !o.kissOnly && o.channelPort == 0;  // --channel-kiss alone
   if (modes != 1 || kissAlone || rest.size() > 1 || (rest.empty() && !trafficOptional)) {
@@ -187,6 +214,35 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   int sigfd = SignalDescriptor();
   auto clock = kv::MakeSystemClock(-1, o.rate);
+
+  if (!o.tty.empty()) {
+    std::unique_ptr<kv::GpsSwitch> gps;
+    if (!o.gps.empty()) {
+      kv::Traffic sentences;
+      if (!kv::LoadTraffic(o.gps, sentences, &error)) {
+        std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+        return 1;
+      }
+      if (sentences.skipped > 0) std::fprintf(stderr, "tncsim: %d malformed GPS lines skipped\n", sentences.skipped);
+      gps = std::make_unique<kv::GpsSwitch>(*clock, std::move(sentences));
+    }
+    const int fd = kv::OpenSerialDevice(o.tty, o.baud, &error);
+    if (fd < 0) {
+      std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("serving on %s%s\n", o.tty.c_str(), gps ? " (switched: GPS while DTR is low)" : "");
+    std::fflush(stdout);
+    kv::TncSimulator sim(*clock, traffic, o.sim);
+    std::string pending;
+    long reported = 0;
+    while (!Stopped(sigfd, 0)) {
+      if (!kv::PumpDescriptor(fd, sim, pending, 50, gps.get())) break;
+      ReportFrames(sim, reported, o.quiet);
+    }
+    close(fd);
+    return 0;
+  }
 
   if (o.pty) {
     kv::PtyPair pty;

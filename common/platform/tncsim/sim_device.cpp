@@ -9,7 +9,7 @@
 #include "common/platform/serial.h"
 #include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
-#include "common/platform/tncsim/unit_player.h"
+#include "common/platform/tncsim/gps_switch.h"
 
 namespace kv {
 
@@ -30,7 +30,7 @@ class SimPort : public SerialPort {
   // The GPS half of a switched port: while DTR is low the port hears the
   // GPS instead of the TNC, which keeps what it has to say until DTR
   // rises again. An opened port has DTR raised, so the TNC comes first.
-  void AttachGps(std::unique_ptr<UnitPlayer> gps) {
+  void AttachGps(std::unique_ptr<GpsSwitch> gps) {
     gps_ = std::move(gps);
     dtr_ = rts_ = true;
   }
@@ -73,14 +73,7 @@ class SimPort : public SerialPort {
  private:
   void Pump() {
     if (channel_) channel_->Step();
-    std::string bytes;
-    if (gps_) {
-      // The switch connects one device; the other's output is lost to the
-      // port (the GPS) or held back (the TNC).
-      std::string gps = gps_->ToHost();
-      if (!dtr_) bytes = std::move(gps);
-    }
-    if (!gps_ || dtr_) bytes += sim_->ToHost();
+    std::string bytes = gps_ ? gps_->ToHost(*sim_, dtr_) : sim_->ToHost();
     size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
     if (bytes.size() > room) {
       overflow_ = true;
@@ -93,7 +86,7 @@ class SimPort : public SerialPort {
   std::unique_ptr<TncSimulator> owned_;
   RadioChannel* channel_ = nullptr;
   TncSimulator* sim_;
-  std::unique_ptr<UnitPlayer> gps_;
+  std::unique_ptr<GpsSwitch> gps_;
   size_t bufferSize_;
   std::string rx_;
   bool overflow_ = false;
@@ -115,7 +108,7 @@ void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDi
       gpsName = name.substr(semi + 1);
       name.resize(semi);
     }
-    std::unique_ptr<UnitPlayer> gps;
+    std::unique_ptr<GpsSwitch> gps;
     if (!gpsName.empty()) {
       Traffic sentences;
       std::string why;
@@ -123,7 +116,7 @@ void RegisterSimulatorDevice(SerialOpener& opener, Clock& clock, const StationDi
         if (error) *error = device + ": " + why;
         return nullptr;
       }
-      gps = std::make_unique<UnitPlayer>(clock, std::move(sentences));
+      gps = std::make_unique<GpsSwitch>(clock, std::move(sentences));
     }
     Traffic traffic;
     if (!name.empty()) {
