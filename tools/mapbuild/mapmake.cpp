@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "map/format/maplist.h"
 #include "tools/mapbuild/network.h"
@@ -46,7 +47,8 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   auto split = std::stable_partition(arcs.begin(), arcs.end(), [](const Arc& a) { return !a.background; });
   background.assign(std::make_move_iterator(split), std::make_move_iterator(arcs.end()));
   arcs.erase(split, arcs.end());
-  built.fit = FitToBudget(arcs, budget, minRing);
+  built.fit = FitToBudget(arcs, budget, minRing, std::numeric_limits<double>::infinity(),
+                          options.minToleranceMiles / 60 * grid.ppd);
   if (!background.empty() && built.fit.records < budget) {
     // The background shares the end record with the rest.
     // Background lines nearest the centre first, simplified at most to two
@@ -83,6 +85,9 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   // The map is drawn at view ranges below its own, so no label needs more.
   rules.topRange = std::max(1.0f, PowerOfTwoRange(static_cast<float>(area.range)));
   rules.minRange = std::max(1.0f, PowerOfTwoRange(static_cast<float>(area.range / 128)));
+  // A cell about as wide as the view at an eighth of the map's range: each
+  // such view names at least its largest town.
+  rules.spreadCells = 8;
   std::vector<Place> inside;
   for (const Place& p : places)
     if (box.Contains({p.lon, p.lat})) inside.push_back(p);
