@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "map/format/maplist.h"
 #include "tools/mapbuild/network.h"
@@ -47,8 +46,7 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   auto split = std::stable_partition(arcs.begin(), arcs.end(), [](const Arc& a) { return !a.background; });
   background.assign(std::make_move_iterator(split), std::make_move_iterator(arcs.end()));
   arcs.erase(split, arcs.end());
-  built.fit = FitToBudget(arcs, budget, minRing, std::numeric_limits<double>::infinity(),
-                          options.minToleranceMiles / 60 * grid.ppd);
+  built.fit = FitToBudget(arcs, budget, minRing);
   if (!background.empty() && built.fit.records < budget) {
     // The background shares the end record with the rest.
     // Background lines nearest the centre first, simplified at most to two

@@ -33,9 +33,7 @@ struct MapBuildOptions {
   double ringPixels = 2;
   // Edges of a later layer within this many miles of an earlier layer's
   // lines all along are left out (0: only exact shared edges).
-  double nearMiles = 0;
-  // The least simplification, in miles (see FitToBudget).
-  double minToleranceMiles = 0;       // closed rings smaller than this many screen pixels
+  double nearMiles = 0;       // closed rings smaller than this many screen pixels
                                // at half the map's range are dropped
 };
 

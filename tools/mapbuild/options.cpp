@@ -43,9 +43,6 @@ map: one map file of at most 3000 point records and 199 labels.
   --near MILES             also leave out a later layer's edges that run within this
                            distance of an earlier layer's lines (the same coast or
                            border from two sources); default 0, exact shared edges only
-  --min-tolerance MILES    simplify the lines at least this much, even where the
-                           budget allows less (tiles of one level then draw the
-                           lines they share alike); default 0
   --points N               point budget, at most 3000 (default 3000)
   --max-labels N           at most 199 (default 199)
 
@@ -258,12 +255,6 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
       if (!value(v)) return false;
       if (!ParseNumber(v, m.nearMiles) || m.nearMiles < 0 || m.nearMiles > 100) {
         error = "--near wants miles from 0 to 100: " + v;
-        return false;
-      }
-    } else if (command.kind == Command::Map && a == "--min-tolerance") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, m.minToleranceMiles) || m.minToleranceMiles < 0 || m.minToleranceMiles > 100) {
-        error = "--min-tolerance wants miles from 0 to 100: " + v;
         return false;
       }
     } else if (command.kind == Command::Map && a == "--points") {

@@ -32,7 +32,6 @@ struct MapCommand {
   size_t points = 3000;
   size_t maxLabels = 199;
   double nearMiles = 0;
-  double minToleranceMiles = 0;
 };
 
 struct ListCommand {

@@ -62,7 +62,6 @@ int RunMap(const MapCommand& c, std::ostream& log, bool quiet) {
   options.pointBudget = c.points;
   options.maxLabels = c.maxLabels;
   options.nearMiles = c.nearMiles;
-  options.minToleranceMiles = c.minToleranceMiles;
   BuiltMap built = BuildMap(area, layers, places, options);
   MapWriteResult w = WriteMapFile(c.output, built.file, false);
   if (!w.ok) {

@@ -192,8 +192,7 @@ std::vector<Arc> ArcsAt(const std::vector<Prepared>& prepared, double t, double 
 
 }  // namespace
 
-FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing, double simplifyCap,
-                      double floor) {
+FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing, double simplifyCap) {
   std::vector<Prepared> prepared;
   FitResult r;
   double maxExtent = 1;
@@ -207,8 +206,8 @@ FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRin
     std::vector<Feature> f = JoinArcs(ArcsAt(prepared, t, minRing, simplifyCap, dropped));
     return f;
   };
-  double lo = std::max(0.0, floor), hi = lo;
-  std::vector<Feature> best = evaluate(lo, &r.droppedArcs);
+  double lo = 0, hi = 0;
+  std::vector<Feature> best = evaluate(0, &r.droppedArcs);
   if (RecordCount(best) > budget) {
     // Every arc is dropped at a tolerance of four times the largest arc
     // (lines go below a quarter of the tolerance), so hi always fits.

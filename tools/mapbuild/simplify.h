@@ -55,10 +55,8 @@ struct FitResult {
 // With a cap, lines are never simplified beyond it: past it the budget is
 // met by leaving out the shorter lines whole (for background detail, where
 // a few lines drawn well beat many drawn as straight strokes).
-// A floor keeps the tolerance from going below it even where the budget
-// would allow less (tiles of one level then draw their shared lines alike).
 FitResult FitToBudget(const std::vector<Arc>& arcs, size_t budget, double minRing,
-                      double simplifyCap = std::numeric_limits<double>::infinity(), double floor = 0);
+                      double simplifyCap = std::numeric_limits<double>::infinity());
 
 // Background detail around a centre: the lines nearest to it (x distances
 // counted xScale times, for the shrinking degrees of longitude) are kept,
