@@ -14,7 +14,7 @@
 # The set (scripts/plan-mapset.py plans the tiles and the lists):
 #   WORLD.MAP, the continents, USA.MAP, ALASKA.MAP, HAWAII.MAP
 #                     coasts, countries, large towns (views of 512 miles and more)
-#   W<row><col>.MAP   tiles of range 520 miles on a 480-mile grid wherever
+#   W<row><col>.MAP   tiles of range 520 miles on a 400-mile grid wherever
 #                     people live: every view of up to 256 miles lies inside
 #                     one. Coasts, lakes, major rivers, national borders, the
 #                     states and provinces where the data have them, towns.
@@ -23,7 +23,7 @@
 #                     every view of up to 128 miles lies inside one. Every
 #                     island, lake and permanent river.
 #   U<row><col>.MAP   tiles of range 152 miles on a 144-mile grid over the
-#                     United States, Puerto Rico and Hawaii: every view of up
+#                     US, Puerto Rico, Hawaii and southern Canada: every view of up
 #                     to 64 miles lies inside one. Also counties and every
 #                     permanent river.
 # Each tile holds every line of its sources inside its whole square (and

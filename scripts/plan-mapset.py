@@ -21,9 +21,11 @@ import json
 import math
 import sys
 
-# name prefix, the largest view range served, grid spacing (miles), tile range
+# Each level: the largest view range it serves, its grid spacing and its
+# tiles' range, in miles.
 LEVELS = {
-    # The United States, Puerto Rico and Hawaii at views of 8 to 64 miles.
+    # The United States, Puerto Rico, Hawaii and southern Canada at views of
+    # up to 64 miles.
     "T64": (64, 144, 152),
     # Everywhere people live, at views of 128 and 256 miles.
     "T256": (256, 400, 520),
