@@ -210,8 +210,9 @@ TEST_F(MapCoverage, WideViewsShowBordersCoastsAndTowns) {
       const std::string picked = Pick(t, range);
       const Drawn d = Draw(picked);
       int mostFrame = d.frame;
-      for (const std::string& other : Reaching(t.lat, t.lon, range))
-        if (other != picked) mostFrame = std::max(mostFrame, Draw(other).frame);
+      if (d.frame == 0 || print_)  // where it draws none, may it?
+        for (const std::string& other : Reaching(t.lat, t.lon, range))
+          if (other != picked) mostFrame = std::max(mostFrame, Draw(other).frame);
       if (print_)
         std::cout << std::left << std::setw(16) << t.name << " " << t.list << " " << std::right << std::setw(5) << range
                   << "  " << std::left << std::setw(11) << picked << " " << std::right << std::setw(6) << d.frame << " "
