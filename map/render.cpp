@@ -97,9 +97,21 @@ std::string FeaturesOffText(Kivo& k) {
   return off.empty() ? std::string() : "Features OFF = " + off;
 }
 
+// The note goes in the top row's status field; a note longer than the
+// field's 20 characters widens the field to the left so that every letter
+// shows (all seven switches off make 29 characters).
 void FeaturesOffNote(Kivo& k) {
-  std::string t = FeaturesOffText(k);
-  if (!t.empty()) StatusField(k.con, t, kLightRed);
+  const std::string t = FeaturesOffText(k);
+  if (t.empty()) return;
+  constexpr int kFieldColumn = 60, kFieldWidth = 20;
+  if (t.size() <= static_cast<size_t>(kFieldWidth)) {
+    StatusField(k.con, t, kLightRed);
+    return;
+  }
+  if (k.con.Dozing) return;
+  const int col = kFieldColumn + kFieldWidth - static_cast<int>(t.size());
+  PrintAt(k, 1, col, t);
+  k.io.screen.Box(std::min(404, (col - 1) * 8 - 4), 0, 639, RowTop(k.con, 2), kLightRed);
 }
 
 void MapBrdrs(Kivo& k, const MapEntry& e, bool hierarchyPass) {

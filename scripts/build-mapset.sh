@@ -1,30 +1,55 @@
 #!/usr/bin/env bash
-# Builds the bundled map set (data/MAPS/*.MAP and data/MAPLIST.USA) from the
-# open data that fetch-mapdata.sh puts in its cache folder.
+# Builds the bundled map set (data/MAPS/*.MAP and the map lists
+# data/MAPLIST.*) from the open data that fetch-mapdata.sh puts in its cache
+# folder.
 #
 #   scripts/build-mapset.sh [CACHE]     (default: KIVO_MAPDATA or ~/.cache/kivo-mapdata)
 #
 # Environment: KIVO_MAPBUILD (the kivo-mapbuild program; by default it is
 # built in build-mapset/ with -DKIVO_TOOLS=ON), KIVO_MAPS_OUT (the data
-# folder to write, default data/ of this tree).
+# folder to write, default data/ of this tree), KIVO_MAPBUILD_JOBS (maps
+# built at once, default 4), KIVO_MAPBUILD_REPORT (a file to get each map's
+# simplification tolerance in miles).
 #
-# The set, from the largest area to the smallest (KIVO draws the last map of
-# the list that holds the view, so the list runs large to small):
-#   WORLD.MAP      the world: coasts, countries, the largest cities
-#   <region>.MAP   continents and large regions
-#   USA.MAP        the United States with state lines
-#   US-<row><col>  twelve overlapping regions of the 48 states, for views of 256-512 miles
-#   <ST>.MAP       each state with its counties and towns, and as many of its
-#                  neighbours' counties as the point budget leaves room for
+# The set (scripts/plan-mapset.py plans the tiles and the lists):
+#   WORLD.MAP, the continents, USA.MAP, ALASKA.MAP, HAWAII.MAP
+#                     coasts, countries, large towns (views of 512 miles and more)
+#   W<row><col>.MAP   tiles of range 520 miles on a 400-mile grid wherever
+#                     people live: every view of up to 256 miles lies inside
+#                     one. Coasts, lakes, major rivers, national borders, the
+#                     states and provinces where the data have them, towns.
+#   V<row><col>.MAP   tiles of range 300 miles on a 320-mile grid outside the
+#                     United States wherever a town of 150,000 or more lives:
+#                     every view of up to 128 miles lies inside one. Every
+#                     island, lake and permanent river.
+#   U<row><col>.MAP   tiles of range 152 miles on a 144-mile grid over the
+#                     US, Puerto Rico, Hawaii and southern Canada: every view of up
+#                     to 64 miles lies inside one. Also counties and every
+#                     permanent river.
+# Each tile holds every line of its sources inside its whole square (and
+# the screen's overdraw around it), so the tile KIVO picks shows the view's
+# own surroundings whatever country or state it lies in.
+# The lists (at most 167 entries each, so one for each part of the world):
+# MAPLIST.USA (eastern United States, the default), .USW (western United
+# States, Alaska, Hawaii), .AMN (Canada, Mexico, Central America), .AMS
+# (South America), .EUR (Europe, the Middle East), .AFN (North Africa,
+# Arabia), .AFS (Africa south of the Sahel), .ASS (South and Central Asia),
+# .ASE (East and Southeast Asia), .OCE (Australia, New Zealand, Pacific).
+# Southern Canada is in the US lists.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${1:-${KIVO_MAPDATA:-${XDG_CACHE_HOME:-$HOME/.cache}/kivo-mapdata}}"
 out="${KIVO_MAPS_OUT:-$here/data}"
+jobs="${KIVO_MAPBUILD_JOBS:-4}"
 nm="$cache/node_modules"
 
 for f in "$nm/world-atlas/countries-10m.json" "$nm/world-atlas/countries-50m.json" \
-         "$nm/us-atlas/counties-10m.json" "$cache/cities.geojson"; do
+         "$nm/us-atlas/counties-10m.json" "$cache/cities.geojson" "$cache/cities.gpkg" "$cache/coast.gpkg" "$cache/lakes.gpkg" \
+         "$cache/coast-wide.gpkg" "$cache/lakes-wide.gpkg" \
+         "$cache/states-dcw-wide.gpkg" \
+         "$cache/rivers.gpkg" "$cache/rivers-major.gpkg" "$cache/borders.gpkg" \
+         "$cache/states-americas.gpkg"; do
   [ -f "$f" ] || { echo "build-mapset.sh: $f is missing; run scripts/fetch-mapdata.sh first" >&2; exit 1; }
 done
 
@@ -32,112 +57,105 @@ mapbuild="${KIVO_MAPBUILD:-}"
 if [ -z "$mapbuild" ]; then
   echo "build-mapset.sh: building kivo-mapbuild in $here/build-mapset" >&2
   cmake -S "$here" -B "$here/build-mapset" -DKIVO_TOOLS=ON >/dev/null
-  cmake --build "$here/build-mapset" -j2 --target kivo-mapbuild >/dev/null
+  cmake --build "$here/build-mapset" -j"$jobs" --target kivo-mapbuild >/dev/null
   mapbuild="$here/build-mapset/tools/mapbuild/kivo-mapbuild"
 fi
 
+plan="$(mktemp)"
+logs="$(mktemp -d)"
+trap 'rm -rf "$plan" "$plan.layers" "$logs"' EXIT
+python3 "$here/scripts/plan-mapset.py" "$cache/cities.geojson" > "$plan"
+
 mkdir -p "$out/MAPS"
-rm -f "$out/MAPS/"*.MAP
+rm -f "$out/MAPS/"*.MAP "$out/"MAPLIST.*
 
 world50="$nm/world-atlas/countries-50m.json"
 world10="$nm/world-atlas/countries-10m.json"
 us="$nm/us-atlas/counties-10m.json"
-cities="$cache/cities.geojson"
+cities="$cache/cities.gpkg:cities"
+coast="$cache/coast.gpkg:coast"
+lakes="$cache/lakes.gpkg:lakes"
+coast_wide="$cache/coast-wide.gpkg:coast-wide"
+lakes_wide="$cache/lakes-wide.gpkg:lakes-wide"
+states_dcw_wide="$cache/states-dcw-wide.gpkg:states-dcw-wide"
+rivers="$cache/rivers.gpkg:rivers"
+rivers_major="$cache/rivers-major.gpkg:rivers-major"
+borders="$cache/borders.gpkg:borders"
+states_am="$cache/states-americas.gpkg:states-americas"
 
-# World and regions: the coast (land outline) in Water, then the borders
-# between countries (their shared edges only, the coast being drawn already).
-world50_layers=(--layer "$world50:land=Water,Coast" --layer "$world50:countries=Border,Countries")
-world10_layers=(--layer "$world10:land=Water,Coast" --layer "$world10:countries=Border,Countries")
-# US maps: Natural Earth's coasts and borders first, then the Census lines
-# where they add to them (lake shores, state and county lines). --near
-# leaves out the Census copy of a coast or border that Natural Earth
-# already draws, so it is not drawn twice.
-us_layers=("${world10_layers[@]}" --layer "$us:nation=Water,Coast" --layer "$us:states=Border,States" --near 3)
-# State maps: the Census coast and lines first, so the state's own lines get
-# the point budget; other countries (outline and coast) from Natural Earth
-# where they add to them.
-# The counties of the state come whole; the neighbours' counties (after
-# --background) get what is left of the budget.
-state_layers=(--layer "$us:nation=Water,Coast" --layer "$us:states=Border,States"
-              --layer "$world10:countries=Border,Countries" --where "name <> 'United States of America'"
-              --near 3)
+# Layers in priority order: where two sources draw the same line, --near
+# leaves the later copy out. Colours: coasts and lake shores Water (11),
+# rivers Stream (3, the W switch), borders and state lines Border (6, the
+# B switch), counties 1.
+world_layers=(--layer "$world50:land=Water,Coast" --layer "$world50:countries=Border,Countries")
+region_layers=(--layer "$world10:land=Water,Coast" --layer "$world10:countries=Border,Countries"
+               --layer "$lakes=Water,Lakes" --layer "$rivers_major=Stream,Rivers" --near 3)
+usa_layers=(--layer "$world10:land=Water,Coast" --layer "$world10:countries=Border,Countries"
+            --layer "$us:states=Border,States" --layer "$lakes=Water,Lakes"
+            --layer "$rivers_major=Stream,Rivers" --near 3)
+t256_layers=(--layer "$coast_wide=Water,Coast" --layer "$borders=Border,Borders" --layer "$us:states=Border,States"
+             --layer "$states_am=Border,States" --layer "$states_dcw_wide=Border,States"
+             --layer "$lakes_wide=Water,Lakes" --layer "$rivers_major=Stream,Rivers" --near 3)
+t128_layers=(--layer "$coast=Water,Coast" --layer "$borders=Border,Borders" --layer "$us:states=Border,States"
+             --layer "$states_am=Border,States" --layer "$states_dcw_wide=Border,States"
+             --layer "$lakes=Water,Lakes" --layer "$rivers=Stream,Rivers" --near 3)
+t64_layers=(--layer "$coast=Water,Coast" --layer "$borders=Border,Borders" --layer "$us:states=Border,States"
+            --layer "$states_am=Border,States" --layer "$lakes=Water,Lakes"
+            --layer "$us:counties=1,Counties" --layer "$rivers=Stream,Rivers" --near 3)
 
-build() {  # NAME TITLE AREA-ARGS... -- LAYER-ARGS...
-  local name="$1" title="$2"
-  shift 2
-  "$mapbuild" map -o "$out/MAPS/$name" --title "$title" "$@"
-}
-
-# --- the world and its regions -------------------------------------------------
-build WORLD.MAP "World" --centre 0,0 --range 10800 "${world50_layers[@]}" \
-  --labels "$cities" --label-where "population >= 1000000"
-
-# name | title | centre lat,lon (east positive) | range in miles
-regions=(
-  "N-AMER.MAP|North America|45,-95|3000"
-  "C-AMER.MAP|Central America and Caribbean|17,-82|1300"
-  "S-AMER.MAP|South America|-22,-60|2400"
-  "EUROPE.MAP|Europe|52,14|1800"
-  "AFRICA.MAP|Africa|2,18|2700"
-  "M-EAST.MAP|Middle East|28,48|1300"
-  "ASIA.MAP|Asia|42,95|2800"
-  "S-ASIA.MAP|South Asia|20,80|1200"
-  "SE-ASIA.MAP|East and Southeast Asia|18,118|1800"
-  "OCEANIA.MAP|Australia and Oceania|-26,145|2200"
-)
-for r in "${regions[@]}"; do
-  IFS='|' read -r name title centre range <<<"$r"
-  build "$name" "$title" --centre "$centre" --range "$range" "${world10_layers[@]}" \
-    --labels "$cities" --label-where "population >= 50000"
-done
-
-# --- the United States -----------------------------------------------------------
-build USA.MAP "United States" --centre 39,-96 --range 1800 "${us_layers[@]}" \
-  --labels "$cities" --label-where "population >= 20000"
-
-# Twelve regions of the 48 states: rows S, C, N at 30, 38.5, 46 N; columns
-# 1-4 from the west, 14.7 degrees apart. Range 700 leaves every view of up
-# to 256 miles inside one of them.
-rows=("S|30" "C|38.5" "N|46")
-cols=(-118 -103.5 -89 -74.5)
-for row in "${rows[@]}"; do
-  IFS='|' read -r rname lat <<<"$row"
-  for i in 0 1 2 3; do
-      build "US-$rname$((i + 1)).MAP" "United States region $rname$((i + 1))" --centre "$lat,${cols[$i]}" --range 700 \
-      "${us_layers[@]}" --labels "$cities" --label-where "population >= 5000"
-  done
-done
-
-# --- the states ------------------------------------------------------------------
-# FIPS code | postal code | name (as the Census data names it)
-states=(
-  "01|AL|Alabama" "02|AK|Alaska" "04|AZ|Arizona" "05|AR|Arkansas" "06|CA|California"
-  "08|CO|Colorado" "09|CT|Connecticut" "10|DE|Delaware" "11|DC|District of Columbia"
-  "12|FL|Florida" "13|GA|Georgia" "15|HI|Hawaii" "16|ID|Idaho" "17|IL|Illinois"
-  "18|IN|Indiana" "19|IA|Iowa" "20|KS|Kansas" "21|KY|Kentucky" "22|LA|Louisiana"
-  "23|ME|Maine" "24|MD|Maryland" "25|MA|Massachusetts" "26|MI|Michigan" "27|MN|Minnesota"
-  "28|MS|Mississippi" "29|MO|Missouri" "30|MT|Montana" "31|NE|Nebraska" "32|NV|Nevada"
-  "33|NH|New Hampshire" "34|NJ|New Jersey" "35|NM|New Mexico" "36|NY|New York"
-  "37|NC|North Carolina" "38|ND|North Dakota" "39|OH|Ohio" "40|OK|Oklahoma" "41|OR|Oregon"
-  "42|PA|Pennsylvania" "44|RI|Rhode Island" "45|SC|South Carolina" "46|SD|South Dakota"
-  "47|TN|Tennessee" "48|TX|Texas" "49|UT|Utah" "50|VT|Vermont" "51|VA|Virginia"
-  "53|WA|Washington" "54|WV|West Virginia" "55|WI|Wisconsin" "56|WY|Wyoming" "72|PR|Puerto Rico"
-)
-for s in "${states[@]}"; do
-  IFS='|' read -r fips code title <<<"$s"
-  if [ "$code" = AK ]; then
-    # Alaska crosses 180 degrees; its map stops there (the last Aleutians are left out).
-    area=(--bbox -170,51,-129.9,71.5 --margin 60)
-  else
-    area=(--area "$us:states" --area-where "id = '$fips'" --margin 100)
+build_one() {  # one plan line: tile|NAME|LEVEL|LAT|LON|RANGE|TITLE
+  local name level lat lon range title
+  IFS='|' read -r _ name level lat lon range title <<<"$1"
+  local area=(--centre "$lat,$lon" --range "$range") layers labels
+  case "$level:$name" in
+    BASE:WORLD.MAP) layers=("${world_layers[@]}"); labels=(--label-where "population >= 1000000") ;;
+    BASE:USA.MAP) layers=("${usa_layers[@]}"); labels=(--label-where "population >= 20000") ;;
+    BASE:ALASKA.MAP | BASE:HAWAII.MAP) layers=("${usa_layers[@]}"); labels=(--label-where "population >= 2000") ;;
+    BASE:*) layers=("${region_layers[@]}"); labels=(--label-where "population >= 50000") ;;
+    T256:*) layers=("${t256_layers[@]}"); labels=(--label-where "population >= 5000") ;;
+    T128:*) layers=("${t128_layers[@]}"); labels=(--label-where "population >= 1000") ;;
+    T64:*) layers=("${t64_layers[@]}"); labels=() ;;
+    *) echo "build-mapset.sh: $name: no level $level" >&2; return 1 ;;
+  esac
+  if ! "$mapbuild" map -o "$out/MAPS/$name" --title "$title" "${area[@]}" "${layers[@]}" \
+      --labels "$cities" "${labels[@]}" > "$logs/$name.log" 2>&1; then
+    cat "$logs/$name.log" >&2
+    echo "build-mapset.sh: $name failed" >&2
+    return 1
   fi
-  build "$code.MAP" "$title" "${area[@]}" "${state_layers[@]}" \
-    --layer "$us:counties=1,Counties" --where "id LIKE '$fips%'" \
-    --layer "$us:counties=1,Counties" --background \
-    --labels "$cities"
-done
+}
+export -f build_one
+export mapbuild out cities logs
 
-# --- the map list ----------------------------------------------------------------
-"$mapbuild" list -o "$out/MAPLIST.USA" --default 39,-96,1024 \
-  --title "KIVO map list: the world down to the states of the USA" "$out/MAPS/"*.MAP
+# Bash cannot export arrays: each worker gets the layer lists as text.
+declare -p world_layers region_layers usa_layers t256_layers t128_layers t64_layers > "$plan.layers"
+total="$(grep -c '^tile|' "$plan")"
+echo "build-mapset.sh: $total maps, $jobs at a time" >&2
+grep '^tile|' "$plan" | awk '{ print NR "\t" $0 }' |
+  xargs -d '\n' -P "$jobs" -I{} bash -c '
+    source "'"$plan.layers"'"
+    n="${1%%	*}"; line="${1#*	}"
+    build_one "$line" && printf "build-mapset.sh: [%s/%s] %s\n" "$n" "'"$total"'" "$(cut -d"|" -f2 <<<"$line")" >&2
+  ' _ {}
+
+# --- the map lists ---------------------------------------------------------------
+# Tiles of one level overlap, so a view often lies inside several of them;
+# KIVO takes the last. Within a level the list therefore runs from the most
+# simplified tile to the least (the builder's tolerance, in miles, from its
+# log), and the view gets the most detailed of the tiles that hold it.
+for f in "$logs"/*.log; do
+  sed -n 's/.*tolerance \([0-9.e+-]*\),.* \([0-9.e+-]*\) pixels per degree$/\1 \2/p' "$f" |
+    awk -v n="$(basename "$f" .log)" '{ printf "%s %.6f\n", n, $1 / $2 * 60 }'
+done > "$logs/tolerance"
+[ -z "${KIVO_MAPBUILD_REPORT:-}" ] || cp "$logs/tolerance" "$KIVO_MAPBUILD_REPORT"
+grep '^list|' "$plan" | while IFS='|' read -r _ ext title default names; do
+  maps=()
+  for n in $(tr ' ' '\n' <<<"$names" | awk 'NR == FNR { tol[$1] = $2; next } { print tol[$1] + 0, $1 }' \
+               "$logs/tolerance" - | sort -s -k1,1gr | cut -d' ' -f2); do
+    maps+=("$out/MAPS/$n")
+  done
+  flags=()
+  [ "$ext" = USA ] || flags=(--not-default)
+  "$mapbuild" list -o "$out/MAPLIST.$ext" --default "$default" "${flags[@]}" --title "$title" "${maps[@]}"
+done
 du -sh "$out/MAPS" >&2

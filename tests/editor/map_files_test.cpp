@@ -247,8 +247,8 @@ TEST_F(EditorFiles, TheLoadDialogueAsksAgainUntilAMapOpens) {
 }
 
 TEST_F(EditorFiles, GeneratedMapsOpenWithRedrawOff) {
-  const std::filesystem::path md = std::filesystem::path(KIVO_SOURCE_DIR) / "data/MAPS/MD.MAP";
-  ASSERT_EQ(LoadMap(p(), md, "MD.MAP"), MapReadStatus::Ok);
+  const std::filesystem::path usa = std::filesystem::path(KIVO_SOURCE_DIR) / "data/MAPS/USA.MAP";
+  ASSERT_EQ(LoadMap(p(), usa, "USA.MAP"), MapReadStatus::Ok);
   EXPECT_FALSE(p().flags.redraw);
 }
 

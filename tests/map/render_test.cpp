@@ -275,6 +275,30 @@ TEST_F(RenderTest, AllOnAsksOnlyForWhatItTurnsOn) {
   EXPECT_FALSE(a.stations);
 }
 
+// The note keeps every letter, however many switches are off: the field
+// widens to the left for a note past its 20 characters.
+TEST_F(RenderTest, FeaturesOffNoteShowsEveryLetter) {
+  MapFeatures& f = k().map.Features;
+  const struct {
+    bool all, borders, calls, headings, labels, roads, water;
+    const char* note;
+  } cases[] = {
+      {true, true, false, true, true, false, true, "Features OFF = C R "},
+      {false, true, true, true, false, false, false, "Features OFF = A L R W "},
+      {false, false, false, false, false, false, false, "Features OFF = A B C H L R W "},
+  };
+  for (const auto& c : cases) {
+    screen().Cls();
+    f.all = c.all, f.borders = c.borders, f.calls = c.calls, f.headings = c.headings;
+    f.labels = c.labels, f.roads = c.roads, f.water = c.water;
+    FeaturesOffNote(k());
+    const std::string note = c.note;
+    const int col = std::min(60, 80 - static_cast<int>(note.size()));
+    EXPECT_EQ(Mid(screen().TextRow(1), col, static_cast<int>(note.size())), note) << c.note;
+    EXPECT_EQ(At(std::min((col - 1) * 8, 404), 0), kLightRed) << c.note;  // the frame holds the whole note
+  }
+}
+
 TEST_F(RenderTest, FeatureToggles) {
   MapFeatures& f = k().map.Features;
   FeaturesAnswer a = ToggleFeature(k(), "A");

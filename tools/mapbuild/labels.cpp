@@ -137,17 +137,52 @@ bool Overlap(const Box& a, const Box& b) {
   return a.west < b.east && b.west < a.east && a.south < b.north && b.south < a.north;
 }
 
+// Moves the largest place of every cell of the places' extent to the front
+// (largest first there too); the others keep their order after them.
+// Returns how many places lead.
+size_t LargestOfEachCellFirst(std::vector<Place>& places, int cells) {
+  if (cells <= 0 || places.empty()) return 0;
+  double west = places[0].lon, east = west, south = places[0].lat, north = south;
+  for (const Place& p : places) {
+    west = std::min(west, p.lon), east = std::max(east, p.lon);
+    south = std::min(south, p.lat), north = std::max(north, p.lat);
+  }
+  auto cellOf = [&](const Place& p) {
+    int cx = std::min(cells - 1, static_cast<int>((p.lon - west) / std::max(east - west, 1e-9) * cells));
+    int cy = std::min(cells - 1, static_cast<int>((p.lat - south) / std::max(north - south, 1e-9) * cells));
+    return cy * cells + cx;
+  };
+  std::vector<bool> taken(static_cast<size_t>(cells) * static_cast<size_t>(cells), false);
+  std::vector<bool> first(places.size(), false);
+  for (size_t i = 0; i < places.size(); ++i) {  // places run largest first
+    const size_t c = static_cast<size_t>(cellOf(places[i]));
+    if (!taken[c]) taken[c] = first[i] = true;
+  }
+  std::vector<Place> ordered;
+  ordered.reserve(places.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < places.size(); ++i)
+      if (first[i] == (pass == 0)) ordered.push_back(places[i]);
+  places = std::move(ordered);
+  return static_cast<size_t>(std::count(first.begin(), first.end(), true));
+}
+
 }  // namespace
 
 std::vector<PlacedLabel> PlaceLabels(std::vector<Place> places, const LabelRules& rules) {
   std::stable_sort(places.begin(), places.end(),
                    [](const Place& a, const Place& b) { return a.rank > b.rank; });
+  // Only when the places outnumber the labels does any need to give way.
+  const size_t leaders = places.size() > rules.maxLabels ? LargestOfEachCellFirst(places, rules.spreadCells) : 0;
   std::vector<PlacedLabel> placed;
-  for (const Place& p : places) {
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Place& p = places[i];
     if (placed.size() >= rules.maxLabels) break;
     PlacedLabel l{LabelName(p.name, rules.nameWidth), p.lat, p.lon, 0};
     if (l.name.empty()) continue;
-    double top = std::min(RangeForRank(p.rank), rules.topRange);
+    // The largest town of its cell shows one range further out than its
+    // size alone would let it: a wide view of an empty land names its town.
+    double top = std::min(RangeForRank(p.rank) * (i < leaders ? 2 : 1), rules.topRange);
     // Both labels show at ranges up to the smaller of the two; boxes grow
     // as the range grows, so that range is where they collide first.
     for (double r = std::exp2(std::floor(std::log2(top) + 1e-9)); r >= rules.minRange; r /= 2) {

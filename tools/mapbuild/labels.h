@@ -32,13 +32,20 @@ struct LabelRules {
   double topRange = 4096;  // no label shows above this view range
   double minRange = 1;     // a place that is crowded out down to here is left off
   size_t nameWidth = 12;
+  // When above 0 and the places outnumber maxLabels: the places' extent is
+  // cut into spreadCells x spreadCells cells and the largest place of every
+  // cell comes before all the rest, so a map over a crowded and an empty
+  // part still names towns in both; these leaders also show at twice the
+  // range their size gives them.
+  int spreadCells = 0;
 };
 
 // The largest view range a place of this importance may show at, before
 // crowding is considered: big cities from far out, villages only close in.
 double RangeForRank(double rank);
 
-// Places the labels, most important first: each gets the largest power-of-
+// Places the labels, most important first (after each cell's largest,
+// with spreadCells): each gets the largest power-of-
 // two range (within its rank's range and the rules) at which its text, as
 // KIVO draws it (8x14-pixel characters ending at the place), overlaps no
 // label already placed that also shows at that range.

@@ -83,6 +83,9 @@ BuiltMap BuildMap(const MapArea& area, const std::vector<LineLayer>& layers, con
   // The map is drawn at view ranges below its own, so no label needs more.
   rules.topRange = std::max(1.0f, PowerOfTwoRange(static_cast<float>(area.range)));
   rules.minRange = std::max(1.0f, PowerOfTwoRange(static_cast<float>(area.range / 128)));
+  // A cell about as wide as the view at an eighth of the map's range: each
+  // such view names at least its largest town.
+  rules.spreadCells = 8;
   std::vector<Place> inside;
   for (const Place& p : places)
     if (box.Contains({p.lon, p.lat})) inside.push_back(p);

@@ -79,5 +79,32 @@ TEST(MapbuildLabels, AtMost199AndDuplicatesLeftOff) {
   EXPECT_EQ(PlaceLabels(places, rules).size(), 10u);
 }
 
+// A crowded corner does not take every label: with spreadCells, the
+// largest place of each cell comes first, then the rest by importance.
+TEST(MapbuildLabels, SpreadCellsNameTheEmptyPartsToo) {
+  std::vector<Place> places;
+  for (int i = 0; i < 300; ++i)  // a crowded corner of large towns
+    places.push_back({"Big" + std::to_string(i), 40 + (i / 20) * 0.3, -80 + (i % 20) * 0.4, 100000.0 + i});
+  places.push_back({"Lonely", 30, -100, 20000});  // small, alone in its far corner
+  LabelRules rules;
+  rules.minRange = 1;
+  auto named = [&](const char* name) {
+    for (const auto& l : PlaceLabels(places, rules))
+      if (l.name == name) return true;
+    return false;
+  };
+  EXPECT_FALSE(named("Lonely"));  // by importance alone the corner takes all 199
+  rules.spreadCells = 4;
+  EXPECT_TRUE(named("Lonely"));
+  auto placed = PlaceLabels(places, rules);
+  EXPECT_EQ(placed.size(), 199u);
+  EXPECT_EQ(placed[0].name, "Big299");  // the largest of its cell, and largest of all
+  for (const auto& l : placed) {
+    if (l.name == "Lonely") {
+      EXPECT_EQ(l.range, 2 * RangeForRank(20000));  // a leader shows further out
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv::mapbuild
