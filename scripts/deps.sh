@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with.
 # Works as root or through sudo; does nothing that is already done.
+#
+#   scripts/deps.sh             what building and testing need
+#   scripts/deps.sh --mapdata   also what fetching and building the map set needs
 set -euo pipefail
 
 packages=(
@@ -14,6 +17,11 @@ packages=(
   groff-base desktop-file-utils
   gpsd gpsd-clients python3-gps
 )
+if [ "${1:-}" = "--mapdata" ]; then
+  packages+=(gmt gmt-gshhg-high gmt-dcw gdal-bin)
+  # A Node.js from elsewhere brings its own npm, which Debian's npm conflicts with.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

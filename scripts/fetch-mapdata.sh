@@ -14,6 +14,7 @@
 set -euo pipefail
 
 cache="${1:-${KIVO_MAPDATA:-${XDG_CACHE_HOME:-$HOME/.cache}/kivo-mapdata}}"
+bash "$(dirname "${BASH_SOURCE[0]}")/deps.sh" --mapdata
 mkdir -p "$cache"
 cd "$cache"
 
