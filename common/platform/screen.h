@@ -187,6 +187,10 @@ class Screen {
   void Plot(int x, int y, uint8_t c);  // stored index, clipped
   void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
   void DrawCell(int row, int col, unsigned char ch);
+  // Drawing other than text cells over pixel rows y0..y1 of the drawing
+  // page: the text cells of those rows must be drawn again.
+  void MarkRows(int64_t y0, int64_t y1);
+  void MarkAllRows(int page);
   void ScrollUp(int lastRow);  // rows 1..lastRow up by one
   void ClearPage(int page);
   void Touch() { ++generation_; }
@@ -209,6 +213,18 @@ class Screen {
   uint64_t generation_ = 0;
   std::vector<uint8_t> pages_[2];
   std::vector<std::string> text_[2];  // text shadow per page, 43 rows of 80
+  // What each text cell shows: the character and the stored colours it
+  // was drawn in, and the epoch of its row then. A row's epoch rises with
+  // any other drawing over it.
+  struct CellShown {
+    uint64_t epoch = 0;
+    unsigned char ch = 0;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+  };
+  std::vector<CellShown> cells_[2];
+  std::vector<uint64_t> rowEpoch_[2];
+  uint64_t epochCount_ = 0;
 };
 
 }  // namespace kv
