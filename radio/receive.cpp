@@ -96,25 +96,24 @@ void StripLeadingControls(std::string& line) {
 }
 
 std::string ReadTncLine(Kivo& k) {
+  std::string line;
+  ReadTncLineInto(k, line);
+  return line;
+}
+
+void ReadTncLineInto(Kivo& k, std::string& line) {
   RadioState& r = k.radio;
   Clock& clock = k.io.clock;
   const double start = clock.Timer();
-  std::string line;
   for (;;) {
-    const size_t cr = r.PartialLine.find('\r');
-    if (cr != std::string::npos) {
-      line = r.PartialLine.substr(0, cr);
-      r.PartialLine.erase(0, cr + 1);
-      break;
-    }
+    if (r.PartialLine.TakeLine(line)) break;
     if (std::fabs(clock.Timer() - start) >= 1.0 || !r.Tnc) {
-      line.swap(r.PartialLine);
-      r.PartialLine.clear();
+      r.PartialLine.TakeAll(line);
       break;
     }
     const int waiting = r.Tnc->Waiting();
     if (waiting > 0) {
-      r.PartialLine += r.Tnc->Read(waiting);
+      r.PartialLine.Append(r.Tnc->Read(waiting));
       CheckOverflow(k, *r.Tnc);
     } else {
       WaitStep(k.con, 0.01);
@@ -122,7 +121,6 @@ std::string ReadTncLine(Kivo& k) {
   }
   StripLeadingControls(line);
   k.exec.LineBuffer = line;
-  return line;
 }
 
 void AddToViewRing(Kivo& k, const std::string& line) {
@@ -139,7 +137,7 @@ bool TncInputDue(Kivo& k) {
   // A note of the port's own (a KISS link lost and found again).
   if (const std::string note = r.Tnc->TakeNotice(); !note.empty()) NoticeField(k.con, note, kLightRed);
   // Lines kept back during a command exchange count as waiting input.
-  return r.Tnc->Waiting() > 9 || r.PartialLine.find('\r') != std::string::npos;
+  return r.Tnc->Waiting() > 9 || r.PartialLine.FindCr() != std::string::npos;
 }
 
 std::string ReadAuxLine(Kivo& k) {
