@@ -42,7 +42,7 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   Keyboard keyboard(clock);
   FedMouse mouse(false);
   SerialOpener serial;
-  RecordingSpeaker speaker;
+  SilentSpeaker speaker;
   StationDir files(home);
   RecordingShell shell;
   Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
