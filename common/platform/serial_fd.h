@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 
 namespace kv {
@@ -38,9 +39,7 @@ class FdPort : public SerialPort {
 
  private:
   std::string device_;
-  size_t bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
 };
 
 }  // namespace kv
