@@ -192,7 +192,10 @@ class KeyedRecords {
     marked_.assign(n, 0);
     pending_.clear();
     pending_.reserve(n);
-    for (size_t i = n; i-- > 0;) File(i);
+    // A table of blank records (as allocated) files nothing.
+    for (size_t i = n; i-- > 0;) {
+      if (Fileable(recs_[i])) File(i);
+    }
   }
 
   std::vector<std::string> recs_;

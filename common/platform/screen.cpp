@@ -133,36 +133,37 @@ void Screen::MarkAllRows(int page) {
   for (uint64_t& e : rowEpoch_[page]) e = ++epochCount_;
 }
 
-void Screen::DrawCell(int row, int col, unsigned char ch) {
-  const int h = CellHeight();
-  uint8_t fg = uint8_t(MapColour(fg_));
-  uint8_t bg = uint8_t(MapColour(bg_));
-  if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
+void Screen::DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg) {
   // A cell that already shows this character in these colours, with no
   // other drawing over its row since, is left as it is.
   CellShown& shown = cells_[drawPage_][size_t(row - 1) * kTextColumns + size_t(col - 1)];
   const uint64_t epoch = rowEpoch_[drawPage_][size_t(row - 1)];
   if (shown.epoch == epoch && shown.ch == ch && shown.fg == fg && shown.bg == bg) return;
   shown = CellShown{epoch, ch, fg, bg};
+  const int h = CellHeight();
   const uint8_t* glyph = font::Glyph(ch, h);
   const int x0 = (col - 1) * 8, y0 = (row - 1) * h;
   const uint64_t fgBytes = 0x0101010101010101ull * fg, bgBytes = 0x0101010101010101ull * bg;
-  uint8_t* pixels = Drawing().data();
-  for (int r = 0; r < h; ++r) {
-    const int y = y0 + r;
-    if (y >= height_) break;
+  uint8_t* pixels = pages_[drawPage_].data();
+  const int rows = std::min(h, height_ - y0);
+  for (int r = 0; r < rows; ++r) {
     const uint64_t m = kRowMasks.mask[glyph[r]];
     const uint64_t line = (fgBytes & m) | (bgBytes & ~m);
-    std::memcpy(pixels + size_t(y) * kScreenWidth + size_t(x0), &line, 8);
+    std::memcpy(pixels + size_t(y0 + r) * kScreenWidth + size_t(x0), &line, 8);
   }
 }
 
 void Screen::Print(std::string_view text) {
+  // The colours as the mode stores them, the same for every cell.
+  const uint8_t fg = uint8_t(MapColour(fg_));
+  uint8_t bg = uint8_t(MapColour(bg_));
+  if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
+  std::string& shadow = text_[drawPage_][size_t(curRow_ - 1)];
   for (char c : text) {
     if (curCol_ > kTextColumns) break;
     if (c == '\a') continue;
-    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c));
-    text_[drawPage_][size_t(curRow_ - 1)][size_t(curCol_ - 1)] = c;
+    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c), fg, bg);
+    shadow[size_t(curCol_ - 1)] = c;
     ++curCol_;
   }
   Touch();

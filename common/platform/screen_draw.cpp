@@ -10,11 +10,6 @@
 
 namespace kv {
 
-int Screen::MapColour(int colour) const {
-  if (mode_ == 2) return colour > kBlack ? kWhite : kBlack;
-  return colour & 15;
-}
-
 void Screen::Plot(int x, int y, uint8_t c) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return;
   MarkRows(y, y);
