@@ -50,6 +50,9 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   CreateTables(k);
   ApplyConfigSwitch(k, o.switches);
   LoadConfigFile(k);  // the station's own settings when it has a configuration
+  // Decoding offline writes only its results: no beacon logs or track
+  // histories of the lines go into the station directory.
+  k.cfg.Logging = false;
   if (!o.call.empty()) {
     k.cfg.Callsign = Pad(Upper(o.call), plist::CallSign.len);
     if (!k.st.PList.empty()) SetMid(k.st.PList[0], plist::Call, Pad(k.cfg.Callsign, plist::Call.len));
