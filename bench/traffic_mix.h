@@ -14,7 +14,7 @@ inline std::vector<std::string> TrafficMix(int stations, int count = 400) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const int s = (i * 7919) % stations;
+    const int s = static_cast<int>((static_cast<long long>(i) * 7919) % stations);
     const std::string call = "K" + std::to_string(s % 10) + Pad(std::to_string(s), 4).substr(0, 4);
     const std::string c = RTrim(call) + "-" + std::to_string(s % 15);
     const std::string min = std::to_string(10 + i % 50);
