@@ -274,6 +274,18 @@ TEST(ScreenPalette, StandardColours) {
 namespace kv {
 namespace {
 
+// Prints text at (row, col) of s.
+void PrintAt(Screen& s, int row, int col, std::string_view text) {
+  s.Locate(row, col);
+  s.Print(text);
+}
+
+// A mode 9 screen printing white on black.
+void WhiteOnBlack(Screen& s) {
+  s.SetMode(9);
+  s.Color(kWhite, kBlack);
+}
+
 // Text printed again over drawing: whatever drew over the cells since,
 // the cells come back exactly as on a screen that only drew and printed.
 TEST(ScreenTextRedraw, ReprintedTextRestoresCellsAnyDrawingCovered) {
@@ -293,23 +305,18 @@ TEST(ScreenTextRedraw, ReprintedTextRestoresCellsAnyDrawingCovered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string_view line = "W1AW-9 >KIVO:!4000.00N/10500.00W>";
     Screen twice, once;
-    twice.SetMode(9);
-    once.SetMode(9);
     for (Screen* s : {&twice, &once}) {
-      s->Color(kWhite, kBlack);
-      s->Locate(1, 1);
-      s->Print("TOP ROW");
+      WhiteOnBlack(*s);
+      PrintAt(*s, 1, 1, "TOP ROW");
     }
-    twice.Locate(5, 1);
-    twice.Print("W1AW-9 >KIVO:!4000.00N/10500.00W>");
+    PrintAt(twice, 5, 1, line);
     c.draw(twice);
     c.draw(once);
     for (Screen* s : {&twice, &once}) {
-      s->Locate(5, 1);
-      s->Print("W1AW-9 >KIVO:!4000.00N/10500.00W>");
-      s->Locate(1, 1);
-      s->Print("TOP ROW");
+      PrintAt(*s, 5, 1, line);
+      PrintAt(*s, 1, 1, "TOP ROW");
     }
     EXPECT_EQ(twice.Page(0), once.Page(0));
     EXPECT_EQ(twice.TextRow(5), once.TextRow(5));
@@ -318,33 +325,26 @@ TEST(ScreenTextRedraw, ReprintedTextRestoresCellsAnyDrawingCovered) {
 
 TEST(ScreenTextRedraw, TextPrintedAgainAfterAScrollIsDrawn) {
   Screen s;
-  s.SetMode(9);
-  s.Color(kWhite, kBlack);
-  s.Locate(5, 1);
-  s.Print("A");
+  WhiteOnBlack(s);
+  PrintAt(s, 5, 1, "A");
   s.Locate(25, 1);
   s.PrintLine("");  // the whole page scrolls: "A" moves to row 4
   EXPECT_EQ(CellPixels(s, 5, 1, kWhite), 0);
-  s.Locate(5, 1);
-  s.Print("A");
+  PrintAt(s, 5, 1, "A");
   EXPECT_EQ(CellPixels(s, 5, 1, kWhite), CellPixels(s, 4, 1, kWhite));
   EXPECT_GT(CellPixels(s, 5, 1, kWhite), 0);
 }
 
 TEST(ScreenTextRedraw, AColourOrLayoutChangeRedrawsTheSameCharacter) {
   Screen s;
-  s.SetMode(9);
-  s.Color(kWhite, kBlack);
-  s.Locate(3, 3);
-  s.Print("A");
+  WhiteOnBlack(s);
+  PrintAt(s, 3, 3, "A");
   s.Color(kYellow, kBlue);
-  s.Locate(3, 3);
-  s.Print("A");
+  PrintAt(s, 3, 3, "A");
   EXPECT_EQ(CellPixels(s, 3, 3, kWhite), 0);
   EXPECT_GT(CellPixels(s, 3, 3, kBlue), 0);
   ASSERT_TRUE(s.SetTextRows(43));
-  s.Locate(3, 3);
-  s.Print("A");
+  PrintAt(s, 3, 3, "A");
   EXPECT_GT(CellPixels(s, 3, 3, kYellow), 0);
 }
 
