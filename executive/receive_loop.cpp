@@ -26,6 +26,8 @@ void ReceiveLineIn(Kivo& k, std::string& line) {
 
 void ReceiveTnc(Kivo& k) {
   RadioState& r = k.radio;
+  // One line buffer for every line: the receive loop runs only from the
+  // main loop's pass, never from inside a line's decoding.
   std::string& line = r.ReceivedLine;
   while (r.Tnc && (r.Tnc->Waiting() > 0 || r.PartialLine.FindCr() != std::string::npos)) {
     ResetLineResults(k);
