@@ -10,11 +10,28 @@
 #include "common/text.h"
 #include "map/projection.h"
 #include "map/render.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 
 namespace {
 
-void BM_FullMapRedraw(benchmark::State& state) {
+// Stations around the view centre of every kind the plotter draws:
+// mobiles with course leaders, fixed stations, weather, objects.
+void AddStations(kv::Kivo& k, int stations) {
+  const char* symbols = ">-_k/[#hOy";
+  for (int i = 1; i <= stations; ++i) {
+    const std::string call = "ST" + std::to_string(i);
+    kv::AddP(k, call);
+    const std::string lat = "38" + std::to_string(10 + (i * 7) % 40) + "." + std::to_string(10 + (i * 13) % 80) + "N";
+    const std::string lon = "077" + std::to_string(10 + (i * 11) % 40) + "." + std::to_string(10 + (i * 17) % 80) + "W";
+    const char symbol = symbols[i % 10];
+    const std::string course = i % 3 == 0 ? std::to_string(100 + i % 260) + "/0" + std::to_string(10 + i % 80) : "       ";
+    kv::SetMid(k.st.PList[static_cast<size_t>(k.st.PM)], kv::Onward(kv::plist::ReportType),
+               std::string(i % 10 == 8 ? "*" : "!") + "221230z" + lat + "/" + lon + symbol + course + " comment " + call);
+  }
+}
+
+void FullMapRedraw(benchmark::State& state, int stations) {
   auto dir = std::filesystem::temp_directory_path() / ("kivo_map_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
@@ -62,6 +79,8 @@ void BM_FullMapRedraw(benchmark::State& state) {
     k.map.BordersShown = true;
     k.map.ViewLat = 39;
     k.map.ViewLon = 77;
+    kv::TimeStamp(k);
+    AddStations(k, stations);
     for (auto _ : state) {
       k.map.ViewRange = 64;
       kv::RedrawMap(k);
@@ -69,9 +88,14 @@ void BM_FullMapRedraw(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(s.points.size());
     state.counters["labels"] = static_cast<double>(s.labels.size());
+    state.counters["stations"] = k.st.PCount;
   }
   std::filesystem::remove_all(dir);
 }
+void BM_FullMapRedraw(benchmark::State& state) { FullMapRedraw(state, 0); }
+// The same with a full default station table (78 stations) plotted.
+void BM_FullMapRedrawWith78Stations(benchmark::State& state) { FullMapRedraw(state, 78); }
 BENCHMARK(BM_FullMapRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullMapRedrawWith78Stations)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -96,10 +96,22 @@ void NoticeField(Console& c, const std::string& text, int colour) {
   if (colour != kBlack) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
 }
 
+void ClearRowAndPrint(Console& c, int row, int col, std::string_view text) {
+  static const std::string kBlankRow(kTextColumns, ' ');
+  Screen& s = c.io.screen;
+  col = std::clamp(col, 1, kTextColumns);
+  s.Locate(row, 1);
+  s.Print(std::string_view(kBlankRow).substr(0, size_t(col - 1)));
+  s.Print(text);
+  const int end = s.CursorCol();
+  if (end > kTextColumns) return;
+  s.Print(std::string_view(kBlankRow).substr(0, size_t(kTextColumns + 1 - end)));
+  s.Locate(row, end);
+}
+
 void BottomLine(Console& c, const std::string& text, int colour) {
   const int row = c.Rows - 1;
-  PrintAt(c, row, 1, Spaces(80));
-  PrintAt(c, row, 1, Left(text, 80));
+  ClearRowAndPrint(c, row, 1, std::string_view(text).substr(0, std::min<size_t>(text.size(), 80)));
   FrameRow(c, row, colour);
 }
 

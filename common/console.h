@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/platform/platform.h"
 
@@ -86,6 +87,9 @@ void StatusRow(Console& c, const std::string& text, int colour);
 
 // Pixel y of the top of text row r (1-based) for the current RowHeight.
 int RowTop(const Console& c, int row);
+// The row blanked and text printed from column col, as printing 80
+// spaces and then the text would leave it, each cell drawn once.
+void ClearRowAndPrint(Console& c, int row, int col, std::string_view text);
 // Frames text row r across the full width in colour.
 void FrameRow(Console& c, int row, int colour);
 // True when the program must end now: a quit was asked for, the window

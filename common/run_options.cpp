@@ -141,7 +141,7 @@ std::unique_ptr<Display> OpenRunDisplay(const RunOptions& o, const std::string& 
 }
 
 std::unique_ptr<Speaker> OpenRunSpeaker(const RunOptions& o, const std::string& program) {
-  if (o.headless) return std::make_unique<RecordingSpeaker>();
+  if (o.headless) return std::make_unique<SilentSpeaker>();
   // Without a sound device the alerts stay silent; one line says so.
   std::string note;
   std::unique_ptr<Speaker> speaker = MakeAudioSpeaker(&note);

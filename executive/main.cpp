@@ -42,7 +42,7 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   Keyboard keyboard(clock);
   FedMouse mouse(false);
   SerialOpener serial;
-  RecordingSpeaker speaker;
+  SilentSpeaker speaker;
   StationDir files(home);
   RecordingShell shell;
   Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
@@ -50,18 +50,43 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   CreateTables(k);
   ApplyConfigSwitch(k, o.switches);
   LoadConfigFile(k);  // the station's own settings when it has a configuration
+  // Decoding offline writes only its results: no beacon logs or track
+  // histories of the lines go into the station directory.
+  k.cfg.Logging = false;
   if (!o.call.empty()) {
     k.cfg.Callsign = Pad(Upper(o.call), plist::CallSign.len);
     if (!k.st.PList.empty()) SetMid(k.st.PList[0], plist::Call, Pad(k.cfg.Callsign, plist::Call.len));
     if (!k.st.LList.empty()) SetMid(k.st.LList[0], llist::Call, Pad(k.cfg.Callsign, llist::Call.len));
   }
-  if (o.decodeFile.empty() || o.decodeFile == "-") return RunOfflineDecoder(k, std::cin, std::cout);
-  std::ifstream in(o.decodeFile, std::ios::binary);
-  if (!in) {
-    std::cerr << "kivo: cannot open " << o.decodeFile << "\n";
-    return 1;
+  // The standard streams unsynchronised from C stdio: buffered both ways.
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+  int status = 0;
+  if (o.decodeFile.empty() || o.decodeFile == "-") {
+    status = RunOfflineDecoder(k, std::cin, std::cout);
+    if (std::cin.bad()) {
+      std::cerr << "kivo: cannot read the standard input\n";
+      return 1;
+    }
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.decodeFile, ec)) {
+      std::cerr << "kivo: cannot read " << o.decodeFile << ": it is a directory\n";
+      return 1;
+    }
+    std::ifstream in(o.decodeFile, std::ios::binary);
+    if (!in) {
+      std::cerr << "kivo: cannot open " << o.decodeFile << "\n";
+      return 1;
+    }
+    status = RunOfflineDecoder(k, in, std::cout);
+    if (in.bad()) {
+      std::cerr << "kivo: cannot read " << o.decodeFile << "\n";
+      return 1;
+    }
   }
-  return RunOfflineDecoder(k, in, std::cout);
+  if (status != 0) std::cerr << "kivo: cannot write the decoded lines\n";
+  return status;
 }
 
 int Run(Options o) {

@@ -1,7 +1,9 @@
 #include "executive/offline_decoder.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "common/program.h"
 #include "common/text.h"
@@ -11,25 +13,123 @@
 
 namespace kv {
 
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+
+// Output gathered into large writes instead of one per line.
+class OutBuffer {
+ public:
+  explicit OutBuffer(std::ostream& out) : out_(out) { buf_.reserve(2 * kChunk); }
+  ~OutBuffer() { Flush(); }
+  void Add(std::string_view s) { buf_.append(s); }
+  void Add(char c) { buf_.push_back(c); }
+  void Add(int n) {
+    char digits[16];
+    int len = 0;
+    unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    do {
+      digits[len++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    if (n < 0) buf_.push_back('-');
+    while (len > 0) buf_.push_back(digits[--len]);
+  }
+  // A record as text a terminal shows safely: control bytes (and the C1
+  // range, which some terminals take as controls) as \xHH; a backslash
+  // is written \x5c only where an x follows it, so the form reads back
+  // unambiguously while ordinary symbol-table backslashes stay as they are.
+  void AddEscaped(std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < s.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const bool control = c < 32 || c == 127 || (c >= 0x80 && c < 0xA0);
+      const bool ambiguous = c == '\\' && i + 1 < s.size() && s[i + 1] == 'x';
+      if (control || ambiguous) {
+        const char esc[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        buf_.append(esc, 4);
+      } else {
+        buf_.push_back(static_cast<char>(c));
+      }
+    }
+  }
+  void EndLine() {
+    buf_.push_back('\n');
+    if (buf_.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    if (!buf_.empty()) out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    buf_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string buf_;
+};
+
+void PrintTable(OutBuffer& out, char tag, const auto& table, int count) {
+  for (int i = 1; i <= count; ++i) {
+    out.Add(tag);
+    out.Add('\t');
+    out.Add(i);
+    out.Add('\t');
+    out.AddEscaped(RTrimView(table[static_cast<size_t>(i)]));
+    out.EndLine();
+  }
+}
+
+}  // namespace
+
 int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
   StationTables& t = k.st;
+  OutBuffer result(out);
+  std::streambuf& source = *in.rdbuf();
+  std::string chunk(kChunk, '\0');
+  std::string pending;  // the start of a line the last chunk did not end
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  line.reserve(256);
+  auto decode = [&](std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     // The same cleaning the TNC line reader does.
-    const size_t cr = line.find('\r');
-    if (cr != std::string::npos) line.resize(cr);
+    const size_t cr = text.find('\r');
+    if (cr != std::string_view::npos) text = text.substr(0, cr);
+    line.assign(text);
     StripLeadingControls(line);
     ResetLineResults(k);
     k.proto.HeardTag = "Hrd:";
-    ReceiveLine(k, line);
-    const std::string record = k.proto.PositionUpdated ? RTrim(t.WorkRec) : std::string();
-    out << k.proto.HeardTag << '\t' << t.PM << '\t' << record << '\n';
+    ReceiveLineIn(k, line);
+    result.Add(k.proto.HeardTag);
+    result.Add('\t');
+    result.Add(t.PM);
+    result.Add('\t');
+    if (k.proto.PositionUpdated) result.AddEscaped(RTrimView(t.WorkRec));
+    result.EndLine();
+  };
+  for (;;) {
+    const std::streamsize got = source.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (got <= 0) break;
+    std::string_view rest(chunk.data(), static_cast<size_t>(got));
+    for (size_t nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
+      if (pending.empty()) {
+        decode(rest.substr(0, nl));
+      } else {
+        pending.append(rest.substr(0, std::min(nl, kMaxLineBytes - std::min(kMaxLineBytes, pending.size()))));
+        decode(pending);
+        pending.clear();
+      }
+      rest.remove_prefix(nl + 1);
+    }
+    // A line without end keeps only its first kMaxLineBytes: it is a
+    // "Long" line whatever follows.
+    pending.append(rest.substr(0, std::min(rest.size(), kMaxLineBytes - std::min(kMaxLineBytes, pending.size()))));
   }
-  for (int i = 1; i <= t.PCount; ++i) out << "P\t" << i << '\t' << RTrim(t.PList[i]) << '\n';
-  for (int i = 1; i <= t.LCount; ++i) out << "L\t" << i << '\t' << RTrim(t.LList[i]) << '\n';
-  for (int i = 1; i <= t.AllCount; ++i) out << "A\t" << i << '\t' << RTrim(t.AllLog[i]) << '\n';
-  return 0;
+  if (!pending.empty()) decode(pending);
+  PrintTable(result, 'P', t.PList, t.PCount);
+  PrintTable(result, 'L', t.LList, t.LCount);
+  PrintTable(result, 'A', t.AllLog, t.AllCount);
+  result.Flush();
+  out.flush();
+  return out ? 0 : 1;
 }
 
 }  // namespace kv

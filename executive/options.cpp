@@ -53,8 +53,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.screenModesGiven = true;
     } else if (a == "--table-size") {
       if (!value(v)) return false;
-      if (!ParseOptionInt(v, o.tableSize, 3, 10000)) {
-        error = "--table-size: not a whole number from 3 to 10000: '" + v + "'";
+      if (!ParseOptionInt(v, o.tableSize, 3, 100000)) {
+        error = "--table-size: not a whole number from 3 to 100000: '" + v + "'";
         return false;
       }
     } else if (a == "--decode") {
@@ -123,7 +123,7 @@ std::string UsageText() {
          "  --com1 .. --com4 DEVICE  map COMn: to a tty path, tcp:HOST:PORT, sim:FILE, or a\n"
          "                       KISS TNC: kiss:HOST:PORT[/N] (TCP, KISS port N) or kiss:PATH\n"
          "                       (also COMn=DEVICE lines in PORTS.CFG of the station directory)\n"
-         "  --table-size N       station table size, 3 to 10000 (default 79)\n"
+         "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"
          "  --call CALL          the station's callsign for --decode\n"

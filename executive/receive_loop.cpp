@@ -9,7 +9,9 @@
 
 namespace kv {
 
-void ReceiveLine(Kivo& k, std::string line) {
+void ReceiveLine(Kivo& k, std::string line) { ReceiveLineIn(k, line); }
+
+void ReceiveLineIn(Kivo& k, std::string& line) {
   for (;;) {
     AddToViewRing(k, line);
     k.proto.DisplacedIndex = -1;
@@ -25,13 +27,14 @@ void ReceiveLine(Kivo& k, std::string line) {
 
 void ReceiveTnc(Kivo& k) {
   RadioState& r = k.radio;
-  while (r.Tnc && (PortWaiting(k, *r.Tnc) > 0 || r.PartialLine.find('\r') != std::string::npos)) {
+  std::string& line = r.ReceivedLine;
+  while (r.Tnc && (PortWaiting(k, *r.Tnc) > 0 || r.PartialLine.FindCr() != std::string::npos)) {
     ResetLineResults(k);
     k.proto.Ln2Flag = false;
     k.proto.HeardTag = "Hrd:";
-    std::string line = ReadTncLine(k);
+    ReadTncLineInto(k, line);
     r.LastHeardTime = k.io.clock.Timer();
-    ReceiveLine(k, std::move(line));
+    ReceiveLineIn(k, line);
     if (StopRequested(k.con)) break;
   }
 }

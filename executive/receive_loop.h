@@ -13,5 +13,8 @@ void ReceiveTnc(Kivo& k);
 // One line from the receive loop onwards: VIEW ring, packet total,
 // decoding, record updates and any follow-up line.
 void ReceiveLine(Kivo& k, std::string line);
+// The same on a line the caller keeps (its buffer is reused; the decoder
+// rewrites the text).
+void ReceiveLineIn(Kivo& k, std::string& line);
 
 }  // namespace kv

@@ -64,9 +64,9 @@ std::string Stamp(Kivo& k) {
 void ClearForLoad(Kivo& k) {
   StationTables& t = k.st;
   std::fill(t.PathList.begin() + 1, t.PathList.end(), Spaces(kPRecordWidth));
-  std::fill(t.PList.begin() + 1, t.PList.end(), Spaces(kPRecordWidth));
+  t.PList.Fill(1, t.PList.size(), Spaces(kPRecordWidth));
   std::fill(t.MarkFlag.begin() + 1, t.MarkFlag.end(), 0.0f);
-  std::fill(t.LList.begin() + 1, t.LList.end(), Spaces(kLRecordWidth));
+  t.LList.Fill(1, t.LList.size(), Spaces(kLRecordWidth));
   std::fill(t.AllLog.begin(), t.AllLog.end(), Spaces(kLRecordWidth));
   for (auto& slot : t.HeardCounts) std::fill(slot.begin(), slot.end(), 0);
   std::fill(t.TrafficRing.begin(), t.TrafficRing.end(), Spaces(kPRecordWidth));

@@ -13,14 +13,12 @@
 #include "common/platform/kiss.h"
 #include "common/platform/kiss_port.h"
 #include "common/platform/serial.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace kv;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using kv::fuzz::Check;
 
 void CheckFrame(const std::string& bytes) {
   auto frame = DecodeAx25(bytes);

@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "map/format/mapfile.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using kv::fuzz::Check;
 
 void Invariants(const kv::MapFile& m, const kv::MapReadOptions& o) {
   Check(!m.points.empty());

@@ -3,20 +3,16 @@
 // of each line (own receiver on the TNC port, another station's packet,
 // or the track-replay converter). Whatever comes in, every record keeps
 // its width, and a position the reader made is a well-formed one.
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "common/platform/platform.h"
-#include "common/program.h"
 #include "common/text.h"
 #include "executive/port_steps.h"
 #include "executive/receive_loop.h"
+#include "fuzz/fuzz_harness.h"
 #include "navigation/nmea.h"
 #include "protocol/decode.h"
 #include "stations/record_layout.h"
@@ -25,20 +21,7 @@
 namespace {
 
 using namespace kv;
-
-struct Harness {
-  Harness()
-      : dir(std::filesystem::temp_directory_path() / ("kivo_nmea_fuzz_" + std::to_string(getpid()))),
-        tp((std::filesystem::create_directories(dir), dir)),
-        k(tp.platform) {}
-  std::filesystem::path dir;
-  TestPlatform tp;
-  Kivo k;
-};
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using kv::fuzz::Check;
 
 bool Digits(const std::string& s) {
   for (unsigned char c : s)
@@ -58,16 +41,13 @@ void CheckPosition(const std::string& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness* h = new Harness();
+  static kv::fuzz::Harness* h = new kv::fuzz::Harness("nmea_fuzz");
   Kivo& k = h->k;
-  CreateTables(k);
-  k.cfg = Settings{};
+  kv::fuzz::FreshProgram(k);
   k.cfg.Logging = false;
   k.nav = NavState{};
   k.proto.GpsFixPending = false;
-  const std::string start = Pad("N0CALL    011200 @011200/4000.00N/10500.00W-Own station", 80);
-  k.st.PList[0] = start;
-  k.st.LList[0] = Pad("N0CALL    011200 Own status", 120);
+  const std::string& start = kv::fuzz::OwnPosition();
   if (size < 2) return 0;
   const uint8_t m = data[0], src = data[1];
   k.cfg.GgaUse = (m & 1) != 0;

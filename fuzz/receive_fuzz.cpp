@@ -2,19 +2,13 @@
 // the filters and modes; the rest is split into lines, half of them fed
 // through a scripted TNC port and the line reader, half straight to the
 // decoder. After every input the tables must be consistent.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "common/pages.h"
-#include "common/platform/platform.h"
-#include "common/program.h"
-#include "common/text.h"
 #include "executive/receive_loop.h"
+#include "fuzz/fuzz_harness.h"
 #include "protocol/decode.h"
 #include "radio/receive.h"
 #include "stations/tables.h"
@@ -22,45 +16,26 @@
 namespace {
 
 using namespace kv;
+using kv::fuzz::Check;
 
-struct Harness {
-  Harness()
-      : dir(std::filesystem::temp_directory_path() / ("kivo_fuzz_" + std::to_string(getpid()))),
-        tp((std::filesystem::create_directories(dir), dir)),
-        k(tp.platform) {}
-  std::filesystem::path dir;
-  TestPlatform tp;
-  Kivo k;
-};
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void CheckTables(const Kivo& k) {
+void CheckReceiveState(const Kivo& k) {
   const StationTables& t = k.st;
-  Check(t.PCount >= 0 && t.PCount < t.PSize);
-  Check(t.LCount >= 0 && t.LCount < t.LSize);
-  Check(t.AllCount >= 0 && t.AllCount < t.AllTop);
-  Check(t.HistCount >= 0 && t.HistCount <= t.HistTop);
+  kv::fuzz::CheckTables(k);
   Check(t.HourSlot >= 0 && t.HourSlot <= 23);
   Check(t.ViewPos >= 0 && t.ViewPos <= 12);
   Check(Left(t.PList[0], 6) == "N0CALL" && Left(t.LList[0], 6) == "N0CALL");
-  for (int i = 0; i <= t.PCount; ++i) Check(t.PList[i].size() == 80);
-  for (int i = 0; i <= t.LCount; ++i) Check(t.LList[i].size() == 120 && t.PathList[i].size() == 80);
-  Check(t.PM >= -1 && t.PM <= t.PCount);
+  Check(k.radio.PartialLine.size() <= kMaxLineBytes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness* h = new Harness();
+  // Tables of 8 entries: a short input already fills them, so the code
+  // that drops the oldest entry is explored too.
+  static kv::fuzz::Harness* h = new kv::fuzz::Harness("receive_fuzz", "", TableSizes{8, 8});
   Kivo& k = h->k;
-  CreateTables(k);
-  k.cfg = Settings{};
+  kv::fuzz::FreshProgram(k);
   k.cfg.Logging = false;
-  k.st.PList[0] = Pad("N0CALL    011200 @011200/4000.00N/10500.00W-Own station", 80);
-  k.st.LList[0] = Pad("N0CALL    011200 Own status", 120);
   k.radio.PartialLine.clear();
   if (size == 0) return 0;
   const uint8_t m = data[0];
@@ -85,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
+    // The operator leaves the terminal a connect notice opens at once
+    // (it would otherwise wait two minutes of program clock for a key).
+    h->tp.keyboard.Clear();
+    if (line.find("*** CON") != std::string::npos) h->tp.keyboard.Push(key::Esc);
     if (n++ % 2 == 0) {
       ResetLineResults(k);
       ReceiveLine(k, line);
@@ -92,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tnc.Feed(line + "\r");
       ReceiveTnc(k);
     }
-    CheckTables(k);
+    CheckReceiveState(k);
     start = end + 1;
   }
+  kv::fuzz::CheckIndexes(k);
   k.radio.Tnc.reset();
   return 0;
 }

@@ -3,18 +3,14 @@
 // rest fed as its bytes), or the text readers of locators, NWS
 // observations, telemetry samples and prefix-table rows. After every
 // input the own record must keep its width.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "common/platform/platform.h"
-#include "common/program.h"
 #include "common/text.h"
 #include "executive/port_steps.h"
+#include "fuzz/fuzz_harness.h"
 #include "reports/dx_cluster.h"
 #include "reports/grid_squares.h"
 #include "reports/nws.h"
@@ -25,31 +21,15 @@
 namespace {
 
 using namespace kv;
-
-struct Harness {
-  Harness()
-      : dir(std::filesystem::temp_directory_path() / ("kivo_fuzz_reports_" + std::to_string(getpid()))),
-        tp((std::filesystem::create_directories(dir), dir)),
-        k(tp.platform) {}
-  std::filesystem::path dir;
-  TestPlatform tp;
-  Kivo k;
-};
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using kv::fuzz::Check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness* h = new Harness();
+  static kv::fuzz::Harness* h = new kv::fuzz::Harness("fuzz_reports");
   Kivo& k = h->k;
-  CreateTables(k);
-  k.cfg = Settings{};
+  kv::fuzz::FreshProgram(k);
   k.rep = ReportState{};
-  k.st.PList[0] = Pad("N0CALL    011200 @011200/4000.00N/10500.00W-Own station", 80);
-  k.st.LList[0] = Pad("N0CALL    011200 Own status", 120);
   if (size == 0) return 0;
   const uint8_t m = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

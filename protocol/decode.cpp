@@ -1,6 +1,7 @@
 // DoRcvPkt: one received line from cleaning to the information dispatch.
 #include "protocol/decode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/console.h"
@@ -232,12 +233,7 @@ void ShowHeard(Kivo& k, int col, const std::string& text) {
   const ExecState& e = k.exec;
   if (e.PageName == page::View || e.HookedIndex != -1 || k.con.Dozing || e.PageName == page::Doze) return;
   if (e.PageName != page::Map && e.PageName != page::Other) return;  // a full-screen page is up
-  Screen& scr = k.io.screen;
-  if (col > 2) {
-    scr.Locate(k.con.Rows, 1);
-    scr.Print(Spaces(80));
-  }
-  std::string shown = text;
+  std::string_view shown = text;
   if (k.cfg.JunkFilter) {
     for (unsigned char ch : text) {
       if (ch < 32) {
@@ -246,8 +242,13 @@ void ShowHeard(Kivo& k, int col, const std::string& text) {
       }
     }
   }
-  scr.Locate(k.con.Rows, col);
-  scr.Print(Left(shown, 80 - col));
+  shown = shown.substr(0, static_cast<size_t>(std::max(0, 80 - col)));
+  if (col > 2) {
+    ClearRowAndPrint(k.con, k.con.Rows, col, shown);
+  } else {
+    k.io.screen.Locate(k.con.Rows, col);
+    k.io.screen.Print(shown);
+  }
 }
 
 void DoRcvPkt(Kivo& k, std::string& line) {

@@ -82,20 +82,19 @@ void StripLeadingControls(std::string& line) {
 }
 
 std::string ReadTncLine(Kivo& k) {
+  std::string line;
+  ReadTncLineInto(k, line);
+  return line;
+}
+
+void ReadTncLineInto(Kivo& k, std::string& line) {
   RadioState& r = k.radio;
   Clock& clock = k.io.clock;
   const double start = clock.Timer();
-  std::string line;
   for (;;) {
-    const size_t cr = r.PartialLine.find('\r');
-    if (cr != std::string::npos) {
-      line = r.PartialLine.substr(0, cr);
-      r.PartialLine.erase(0, cr + 1);
-      break;
-    }
+    if (r.PartialLine.TakeLine(line)) break;
     if (std::fabs(clock.Timer() - start) >= 1.0 || !r.Tnc) {
-      line.swap(r.PartialLine);
-      r.PartialLine.clear();
+      r.PartialLine.TakeAll(line);
       break;
     }
     // Nothing came (nothing waits, or the device failed the read): the
@@ -103,11 +102,10 @@ std::string ReadTncLine(Kivo& k) {
     const int waiting = PortWaiting(k, *r.Tnc);
     const std::string bytes = waiting > 0 ? PortRead(k, *r.Tnc, waiting) : std::string();
     if (bytes.empty()) WaitStep(k.con, 0.01);
-    r.PartialLine += bytes;
+    r.PartialLine.Append(bytes);
   }
   StripLeadingControls(line);
   k.exec.LineBuffer = line;
-  return line;
 }
 
 void AddToViewRing(Kivo& k, const std::string& line) {
@@ -124,7 +122,7 @@ bool TncInputDue(Kivo& k) {
   // A note of the port's own (a KISS link lost and found again).
   if (const std::string note = r.Tnc->TakeNotice(); !note.empty()) NoticeField(k.con, note, kLightRed);
   // Lines kept back during a command exchange count as waiting input.
-  return PortWaiting(k, *r.Tnc) > 9 || r.PartialLine.find('\r') != std::string::npos;
+  return PortWaiting(k, *r.Tnc) > 9 || r.PartialLine.FindCr() != std::string::npos;
 }
 
 std::string ReadAuxLine(Kivo& k) {

@@ -17,6 +17,8 @@ void OpenPorts(Kivo& k);
 bool TncInputDue(Kivo& k);
 // The next TNC line (at most 1 s of waiting), also left in LineBuffer.
 std::string ReadTncLine(Kivo& k);
+// The same into a line the caller keeps, reusing its buffer.
+void ReadTncLineInto(Kivo& k, std::string& line);
 // One line from the second port without a leading control character.
 std::string ReadAuxLine(Kivo& k);
 // The terminal on the second port (COMM menu); false when no unit is

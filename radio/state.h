@@ -1,12 +1,87 @@
 // Serial ports, TNC interface and pacing state.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/platform/serial.h"
 
 namespace kv {
+
+// The longest line the receive path takes from the TNC port or a decode
+// file. A monitor line holds at most a header and a 256-byte information
+// field; anything longer is cut here (the decoder rejects a line of more
+// than 128 characters anyway), so a device that never sends a carriage
+// return cannot make the line grow without bound.
+constexpr size_t kMaxLineBytes = 1024;
+
+// TNC bytes not yet ending in a carriage return. It remembers how far its
+// text is known to hold no carriage return, so each new read is searched
+// once, and it cuts a line that grows past kMaxLineBytes: the bytes after
+// the cut, up to the line's carriage return, are dropped.
+class PartialLineBuffer {
+ public:
+  PartialLineBuffer() = default;
+  PartialLineBuffer(std::string text) : text_(std::move(text)) {}
+  PartialLineBuffer& operator=(std::string text) {
+    text_ = std::move(text);
+    scanned_ = 0;
+    cutting_ = false;
+    return *this;
+  }
+  operator std::string() && { return std::move(text_); }
+  const std::string& str() const { return text_; }
+  size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  void clear() { *this = std::string(); }
+  friend bool operator==(const PartialLineBuffer& a, std::string_view b) { return a.text_ == b; }
+
+  void Append(std::string_view bytes) {
+    if (cutting_) {
+      const size_t cr = bytes.find('\r');
+      if (cr == std::string_view::npos) return;
+      bytes.remove_prefix(cr);
+      cutting_ = false;
+    }
+    text_.append(bytes);
+    if (FindCr() == std::string::npos && text_.size() > kMaxLineBytes) {
+      text_.resize(kMaxLineBytes);
+      scanned_ = kMaxLineBytes;
+      cutting_ = true;
+    }
+  }
+  // The first carriage return, or npos; only bytes not searched before
+  // are searched.
+  size_t FindCr() {
+    scanned_ = std::min(scanned_, text_.size());
+    const size_t cr = text_.find('\r', scanned_);
+    scanned_ = cr == std::string::npos ? text_.size() : cr;
+    return cr;
+  }
+  // Moves the text before the first carriage return into line and drops
+  // it with the carriage return; false when there is none.
+  bool TakeLine(std::string& line) {
+    const size_t cr = FindCr();
+    if (cr == std::string::npos) return false;
+    line.assign(text_, 0, cr);
+    text_.erase(0, cr + 1);
+    scanned_ = 0;
+    return true;
+  }
+  // The whole text as a line (a read that timed out); the buffer empties.
+  void TakeAll(std::string& line) {
+    line.swap(text_);
+    clear();
+  }
+
+ private:
+  std::string text_;
+  size_t scanned_ = 0;    // text_[0, scanned_) holds no carriage return
+  bool cutting_ = false;  // dropping the rest of a line cut at kMaxLineBytes
+};
 
 struct RadioState {
   std::unique_ptr<SerialPort> Tnc;  // channel 1, the TNC port
@@ -15,7 +90,8 @@ struct RadioState {
   double SwitchTime = 0;            // when the switch last went to the GPS
   double LastGpsReadTime = 0;       // the switch came back, or a good fix was read
 
-  std::string PartialLine;          // TNC bytes not yet ending in a carriage return
+  PartialLineBuffer PartialLine;    // TNC bytes not yet ending in a carriage return
+  std::string ReceivedLine;         // the line in the receive loop (its buffer reused)
   double PacketTotal = 0;           // lines taken from the TNC port
   double LastHeardTime = 0;         // when the receive loop last took a line
   int OverflowCount = 0;            // receive buffer overflows seen

@@ -1,11 +1,213 @@
 // The station tables: fixed-width text records allocated once at start-up.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv {
+
+// A table of fixed-width text records whose first 10 columns are the
+// station's lookup key, with an index from key to the entries that hold
+// it, so that finding a station costs the same for 79 entries or 100 000.
+//
+// Reading an entry is free. Any non-const access to an entry marks it for
+// re-filing; the next lookup re-files the marked entries first, so the
+// index answers exactly as a scan of the records would. A reference taken
+// through the non-const access must therefore not be written to after a
+// later lookup: take it again.
+class KeyedRecords {
+ public:
+  static constexpr size_t kKeyLen = 10;
+
+  using const_iterator = std::vector<std::string>::const_iterator;
+
+  size_t size() const { return recs_.size(); }
+  bool empty() const { return recs_.empty(); }
+  const std::string& operator[](size_t i) const { return recs_[i]; }
+  std::string& operator[](size_t i) {
+    Mark(i);
+    return recs_[i];
+  }
+  const_iterator begin() const { return recs_.begin(); }
+  const_iterator end() const { return recs_.end(); }
+  const std::vector<std::string>& records() const { return recs_; }
+  bool operator==(const KeyedRecords& o) const { return recs_ == o.recs_; }
+
+  void assign(size_t n, const std::string& rec) {
+    recs_.assign(n, rec);
+    Rebuild();
+  }
+  // Sets entries first..last-1 to rec.
+  void Fill(size_t first, size_t last, const std::string& rec) {
+    for (size_t i = first; i < last && i < recs_.size(); ++i) (*this)[i] = rec;
+  }
+  // Entries middle..last-1 move to first, first..middle-1 go to the end
+  // (std::rotate: the records' buffers move, the text is not copied).
+  void Rotate(size_t first, size_t middle, size_t last) {
+    std::rotate(recs_.begin() + static_cast<std::ptrdiff_t>(first), recs_.begin() + static_cast<std::ptrdiff_t>(middle),
+                recs_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (size_t i = first; i < last; ++i) Mark(i);
+  }
+  void Swap(size_t i, size_t j) {
+    std::swap(recs_[i], recs_[j]);
+    Mark(i);
+    Mark(j);
+  }
+
+  // The first index 0..top whose record starts with key, or -1. A key of
+  // fewer than 10 characters, and the all-blank key of unused entries,
+  // are found by scanning.
+  int Find(std::string_view key, int top) const {
+    top = std::min<int>(top, static_cast<int>(recs_.size()) - 1);
+    if (top < 0) return -1;
+    if (key.size() > kKeyLen) key = key.substr(0, kKeyLen);
+    if (key.size() < kKeyLen || IsBlank(key)) return Scan(key, top);
+    Sync();
+    const int head = slots_[Probe(KeyOf(key))].head;
+    return head >= 0 && head <= top ? head : -1;
+  }
+
+  // The scan the index stands for: the first record 0..top starting with key.
+  int Scan(std::string_view key, int top) const {
+    top = std::min<int>(top, static_cast<int>(recs_.size()) - 1);
+    for (int i = 0; i <= top; ++i) {
+      if (std::string_view(recs_[static_cast<size_t>(i)]).substr(0, key.size()) == key) return i;
+    }
+    return -1;
+  }
+
+ private:
+  struct Key {
+    uint64_t head = 0;
+    uint16_t tail = 0;
+    bool operator==(const Key& o) const { return head == o.head && tail == o.tail; }
+  };
+  struct Slot {
+    Key key;
+    int head = -1;  // lowest entry filed under key; -1 = free slot
+  };
+
+  static bool IsBlank(std::string_view key) { return key.find_first_not_of(' ') == std::string_view::npos; }
+  static Key KeyOf(std::string_view ten) {
+    Key k;
+    std::memcpy(&k.head, ten.data(), 8);
+    std::memcpy(&k.tail, ten.data() + 8, 2);
+    return k;
+  }
+  // Entries too short for a key, or with the blank key, are not filed.
+  static bool Fileable(const std::string& rec) {
+    return rec.size() >= kKeyLen && !IsBlank(std::string_view(rec).substr(0, kKeyLen));
+  }
+  static size_t Hash(const Key& k) {
+    const uint64_t h = k.head * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.tail) * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  void Mark(size_t i) {
+    if (i >= marked_.size() || marked_[i]) return;
+    marked_[i] = 1;
+    pending_.push_back(static_cast<int>(i));
+  }
+
+  // The slot holding k, or the free slot where it would go.
+  size_t Probe(const Key& k) const {
+    const size_t mask = slots_.size() - 1;
+    size_t s = Hash(k) & mask;
+    while (slots_[s].head >= 0 && !(slots_[s].key == k)) s = (s + 1) & mask;
+    return s;
+  }
+
+  void File(size_t i) const {
+    filed_[i] = Fileable(recs_[i]);
+    if (!filed_[i]) return;
+    const Key k = KeyOf(recs_[i]);
+    keys_[i] = k;
+    Slot& s = slots_[Probe(k)];
+    const int e = static_cast<int>(i);
+    if (s.head < 0 || e < s.head) {
+      // The chain of entries with one key is kept in ascending order.
+      if (s.head < 0) s.key = k;
+      next_[i] = s.head;
+      s.head = e;
+      return;
+    }
+    int at = s.head;
+    while (next_[static_cast<size_t>(at)] >= 0 && next_[static_cast<size_t>(at)] < e) at = next_[static_cast<size_t>(at)];
+    next_[i] = next_[static_cast<size_t>(at)];
+    next_[static_cast<size_t>(at)] = e;
+  }
+
+  void Unfile(size_t i) const {
+    if (!filed_[i]) return;
+    filed_[i] = false;
+    const int e = static_cast<int>(i);
+    const size_t s = Probe(keys_[i]);
+    if (slots_[s].head == e) {
+      slots_[s].head = next_[i];
+    } else {
+      int at = slots_[s].head;
+      while (at >= 0 && next_[static_cast<size_t>(at)] != e) at = next_[static_cast<size_t>(at)];
+      if (at >= 0) next_[static_cast<size_t>(at)] = next_[i];
+    }
+    if (slots_[s].head >= 0) return;
+    // The key's last entry is gone: free its slot, moving later members of
+    // the probe run back so that every key stays reachable.
+    const size_t mask = slots_.size() - 1;
+    size_t hole = s;
+    for (size_t j = (hole + 1) & mask; slots_[j].head >= 0; j = (j + 1) & mask) {
+      const size_t home = Hash(slots_[j].key) & mask;
+      if (((j - home) & mask) >= ((j - hole) & mask)) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole].head = -1;
+  }
+
+  void Sync() const {
+    for (const int e : pending_) {
+      const size_t i = static_cast<size_t>(e);
+      marked_[i] = 0;
+      const bool now = Fileable(recs_[i]);
+      if (now && filed_[i] && keys_[i] == KeyOf(recs_[i])) continue;
+      Unfile(i);
+      if (now) File(i);
+    }
+    pending_.clear();
+  }
+
+  void Rebuild() {
+    const size_t n = recs_.size();
+    size_t cap = 16;
+    while (cap < 2 * n + 2) cap *= 2;
+    slots_.assign(cap, Slot{});
+    keys_.assign(n, Key{});
+    next_.assign(n, -1);
+    filed_.assign(n, false);
+    marked_.assign(n, 0);
+    pending_.clear();
+    pending_.reserve(n);
+    // A table of blank records (as allocated) files nothing.
+    for (size_t i = n; i-- > 0;) {
+      if (Fileable(recs_[i])) File(i);
+    }
+  }
+
+  std::vector<std::string> recs_;
+  // The index, brought up to date by the lookups (const to their callers).
+  // Never more than half the slots are in use, so a probe ends soon.
+  mutable std::vector<Slot> slots_ = std::vector<Slot>(16);
+  mutable std::vector<Key> keys_;     // the key each filed entry is filed under
+  mutable std::vector<int> next_;     // the next entry with the same key, ascending
+  mutable std::vector<bool> filed_;
+  mutable std::vector<char> marked_;  // entries touched since the last lookup
+  mutable std::vector<int> pending_;
+};
 
 constexpr int kPRecordWidth = 80;   // PList, PathList, HistBuf, TrafficRing, BltnList
 constexpr int kLRecordWidth = 120;  // LList, AllLog
@@ -16,11 +218,11 @@ constexpr int kViewRingSlots = 15;  // ViewRing 0..14, slots 0..12 used
 
 struct StationTables {
   // Dimensioned at start-up from the table sizes (PList 0..size+1).
-  std::vector<std::string> PList;      // 80 columns; 0 = own station
+  KeyedRecords PList;                  // 80 columns; 0 = own station
   std::vector<float> MarkFlag;         // parallel to PList
   std::vector<float> XmitTime;         // 0..size, parallel to PList
   std::vector<float> XmitRate;         // 0..size, parallel to PList
-  std::vector<std::string> LList;      // 120 columns; 0 = own station
+  KeyedRecords LList;                  // 120 columns; 0 = own station
   std::vector<std::string> PathList;   // 80 columns, parallel to LList
   std::vector<std::string> AllLog;     // 120 columns
   std::vector<std::vector<int16_t>> HeardCounts;  // [hour slot][station 0..size]

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "common/console.h"
@@ -75,36 +74,11 @@ std::string CallKey(std::string_view call) { return Pad(call, plist::Call.len); 
 
 namespace {
 
-// Index of the first record 0..count starting with key, or -1. Full
-// 10-character keys are compared as one 8-byte word and two bytes.
-int FindKey(const std::vector<std::string>& table, int count, std::string_view key) {
-  constexpr size_t kKeyLen = plist::Call.len;
-  static_assert(kKeyLen == 10 && llist::Call.len == kKeyLen);
-  const std::string_view k10 = key.substr(0, std::min<size_t>(kKeyLen, key.size()));
-  const int top = std::min<int>(count, static_cast<int>(table.size()) - 1);
-  if (k10.size() == kKeyLen) {
-    uint64_t head;
-    std::memcpy(&head, k10.data(), 8);
-    for (int i = 0; i <= top; ++i) {
-      const std::string& rec = table[i];
-      if (rec.size() < kKeyLen) continue;
-      uint64_t h;
-      std::memcpy(&h, rec.data(), 8);
-      if (h == head && rec[8] == k10[8] && rec[9] == k10[9]) return i;
-    }
-    return -1;
-  }
-  for (int i = 0; i <= top; ++i) {
-    if (std::string_view(table[i]).substr(0, k10.size()) == k10) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
-void FindP(Kivo& k, std::string_view key) { k.st.PM = FindKey(k.st.PList, k.st.PCount, key); }
+void FindP(Kivo& k, std::string_view key) { k.st.PM = k.st.PList.Find(key, k.st.PCount); }
 
-void FindL(Kivo& k, std::string_view key) { k.st.LM = FindKey(k.st.LList, k.st.LCount, key); }
+void FindL(Kivo& k, std::string_view key) { k.st.LM = k.st.LList.Find(key, k.st.LCount); }
 
 void AddP(Kivo& k, std::string_view key) {
   StationTables& t = k.st;
@@ -132,7 +106,7 @@ bool DeleteP(Kivo& k, int i) {
   t.PCount -= 1;
   // Entries i+1..PCount+1 move down one place (rotating the records moves
   // their buffers instead of copying the text).
-  std::rotate(t.PList.begin() + i, t.PList.begin() + i + 1, t.PList.begin() + t.PCount + 2);
+  t.PList.Rotate(static_cast<size_t>(i), static_cast<size_t>(i) + 1, static_cast<size_t>(t.PCount) + 2);
   for (int r = i; r <= t.PCount; ++r) {
     t.MarkFlag[r] = t.MarkFlag[r + 1];
     if (r + 1 < static_cast<int>(t.XmitTime.size())) {
@@ -176,7 +150,7 @@ void AddL(Kivo& k, std::string_view key) {
     t.LCount = t.LSize - 1;
     const bool dx = k.cfg.DxMode;
     // Entries 2..LSize move down to 1..LSize-1; entry 1 is lost.
-    std::rotate(t.LList.begin() + 1, t.LList.begin() + 2, t.LList.begin() + t.LSize + 1);
+    t.LList.Rotate(1, 2, static_cast<size_t>(t.LSize) + 1);
     t.LList[t.LSize].assign(kLRecordWidth, ' ');
     if (!dx) {
       std::rotate(t.PathList.begin() + 1, t.PathList.begin() + 2, t.PathList.begin() + t.LSize + 1);
@@ -268,7 +242,7 @@ void OrderLists(Kivo& k) {
   for (int i = 1; i <= t.LCount; ++i) {
     for (int j = i + 1; j <= t.LCount; ++j) {
       if (Mid(t.LList[j], llist::TimeHeard) < Mid(t.LList[i], llist::TimeHeard)) {
-        std::swap(t.LList[i], t.LList[j]);
+        t.LList.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
         if (!dx) std::swap(t.PathList[i], t.PathList[j]);
         for (int s = 0; s <= t.HourSlot && s < kHourSlots; ++s) {
           std::swap(t.HeardCounts[s][i], t.HeardCounts[s][j]);
@@ -281,7 +255,7 @@ void OrderLists(Kivo& k) {
   for (int i = 1; i <= t.PCount; ++i) {
     for (int j = i + 1; j <= t.PCount; ++j) {
       if (Mid(t.PList[j], plist::TimeHeard) < Mid(t.PList[i], plist::TimeHeard)) {
-        std::swap(t.PList[i], t.PList[j]);
+        t.PList.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
         std::swap(t.MarkFlag[i], t.MarkFlag[j]);
         std::swap(t.XmitTime[i], t.XmitTime[j]);
         std::swap(t.XmitRate[i], t.XmitRate[j]);
@@ -405,13 +379,24 @@ std::string SymbolBySsid(const Kivo& k, int index) {
     const std::string s = Mid(k.proto.SsidSymbols, ssid, 1);
     if (!s.empty()) symbol = s;
   }
-  for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
-    if (MidView(t.LList[i], llist::Call) == call) {
-      if (Mid(t.LList[i], llist::SymbolOpen) == "{" && Mid(t.LList[i], llist::SymbolClose) == "}") {
-        const std::string s = Mid(t.LList[i], llist::SymbolCode);
-        if (!s.empty()) symbol = s;
+  // The station's latest text: a full key is looked up, a cut one (a
+  // short record) can only match a record as short.
+  int latest = -1;
+  if (call.size() == llist::Call.len) {
+    latest = t.LList.Find(call, t.LCount);
+  } else {
+    for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
+      if (MidView(t.LList[i], llist::Call) == call) {
+        latest = i;
+        break;
       }
-      break;
+    }
+  }
+  if (latest >= 0) {
+    const std::string& rec = t.LList[static_cast<size_t>(latest)];
+    if (Mid(rec, llist::SymbolOpen) == "{" && Mid(rec, llist::SymbolClose) == "}") {
+      const std::string s = Mid(rec, llist::SymbolCode);
+      if (!s.empty()) symbol = s;
     }
   }
   return symbol;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/platform/clock.h"
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 
 namespace kv {
@@ -19,28 +20,24 @@ class GpsdPort : public SerialPort {
  public:
   GpsdPort(std::string device, std::string server, Clock& clock, int bufferSize)
       : device_(std::move(device)), server_(std::move(server)), clock_(clock),
-        bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {
+        bufferSize_(std::max(bufferSize, 1)), rx_(static_cast<size_t>(bufferSize_)) {
     Connect();
   }
 
   int Waiting() override {
     Pump();
-    return static_cast<int>(rx_.size());
+    return rx_.Waiting();
   }
   std::string Read(int n) override {
     Pump();
-    if (n <= 0) return "";
-    const size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-    std::string out = rx_.substr(0, take);
-    rx_.erase(0, take);
-    return out;
+    return rx_.Take(n);
   }
   // What the program would send a GPS (DGPS corrections) has no way to
   // the receiver through gpsd's client port: dropped.
   void Write(std::string_view) override { Pump(); }
   bool TakeOverflow() override {
     Pump();
-    return std::exchange(overflow_, false);
+    return rx_.TakeOverflow();
   }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
@@ -54,7 +51,7 @@ class GpsdPort : public SerialPort {
   void Connect() {
     lastAttempt_ = clock_.EpochSeconds();
     std::string why;
-    link_ = OpenTcpPort(server_, static_cast<int>(bufferSize_), &why);
+    link_ = OpenTcpPort(server_, bufferSize_, &why);
     partial_.clear();
     if (link_) link_->Write(kWatchRaw);
   }
@@ -87,21 +84,16 @@ class GpsdPort : public SerialPort {
     }
   }
 
-  void Deliver(const std::string& line) {
-    if (rx_.size() + line.size() > bufferSize_) {
-      overflow_ = true;
-      return;
-    }
-    rx_ += line;
-  }
+  void Deliver(const std::string& line) { rx_.AddWhole(line); }
 
   std::string device_, server_;
   Clock& clock_;
-  size_t bufferSize_;
+  int bufferSize_;
   std::unique_ptr<SerialPort> link_;
   double lastAttempt_ = 0;
-  std::string partial_, rx_;
-  bool tooLong_ = false, overflow_ = false;
+  std::string partial_;
+  ReceiveBuffer rx_;
+  bool tooLong_ = false;
   bool dtr_ = true, rts_ = true;
 };
 

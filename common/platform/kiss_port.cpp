@@ -86,7 +86,7 @@ KissPort::KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort>
                   const std::string& info) { Send(source, path, info); },
            "?bad"),
       lastNow_(clock.EpochSeconds()),
-      bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
 
 std::string KissPort::Limits() const {
   return "KISS TNC: monitor and unproto only, no connected mode";
@@ -187,27 +187,17 @@ void KissPort::Pump() {
   TakeFrames();
   SendQueued();
   WatchLink(now);
-  std::string bytes = tnc_.ToHost(now);
-  const size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
-  if (bytes.size() > room) {
-    overflow_ = true;
-    bytes.resize(room);
-  }
-  rx_ += bytes;
+  rx_.Add(tnc_.ToHost(now));
 }
 
 int KissPort::Waiting() {
   Pump();
-  return static_cast<int>(rx_.size());
+  return rx_.Waiting();
 }
 
 std::string KissPort::Read(int n) {
   Pump();
-  if (n <= 0) return "";
-  const size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-  std::string out = rx_.substr(0, take);
-  rx_.erase(0, take);
-  return out;
+  return rx_.Take(n);
 }
 
 void KissPort::Write(std::string_view bytes) {
@@ -218,7 +208,7 @@ void KissPort::Write(std::string_view bytes) {
 
 bool KissPort::TakeOverflow() {
   Pump();
-  return std::exchange(overflow_, false);
+  return rx_.TakeOverflow();
 }
 
 void KissPort::SetDtr(bool on) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/platform/kiss.h"
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 #include "common/platform/tncsim/tnc_interpreter.h"
 
@@ -97,9 +98,7 @@ class KissPort : public SerialPort {
   double lastNow_;
   double retryAt_ = 0;
   double retryPause_ = kFirstRetry;
-  size_t bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
   bool dtr_ = true, rts_ = true;
 };
 

@@ -4,6 +4,7 @@
 #include "common/platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/platform/font.h"
 #include "common/platform/png_file.h"
@@ -26,6 +27,9 @@ Screen::Screen(ScreenCaps caps) : caps_(caps) {
   for (int p = 0; p < 2; ++p) {
     pages_[p].assign(size_t(kScreenWidth) * height_, kBlack);
     text_[p].assign(kMaxTextRows, std::string(kTextColumns, ' '));
+    rowEpoch_[p].assign(kMaxTextRows, 0);
+    cells_[p].assign(size_t(kMaxTextRows) * kTextColumns, CellShown{});
+    MarkAllRows(p);
   }
   lastX_ = kScreenWidth / 2;
   lastY_ = height_ / 2;
@@ -100,28 +104,66 @@ void Screen::Color(int fg, int bg) {
   if (bg >= 0) bg_ = bg;
 }
 
-void Screen::DrawCell(int row, int col, unsigned char ch) {
+namespace {
+
+// The eight pixels of a glyph row as byte masks, one table for all glyphs.
+struct RowMasks {
+  uint64_t mask[256];
+  RowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint64_t m = 0;
+      for (int b = 0; b < 8; ++b)
+        if (bits & (0x80 >> b)) m |= uint64_t(0xFF) << (8 * b);
+      mask[bits] = m;
+    }
+  }
+};
+const RowMasks kRowMasks;
+
+}  // namespace
+
+void Screen::MarkRows(int64_t y0, int64_t y1) {
   const int h = CellHeight();
-  uint8_t fg = uint8_t(MapColour(fg_));
-  uint8_t bg = uint8_t(MapColour(bg_));
-  if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
+  const int64_t top = std::max<int64_t>(y0, 0) / h, bottom = std::min<int64_t>(y1, height_ - 1) / h;
+  std::vector<uint64_t>& epochs = rowEpoch_[drawPage_];
+  for (int64_t r = top; r <= bottom && r < int64_t(epochs.size()); ++r) epochs[size_t(r)] = ++epochCount_;
+}
+
+void Screen::MarkAllRows(int page) {
+  for (uint64_t& e : rowEpoch_[page]) e = ++epochCount_;
+}
+
+void Screen::DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg) {
+  // A cell that already shows this character in these colours, with no
+  // other drawing over its row since, is left as it is.
+  CellShown& shown = cells_[drawPage_][size_t(row - 1) * kTextColumns + size_t(col - 1)];
+  const uint64_t epoch = rowEpoch_[drawPage_][size_t(row - 1)];
+  if (shown.epoch == epoch && shown.ch == ch && shown.fg == fg && shown.bg == bg) return;
+  shown = CellShown{epoch, ch, fg, bg};
+  const int h = CellHeight();
   const uint8_t* glyph = font::Glyph(ch, h);
   const int x0 = (col - 1) * 8, y0 = (row - 1) * h;
-  std::vector<uint8_t>& page = Drawing();
-  for (int r = 0; r < h; ++r) {
-    const int y = y0 + r;
-    if (y >= height_) break;
-    uint8_t* line = &page[size_t(y) * kScreenWidth + x0];
-    for (int b = 0; b < 8; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? fg : bg;
+  const uint64_t fgBytes = 0x0101010101010101ull * fg, bgBytes = 0x0101010101010101ull * bg;
+  uint8_t* pixels = pages_[drawPage_].data();
+  const int rows = std::min(h, height_ - y0);
+  for (int r = 0; r < rows; ++r) {
+    const uint64_t m = kRowMasks.mask[glyph[r]];
+    const uint64_t line = (fgBytes & m) | (bgBytes & ~m);
+    std::memcpy(pixels + size_t(y0 + r) * kScreenWidth + size_t(x0), &line, 8);
   }
 }
 
 void Screen::Print(std::string_view text) {
+  // The colours as the mode stores them, the same for every cell.
+  const uint8_t fg = uint8_t(MapColour(fg_));
+  uint8_t bg = uint8_t(MapColour(bg_));
+  if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
+  std::string& shadow = text_[drawPage_][size_t(curRow_ - 1)];
   for (char c : text) {
     if (curCol_ > kTextColumns) break;
     if (c == '\a') continue;
-    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c));
-    text_[drawPage_][size_t(curRow_ - 1)][size_t(curCol_ - 1)] = c;
+    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c), fg, bg);
+    shadow[size_t(curCol_ - 1)] = c;
     ++curCol_;
   }
   Touch();
@@ -149,6 +191,7 @@ void Screen::ScrollUp(int lastRow) {
   std::vector<uint8_t>& page = Drawing();
   const size_t rowBytes = size_t(h) * kScreenWidth;
   const size_t areaEnd = std::min(size_t(lastRow) * rowBytes, page.size());
+  MarkAllRows(drawPage_);
   if (areaEnd > rowBytes) std::copy(page.begin() + rowBytes, page.begin() + areaEnd, page.begin());
   if (areaEnd >= rowBytes) std::fill(page.begin() + (areaEnd - rowBytes), page.begin() + areaEnd, kBlack);
   std::vector<std::string>& text = text_[drawPage_];
@@ -158,6 +201,7 @@ void Screen::ScrollUp(int lastRow) {
 
 void Screen::ClearPage(int page) {
   std::fill(pages_[page].begin(), pages_[page].end(), kBlack);
+  MarkAllRows(page);
   for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');
 }
 

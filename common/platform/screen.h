@@ -11,6 +11,15 @@
 #include <string_view>
 #include <vector>
 
+// The pixel loops of the drawing primitives are left out of a fuzz build's
+// coverage: their branches say nothing about the input and tracing their
+// comparisons took most of a fuzz run's time.
+#if defined(__clang__) && __clang_major__ >= 13
+#define KIVO_NO_FUZZ_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define KIVO_NO_FUZZ_COVERAGE
+#endif
+
 namespace kv {
 
 constexpr int kScreenWidth = 640;
@@ -182,13 +191,19 @@ class Screen {
   uint64_t Generation() const { return generation_; }
 
  private:
-  int MapColour(int colour) const;  // to a stored index for the mode
+  // To a stored index for the mode.
+  int MapColour(int colour) const { return mode_ == 2 ? (colour > kBlack ? kWhite : kBlack) : colour & 15; }
   std::vector<uint8_t>& Drawing() { return pages_[drawPage_]; }
   void Plot(int x, int y, uint8_t c);  // stored index, clipped
-  void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
-  void DrawCell(int row, int col, unsigned char ch);
-  void ScrollUp(int lastRow);  // rows 1..lastRow up by one
-  void ClearPage(int page);
+  KIVO_NO_FUZZ_COVERAGE void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
+  // Draws one text cell in stored colours fg and bg.
+  KIVO_NO_FUZZ_COVERAGE void DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg);
+  // Drawing other than text cells over pixel rows y0..y1 of the drawing
+  // page: the text cells of those rows must be drawn again.
+  void MarkRows(int64_t y0, int64_t y1);
+  void MarkAllRows(int page);
+  KIVO_NO_FUZZ_COVERAGE void ScrollUp(int lastRow);  // rows 1..lastRow up by one
+  KIVO_NO_FUZZ_COVERAGE void ClearPage(int page);
   void Touch() { ++generation_; }
 
   ScreenCaps caps_;
@@ -209,6 +224,18 @@ class Screen {
   uint64_t generation_ = 0;
   std::vector<uint8_t> pages_[2];
   std::vector<std::string> text_[2];  // text shadow per page, 43 rows of 80
+  // What each text cell shows: the character and the stored colours it
+  // was drawn in, and the epoch of its row then. A row's epoch rises with
+  // any other drawing over it.
+  struct CellShown {
+    uint64_t epoch = 0;
+    unsigned char ch = 0;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+  };
+  std::vector<CellShown> cells_[2];
+  std::vector<uint64_t> rowEpoch_[2];
+  uint64_t epochCount_ = 0;
 };
 
 }  // namespace kv

@@ -10,13 +10,9 @@
 
 namespace kv {
 
-int Screen::MapColour(int colour) const {
-  if (mode_ == 2) return colour > kBlack ? kWhite : kBlack;
-  return colour & 15;
-}
-
 void Screen::Plot(int x, int y, uint8_t c) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return;
+  MarkRows(y, y);
   Drawing()[size_t(y) * kScreenWidth + x] = c;
 }
 
@@ -60,19 +56,39 @@ void Screen::PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pat
   const int64_t mLimit = xMajor ? kScreenWidth - 1 : height_ - 1;
   const int64_t nLimit = xMajor ? height_ - 1 : kScreenWidth - 1;
   const int64_t lo = std::max<int64_t>(0, -m0), hi = std::min<int64_t>(major, mLimit - m0);
-  for (int64_t k = lo; k <= hi; ++k) {
-    const int64_t i = swapped ? major - k : k;  // index from the line's start
-    const unsigned bit = unsigned((int64_t(phase) + i) & 15);
-    if (!(pattern & (0x8000u >> bit))) continue;
-    int64_t off = 0;
-    if (major > 0) {
-      off = int64_t((static_cast<__int128>(2) * k * minor + major) / (static_cast<__int128>(2) * major));
+  std::vector<uint8_t>& page = Drawing();
+  if (lo <= hi) MarkRows(xMajor ? n0 - minor : m0 + lo, xMajor ? n0 + minor : m0 + hi);
+  if (minor == 0 && pattern == 0xFFFF) {
+    // Solid horizontal and vertical lines: the frames and boxes.
+    if (lo <= hi && n0 >= 0 && n0 <= nLimit) {
+      if (xMajor) {
+        std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(n0 * kScreenWidth + m0 + lo), hi - lo + 1, c);
+      } else {
+        for (int64_t m = m0 + lo; m <= m0 + hi; ++m) page[size_t(m) * kScreenWidth + size_t(n0)] = c;
+      }
     }
-    const int64_t n = n0 + ns * off;
-    if (n < 0 || n > nLimit) continue;
-    const int64_t m = m0 + k;
-    if (xMajor) Drawing()[size_t(n) * kScreenWidth + size_t(m)] = c;
-    else Drawing()[size_t(m) * kScreenWidth + size_t(n)] = c;
+  } else if (lo <= hi) {
+    // off = round(k * minor / major), halves up, as (2 k minor + major) /
+    // (2 major): divided once at the first visible step, then carried.
+    const int64_t den = 2 * std::max<int64_t>(major, 1);
+    const __int128 start = static_cast<__int128>(2) * lo * minor + major;
+    int64_t off = major > 0 ? int64_t(start / den) : 0;
+    int64_t rem = major > 0 ? int64_t(start % den) : 0;
+    for (int64_t k = lo; k <= hi; ++k) {
+      const int64_t i = swapped ? major - k : k;  // index from the line's start
+      const unsigned bit = unsigned((int64_t(phase) + i) & 15);
+      const int64_t n = n0 + ns * off;
+      if ((pattern & (0x8000u >> bit)) && n >= 0 && n <= nLimit) {
+        const int64_t m = m0 + k;
+        if (xMajor) page[size_t(n) * kScreenWidth + size_t(m)] = c;
+        else page[size_t(m) * kScreenWidth + size_t(n)] = c;
+      }
+      rem += 2 * minor;
+      if (rem >= den) {
+        rem -= den;
+        off += 1;
+      }
+    }
   }
   phase = int((int64_t(phase) + major + 1) & 15);
 }
@@ -103,8 +119,9 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t c = uint8_t(MapColour(colour));
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) Drawing()[size_t(y) * kScreenWidth + x] = c;
+  MarkRows(top, bottom);
+  for (int y = top; y <= bottom && left <= right; ++y)
+    std::fill_n(Drawing().begin() + static_cast<std::ptrdiff_t>(size_t(y) * kScreenWidth + size_t(left)), right - left + 1, c);
   SetLastPoint(x2, y2);
   Touch();
 }
@@ -149,6 +166,7 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
     if (a0 <= a1) return t >= a0 - eps && t <= a1 + eps;
     return t >= a0 - eps || t <= a1 + eps;
   };
+  MarkRows(icy - std::llround(ry) - 1, icy + std::llround(ry) + 1);
   auto plot = [&](int64_t dx, int64_t dy) {
     const int64_t x = icx + dx, y = icy + dy;
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return;
@@ -210,6 +228,7 @@ void Screen::Paint(int x, int y, int fillColour, int borderColour) {
   const int w = kScreenWidth;
   auto at = [&](int px, int py) { return size_t(py) * w + px; };
   if (page[at(x, y)] == border) return;
+  MarkRows(0, height_ - 1);
   std::vector<uint8_t> seen(page.size(), 0);
   auto open = [&](int px, int py) { return !seen[at(px, py)] && page[at(px, py)] != border; };
   std::vector<std::pair<int, int>> stack{{x, y}};
@@ -261,6 +280,7 @@ void Screen::Put(int x, int y, const PixelBlock& block, PutMode mode) {
       block.pixels.size() < size_t(block.width) * size_t(block.height))
     return;
   std::vector<uint8_t>& page = Drawing();
+  MarkRows(y, int64_t(y) + block.height - 1);
   for (int by = 0; by < block.height; ++by) {
     const int64_t py = int64_t(y) + by;
     if (py < 0 || py >= height_) continue;

@@ -127,16 +127,7 @@ std::string ReadPortItem(SerialPort& port, Clock& clock, double timeout, bool* c
   return ReadPortUntil(port, clock, timeout, complete, true);
 }
 
-void ScriptedPort::Feed(std::string_view bytes) {
-  size_t room = rx_.size() < static_cast<size_t>(std::max(bufferSize_, 0))
-                    ? static_cast<size_t>(bufferSize_) - rx_.size()
-                    : 0;
-  if (bytes.size() > room) {
-    overflow_ = true;
-    bytes = bytes.substr(0, room);
-  }
-  rx_.append(bytes);
-}
+void ScriptedPort::Feed(std::string_view bytes) { rx_.Add(bytes); }
 
 std::string ScriptedPort::Read(int n) {
   if (failingReads > 0) {
@@ -144,11 +135,7 @@ std::string ScriptedPort::Read(int n) {
     fault_ = true;
     return "";
   }
-  if (n <= 0) return "";
-  size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-  std::string out = rx_.substr(0, take);
-  rx_.erase(0, take);
-  return out;
+  return rx_.Take(n);
 }
 
 void ScriptedPort::Write(std::string_view bytes) {
@@ -158,12 +145,6 @@ void ScriptedPort::Write(std::string_view bytes) {
     return;
   }
   written += bytes;
-}
-
-bool ScriptedPort::TakeOverflow() {
-  bool o = overflow_;
-  overflow_ = false;
-  return o;
 }
 
 }  // namespace kv

@@ -6,12 +6,15 @@
 // bytes and reports an overflow once.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "common/platform/receive_buffer.h"
 
 namespace kv {
 
@@ -116,12 +119,12 @@ std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferS
 class ScriptedPort : public SerialPort {
  public:
   explicit ScriptedPort(std::string name = "test", int bufferSize = 8192)
-      : name_(std::move(name)), bufferSize_(bufferSize) {}
+      : name_(std::move(name)), rx_(static_cast<size_t>(std::max(bufferSize, 0))) {}
   void Feed(std::string_view bytes);
-  int Waiting() override { return static_cast<int>(rx_.size()); }
+  int Waiting() override { return rx_.Waiting(); }
   std::string Read(int n) override;
   void Write(std::string_view bytes) override;
-  bool TakeOverflow() override;
+  bool TakeOverflow() override { return rx_.TakeOverflow(); }
   bool TakeFault() override { return std::exchange(fault_, false); }
   void SetDtr(bool on) override { dtr = on; }
   void SetRts(bool on) override { rts = on; }
@@ -142,9 +145,7 @@ class ScriptedPort : public SerialPort {
 
  private:
   std::string name_;
-  int bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
   bool fault_ = false;
 };
 

@@ -10,7 +10,7 @@
 namespace kv {
 
 FdPort::FdPort(int fd, std::string device, int bufferSize)
-    : fd_(fd), device_(std::move(device)), bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+    : fd_(fd), device_(std::move(device)), rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
 
 FdPort::~FdPort() {
   if (fd_ >= 0) ::close(fd_);
@@ -22,10 +22,7 @@ void FdPort::Drain() {
   for (;;) {
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n > 0) {
-      size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
-      size_t keep = std::min(room, static_cast<size_t>(n));
-      rx_.append(buf, keep);
-      if (keep < static_cast<size_t>(n)) overflow_ = true;
+      rx_.Add(std::string_view(buf, static_cast<size_t>(n)));
       continue;
     }
     if (n == 0) {
@@ -51,16 +48,12 @@ void FdPort::Drain() {
 
 int FdPort::Waiting() {
   Drain();
-  return static_cast<int>(rx_.size());
+  return rx_.Waiting();
 }
 
 std::string FdPort::Read(int n) {
   Drain();
-  if (n <= 0) return "";
-  size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-  std::string out = rx_.substr(0, take);
-  rx_.erase(0, take);
-  return out;
+  return rx_.Take(n);
 }
 
 long FdPort::WriteSome(const char* data, size_t n) { return static_cast<long>(::write(fd_, data, n)); }
@@ -95,9 +88,7 @@ bool FdPort::TakeFault() { return std::exchange(fault_, false); }
 
 bool FdPort::TakeOverflow() {
   Drain();
-  bool o = overflow_;
-  overflow_ = false;
-  return o;
+  return rx_.TakeOverflow();
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 
 namespace kv {
@@ -39,9 +40,7 @@ class FdPort : public SerialPort {
 
  private:
   std::string device_;
-  size_t bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
   bool fault_ = false;  // a read or write failed on the device
 };
 

@@ -25,7 +25,8 @@ class Speaker {
 // own complaints kept off the terminal.
 std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note = nullptr);
 
-// Records what was asked for, for tests and headless runs.
+// Records what was asked for, for tests: the latest tones, at least
+// keep of them and fewer than twice that, so a long run stays small.
 class RecordingSpeaker : public Speaker {
  public:
   struct Tone {
@@ -33,9 +34,26 @@ class RecordingSpeaker : public Speaker {
     double ticks;
     bool operator==(const Tone&) const = default;
   };
-  void Sound(double frequency, double ticks) override { tones.push_back({frequency, ticks}); }
+  explicit RecordingSpeaker(size_t keep = 4096) : keep_(keep == 0 ? 1 : keep) {}
+  void Sound(double frequency, double ticks) override {
+    if (tones.size() + 1 >= 2 * keep_) tones.erase(tones.begin(), tones.end() - static_cast<std::ptrdiff_t>(keep_ - 1));
+    tones.push_back({frequency, ticks});
+    ++total;
+  }
   void Silence() override {}
   std::vector<Tone> tones;
+  size_t total = 0;  // every tone asked for, kept or not
+
+ private:
+  size_t keep_;
+};
+
+// Plays and keeps nothing: headless runs, the offline decoder and a
+// machine without a sound device.
+class SilentSpeaker : public Speaker {
+ public:
+  void Sound(double, double) override {}
+  void Silence() override {}
 };
 
 }  // namespace kv

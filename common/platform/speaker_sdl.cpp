@@ -47,12 +47,6 @@ class QuietAlsa {
   SetHandler set_ = nullptr;
 };
 
-class SilentSpeaker : public Speaker {
- public:
-  void Sound(double, double) override {}
-  void Silence() override {}
-};
-
 class AudioSpeaker : public Speaker {
  public:
   // Opens the audio device; false when there is none (the caller then

@@ -270,3 +270,83 @@ TEST(ScreenPalette, StandardColours) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Prints text at (row, col) of s.
+void PrintAt(Screen& s, int row, int col, std::string_view text) {
+  s.Locate(row, col);
+  s.Print(text);
+}
+
+// A mode 9 screen printing white on black.
+void WhiteOnBlack(Screen& s) {
+  s.SetMode(9);
+  s.Color(kWhite, kBlack);
+}
+
+// Text printed again over drawing: whatever drew over the cells since,
+// the cells come back exactly as on a screen that only drew and printed.
+TEST(ScreenTextRedraw, ReprintedTextRestoresCellsAnyDrawingCovered) {
+  struct Case {
+    const char* name;
+    void (*draw)(Screen&);
+  } cases[] = {
+      {"line", [](Screen& s) { s.Line(0, 60, 639, 70, kLightRed); }},
+      {"frame", [](Screen& s) { s.Box(0, 56, 639, 70, kYellow); }},
+      {"fill", [](Screen& s) { s.FillBox(10, 58, 20, 60, kBlue); }},
+      {"point", [](Screen& s) { s.PSet(9, 59, kWhite); }},
+      {"circle", [](Screen& s) { s.Circle(30, 62, 6, kGreen); }},
+      {"paint", [](Screen& s) { s.Paint(300, 200, kCyan, kWhite); }},
+      {"put", [](Screen& s) { s.Put(4, 57, s.Get(0, 0, 40, 10), PutMode::Pset); }},
+      {"turtle", [](Screen& s) { s.Draw("BM12,62C14R20D3"); }},
+      {"clear", [](Screen& s) { s.Cls(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string_view line = "W1AW-9 >KIVO:!4000.00N/10500.00W>";
+    Screen twice, once;
+    for (Screen* s : {&twice, &once}) {
+      WhiteOnBlack(*s);
+      PrintAt(*s, 1, 1, "TOP ROW");
+    }
+    PrintAt(twice, 5, 1, line);
+    c.draw(twice);
+    c.draw(once);
+    for (Screen* s : {&twice, &once}) {
+      PrintAt(*s, 5, 1, line);
+      PrintAt(*s, 1, 1, "TOP ROW");
+    }
+    EXPECT_EQ(twice.Page(0), once.Page(0));
+    EXPECT_EQ(twice.TextRow(5), once.TextRow(5));
+  }
+}
+
+TEST(ScreenTextRedraw, TextPrintedAgainAfterAScrollIsDrawn) {
+  Screen s;
+  WhiteOnBlack(s);
+  PrintAt(s, 5, 1, "A");
+  s.Locate(25, 1);
+  s.PrintLine("");  // the whole page scrolls: "A" moves to row 4
+  EXPECT_EQ(CellPixels(s, 5, 1, kWhite), 0);
+  PrintAt(s, 5, 1, "A");
+  EXPECT_EQ(CellPixels(s, 5, 1, kWhite), CellPixels(s, 4, 1, kWhite));
+  EXPECT_GT(CellPixels(s, 5, 1, kWhite), 0);
+}
+
+TEST(ScreenTextRedraw, AColourOrLayoutChangeRedrawsTheSameCharacter) {
+  Screen s;
+  WhiteOnBlack(s);
+  PrintAt(s, 3, 3, "A");
+  s.Color(kYellow, kBlue);
+  PrintAt(s, 3, 3, "A");
+  EXPECT_EQ(CellPixels(s, 3, 3, kWhite), 0);
+  EXPECT_GT(CellPixels(s, 3, 3, kBlue), 0);
+  ASSERT_TRUE(s.SetTextRows(43));
+  PrintAt(s, 3, 3, "A");
+  EXPECT_GT(CellPixels(s, 3, 3, kYellow), 0);
+}
+
+}  // namespace
+}  // namespace kv

@@ -127,3 +127,24 @@ TEST(AudioSpeaker, PlaysThroughTheDummyDriverAndShutsDownCleanly) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(RecordingSpeakerTail, KeepsTheLatestTonesAndCountsThemAll) {
+  RecordingSpeaker s(100);
+  for (int i = 1; i <= 10000; ++i) {
+    s.Sound(i, 1);
+    ASSERT_LT(s.tones.size(), 200u);
+  }
+  EXPECT_EQ(s.total, 10000u);
+  ASSERT_GE(s.tones.size(), 100u);
+  EXPECT_EQ(s.tones.back().frequency, 10000);
+  // The kept tones are the newest, in order.
+  for (size_t i = 0; i < s.tones.size(); ++i) {
+    EXPECT_EQ(s.tones[i].frequency, static_cast<double>(10000 - s.tones.size() + 1 + i));
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -39,6 +39,12 @@ TEST(OptionsTest, EveryOptionIsTaken) {
   EXPECT_EQ(o.switches, "/MOB");
 }
 
+TEST(OptionsTest, TableSizeRange) {
+  EXPECT_EQ(Parse({"--table-size", "3"}).tableSize, 3);
+  EXPECT_EQ(Parse({"--table-size", "100000"}).tableSize, 100000);
+  Parse({"--table-size", "100001"}, false);
+}
+
 TEST(OptionsTest, DecodeTakesAnOptionalFile) {
   Options a = Parse({"--decode", "--call", "W1ABC"});
   EXPECT_TRUE(a.decode);

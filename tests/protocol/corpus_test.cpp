@@ -74,3 +74,41 @@ TEST_F(ReceiveTest, TheOfflineDecoderPrintsOneResultPerLineThenTheTables) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ReceiveTest, TheOfflineDecoderShowsControlBytesEscapedAndStoresThemAsReceived) {
+  std::istringstream in("W1AW>KIVO:!4237.50N/07104.20W-Home \x1b[2J\x9b\\x \\/\n");
+  std::ostringstream out;
+  EXPECT_EQ(RunOfflineDecoder(k(), in, out), 0);
+  const std::string shown = "W1AW      011200 !******/4237.50N/07104.20W-Home \\x1b[2J\\x9b\\x5cx \\/";
+  EXPECT_EQ(out.str(), "New:\t1\t" + shown + "\nP\t1\t" + shown + "\nL\t1\tW1AW      011200 Home \\x1b[2J\\x9b\\x5cx \\/\n" +
+                           "A\t1\tW1AW      011200 Home \\x1b[2J\\x9b\\x5cx \\/\n");
+  EXPECT_EQ(RTrim(PRecord("W1AW")), "W1AW      011200 !******/4237.50N/07104.20W-Home \x1b[2J\x9b\\x \\/");
+}
+
+TEST_F(ReceiveTest, TheOfflineDecoderTakesLinesAcrossReadsAndCutsOneWithoutEnd) {
+  // More than one read's worth of lines, the last without a line end and
+  // longer than any line the receive path takes.
+  std::string input;
+  for (int i = 0; i < 5000; ++i) input += "W" + std::to_string(100 + i % 50) + ">BEACON:>status text number " + std::to_string(i) + "\r\n";
+  input += "W1AW>BEACON:" + std::string(200000, 'x');
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(RunOfflineDecoder(k(), in, out), 0);
+  std::istringstream lines(out.str());
+  std::string line;
+  int results = 0;
+  std::string last;
+  while (std::getline(lines, line) && !StartsWith(line, "P\t") && !StartsWith(line, "L\t")) {
+    ++results;
+    last = line;
+  }
+  EXPECT_EQ(results, 5001);
+  EXPECT_EQ(last, "Long\t-1\t");
+  EXPECT_EQ(k().st.LCount, 50);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -46,6 +46,44 @@ TEST_F(LineReceptionTest, ABurstWithoutCarriageReturnComesBackAfterOneSecond) {
   EXPECT_EQ(ReadTncLine(k()), "");  // nothing at all: an empty line after the time-out
 }
 
+TEST_F(LineReceptionTest, ALineWithoutEndIsCutAtTheLimitAndItsRestDropped) {
+  // The port's buffer holds 64 bytes: the long line arrives in many reads.
+  const std::string block(60, 'x');
+  const size_t blocks = 3 * kMaxLineBytes / block.size();
+  for (size_t i = 0; i < blocks; ++i) {
+    port().Feed(block);
+    k().radio.PartialLine.Append(k().radio.Tnc->Read(k().radio.Tnc->Waiting()));
+    ASSERT_LE(k().radio.PartialLine.size(), kMaxLineBytes);
+  }
+  port().Feed("tail\rW1AW>BEACON:next\r");
+  EXPECT_EQ(ReadTncLine(k()), std::string(kMaxLineBytes, 'x'));
+  EXPECT_EQ(ReadTncLine(k()), "W1AW>BEACON:next");
+}
+
+TEST_F(LineReceptionTest, ALineOfExactlyTheLimitIsKeptWhole) {
+  PartialLineBuffer b;
+  b.Append(std::string(kMaxLineBytes, 'a'));
+  b.Append("\rb");
+  std::string line;
+  ASSERT_TRUE(b.TakeLine(line));
+  EXPECT_EQ(line, std::string(kMaxLineBytes, 'a'));
+  EXPECT_EQ(b, "b");
+  EXPECT_FALSE(b.TakeLine(line));
+  b.Append("c\rd\r");  // a carriage return in bytes appended after a search
+  ASSERT_TRUE(b.TakeLine(line));
+  EXPECT_EQ(line, "bc");
+  ASSERT_TRUE(b.TakeLine(line));
+  EXPECT_EQ(line, "d");
+}
+
+TEST_F(LineReceptionTest, ATextPutBackIsSearchedAgain) {
+  PartialLineBuffer b;
+  b.Append("no end yet");
+  EXPECT_EQ(b.FindCr(), std::string::npos);
+  b = std::string("x\ry");  // a held text given back, as the beacon exchange does
+  EXPECT_EQ(b.FindCr(), 1u);
+}
+
 struct LeadCase {
   const char* bytes;
   const char* line;

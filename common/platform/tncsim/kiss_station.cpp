@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/platform/ax25.h"
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 #include "common/platform/tncsim/channel.h"
 
@@ -60,14 +61,11 @@ class KissChannelPort : public SerialPort {
   KissChannelPort(RadioChannel& channel, std::string device) : station_(channel), device_(std::move(device)) {}
   int Waiting() override {
     Take();
-    return static_cast<int>(rx_.size());
+    return rx_.Waiting();
   }
   std::string Read(int n) override {
     Take();
-    const size_t take = std::min(rx_.size(), static_cast<size_t>(std::max(n, 0)));
-    std::string out = rx_.substr(0, take);
-    rx_.erase(0, take);
-    return out;
+    return rx_.Take(n);
   }
   void Write(std::string_view bytes) override { station_.FromClient(bytes); }
   bool TakeOverflow() override { return false; }
@@ -79,14 +77,11 @@ class KissChannelPort : public SerialPort {
  private:
   // What a reader leaves is cut from the front (the decoder resyncs at
   // the next FEND).
-  void Take() {
-    rx_ += station_.ToClient();
-    if (rx_.size() > kMaxHeld) rx_.erase(0, rx_.size() - kMaxHeld);
-  }
+  void Take() { rx_.AddDroppingOldest(station_.ToClient()); }
   static constexpr size_t kMaxHeld = 1 << 20;
   KissStation station_;
   std::string device_;
-  std::string rx_;
+  ReceiveBuffer rx_{kMaxHeld};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 #include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
@@ -22,11 +23,11 @@ class SimPort : public SerialPort {
  public:
   SimPort(std::string device, std::unique_ptr<TncSimulator> sim, int bufferSize)
       : device_(std::move(device)), owned_(std::move(sim)), sim_(owned_.get()),
-        bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+        rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
   // A TNC on a shared channel: it leaves the channel with the port.
   SimPort(std::string device, RadioChannel& channel, int bufferSize)
       : device_(std::move(device)), channel_(&channel), sim_(&channel.Join()),
-        bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+        rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
   // The GPS half of a switched port: while DTR is low the port hears the
   // GPS instead of the TNC, which keeps what it has to say until DTR
   // rises again. An opened port has DTR raised, so the TNC comes first.
@@ -42,15 +43,11 @@ class SimPort : public SerialPort {
 
   int Waiting() override {
     Pump();
-    return static_cast<int>(rx_.size());
+    return rx_.Waiting();
   }
   std::string Read(int n) override {
     Pump();
-    if (n <= 0) return "";
-    size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-    std::string out = rx_.substr(0, take);
-    rx_.erase(0, take);
-    return out;
+    return rx_.Take(n);
   }
   void Write(std::string_view bytes) override {
     Pump();
@@ -59,7 +56,7 @@ class SimPort : public SerialPort {
   }
   bool TakeOverflow() override {
     Pump();
-    return std::exchange(overflow_, false);
+    return rx_.TakeOverflow();
   }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
@@ -73,13 +70,7 @@ class SimPort : public SerialPort {
  private:
   void Pump() {
     if (channel_) channel_->Step();
-    std::string bytes = gps_ ? gps_->ToHost(*sim_, dtr_) : sim_->ToHost();
-    size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
-    if (bytes.size() > room) {
-      overflow_ = true;
-      bytes.resize(room);
-    }
-    rx_ += bytes;
+    rx_.Add(gps_ ? gps_->ToHost(*sim_, dtr_) : sim_->ToHost());
   }
 
   std::string device_;
@@ -87,9 +78,7 @@ class SimPort : public SerialPort {
   RadioChannel* channel_ = nullptr;
   TncSimulator* sim_;
   std::unique_ptr<GpsSwitch> gps_;
-  size_t bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
   bool dtr_ = false, rts_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
+#include "common/platform/receive_buffer.h"
 #include "common/platform/serial.h"
 
 namespace kv {
@@ -18,24 +19,20 @@ constexpr int kMaxPasses = 2;
 class UnitPort : public SerialPort {
  public:
   UnitPort(std::string device, std::unique_ptr<UnitPlayer> player, int bufferSize)
-      : device_(std::move(device)), player_(std::move(player)), bufferSize_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      : device_(std::move(device)), player_(std::move(player)), rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
 
   int Waiting() override {
     Pump();
-    return static_cast<int>(rx_.size());
+    return rx_.Waiting();
   }
   std::string Read(int n) override {
     Pump();
-    if (n <= 0) return "";
-    const size_t take = std::min(rx_.size(), static_cast<size_t>(n));
-    std::string out = rx_.substr(0, take);
-    rx_.erase(0, take);
-    return out;
+    return rx_.Take(n);
   }
   void Write(std::string_view) override { Pump(); }
   bool TakeOverflow() override {
     Pump();
-    return std::exchange(overflow_, false);
+    return rx_.TakeOverflow();
   }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
@@ -45,21 +42,11 @@ class UnitPort : public SerialPort {
   std::string Device() const override { return device_; }
 
  private:
-  void Pump() {
-    std::string bytes = player_->ToHost();
-    const size_t room = bufferSize_ > rx_.size() ? bufferSize_ - rx_.size() : 0;
-    if (bytes.size() > room) {
-      overflow_ = true;
-      bytes.resize(room);
-    }
-    rx_ += bytes;
-  }
+  void Pump() { rx_.Add(player_->ToHost()); }
 
   std::string device_;
   std::unique_ptr<UnitPlayer> player_;
-  size_t bufferSize_;
-  std::string rx_;
-  bool overflow_ = false;
+  ReceiveBuffer rx_;
   bool dtr_ = true, rts_ = true;
 };
 
