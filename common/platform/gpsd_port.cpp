@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "common/platform/clock.h"
-#include "common/platform/receive_buffer.h"
-#include "common/platform/serial.h"
+#include "common/platform/pumped_port.h"
 
 namespace kv {
 
@@ -16,29 +15,17 @@ constexpr const char* kDefaultServer = "localhost:2947";
 constexpr const char* kWatchRaw = "?WATCH={\"enable\":true,\"raw\":1}\n";
 constexpr size_t kMaxLine = 512;  // a longer "line" is not NMEA: dropped
 
-class GpsdPort : public SerialPort {
+class GpsdPort : public PumpedPort {
  public:
   GpsdPort(std::string device, std::string server, Clock& clock, int bufferSize)
-      : device_(std::move(device)), server_(std::move(server)), clock_(clock),
-        bufferSize_(std::max(bufferSize, 1)), rx_(static_cast<size_t>(bufferSize_)) {
+      : PumpedPort(bufferSize), device_(std::move(device)), server_(std::move(server)), clock_(clock),
+        bufferSize_(std::max(bufferSize, 1)) {
     Connect();
   }
 
-  int Waiting() override {
-    Pump();
-    return rx_.Waiting();
-  }
-  std::string Read(int n) override {
-    Pump();
-    return rx_.Take(n);
-  }
   // What the program would send a GPS (DGPS corrections) has no way to
   // the receiver through gpsd's client port: dropped.
   void Write(std::string_view) override { Pump(); }
-  bool TakeOverflow() override {
-    Pump();
-    return rx_.TakeOverflow();
-  }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
   bool Dsr() override { return link_ != nullptr; }
@@ -56,7 +43,7 @@ class GpsdPort : public SerialPort {
     if (link_) link_->Write(kWatchRaw);
   }
 
-  void Pump() {
+  void Pump() override {
     if (link_ && link_->Lost()) link_.reset();
     if (!link_) {
       const double now = clock_.EpochSeconds();
@@ -92,7 +79,6 @@ class GpsdPort : public SerialPort {
   std::unique_ptr<SerialPort> link_;
   double lastAttempt_ = 0;
   std::string partial_;
-  ReceiveBuffer rx_;
   bool tooLong_ = false;
   bool dtr_ = true, rts_ = true;
 };

@@ -76,7 +76,8 @@ void RegisterKissDevice(SerialOpener& opener, Clock& clock) {
 
 KissPort::KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort> link, LinkOpener reopen,
                    int kissPort, int bufferSize)
-    : device_(std::move(device)),
+    : PumpedPort(bufferSize),
+      device_(std::move(device)),
       clock_(clock),
       link_(std::move(link)),
       reopen_(std::move(reopen)),
@@ -85,8 +86,7 @@ KissPort::KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort>
       tnc_([this](const std::string& source, const UnprotoPath& path,
                   const std::string& info) { Send(source, path, info); },
            "?bad"),
-      lastNow_(clock.EpochSeconds()),
-      rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      lastNow_(clock.EpochSeconds()) {}
 
 std::string KissPort::Limits() const {
   return "KISS TNC: monitor and unproto only, no connected mode";
@@ -190,25 +190,10 @@ void KissPort::Pump() {
   rx_.Add(tnc_.ToHost(now));
 }
 
-int KissPort::Waiting() {
-  Pump();
-  return rx_.Waiting();
-}
-
-std::string KissPort::Read(int n) {
-  Pump();
-  return rx_.Take(n);
-}
-
 void KissPort::Write(std::string_view bytes) {
   Pump();
   tnc_.FromHost(bytes, clock_.EpochSeconds());
   Pump();
-}
-
-bool KissPort::TakeOverflow() {
-  Pump();
-  return rx_.TakeOverflow();
 }
 
 void KissPort::SetDtr(bool on) {

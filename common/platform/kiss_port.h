@@ -15,8 +15,7 @@
 #include <string>
 
 #include "common/platform/kiss.h"
-#include "common/platform/receive_buffer.h"
-#include "common/platform/serial.h"
+#include "common/platform/pumped_port.h"
 #include "common/platform/tncsim/tnc_interpreter.h"
 
 namespace kv {
@@ -45,7 +44,7 @@ struct KissCounts {
   long reconnects = 0;
 };
 
-class KissPort : public SerialPort {
+class KissPort : public PumpedPort {
  public:
   // Opens the link to the KISS TNC again; nullptr (error set) on failure.
   using LinkOpener = std::function<std::unique_ptr<SerialPort>(std::string* error)>;
@@ -53,10 +52,7 @@ class KissPort : public SerialPort {
   KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort> link, LinkOpener reopen, int kissPort,
            int bufferSize);
 
-  int Waiting() override;
-  std::string Read(int n) override;
   void Write(std::string_view bytes) override;
-  bool TakeOverflow() override;
   void SetDtr(bool on) override;
   void SetRts(bool on) override;
   bool Dsr() override;
@@ -78,7 +74,7 @@ class KissPort : public SerialPort {
   static constexpr double kLastRetry = 60;
 
  private:
-  void Pump();
+  void Pump() override;
   void WatchLink(double now);
   void TakeFrames();
   void SendQueued();
@@ -98,7 +94,6 @@ class KissPort : public SerialPort {
   double lastNow_;
   double retryAt_ = 0;
   double retryPause_ = kFirstRetry;
-  ReceiveBuffer rx_;
   bool dtr_ = true, rts_ = true;
 };
 

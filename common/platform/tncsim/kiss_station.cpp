@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "common/platform/ax25.h"
-#include "common/platform/receive_buffer.h"
-#include "common/platform/serial.h"
+#include "common/platform/pumped_port.h"
 #include "common/platform/tncsim/channel.h"
 
 namespace kv {
@@ -56,18 +55,12 @@ std::string KissStation::ToClient() {
 
 namespace {
 
-class KissChannelPort : public SerialPort {
+class KissChannelPort : public PumpedPort {
  public:
-  KissChannelPort(RadioChannel& channel, std::string device) : station_(channel), device_(std::move(device)) {}
-  int Waiting() override {
-    Take();
-    return rx_.Waiting();
-  }
-  std::string Read(int n) override {
-    Take();
-    return rx_.Take(n);
-  }
+  KissChannelPort(RadioChannel& channel, std::string device)
+      : PumpedPort(kMaxHeld), station_(channel), device_(std::move(device)) {}
   void Write(std::string_view bytes) override { station_.FromClient(bytes); }
+  // Dropping held bytes is the framed stream's own resync, not an overflow.
   bool TakeOverflow() override { return false; }
   void SetDtr(bool) override {}
   void SetRts(bool) override {}
@@ -77,11 +70,10 @@ class KissChannelPort : public SerialPort {
  private:
   // What a reader leaves is cut from the front (the decoder resyncs at
   // the next FEND).
-  void Take() { rx_.AddDroppingOldest(station_.ToClient()); }
-  static constexpr size_t kMaxHeld = 1 << 20;
+  void Pump() override { rx_.AddDroppingOldest(station_.ToClient()); }
+  static constexpr int kMaxHeld = 1 << 20;
   KissStation station_;
   std::string device_;
-  ReceiveBuffer rx_{kMaxHeld};
 };
 
 }  // namespace

@@ -6,8 +6,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
-#include "common/platform/receive_buffer.h"
-#include "common/platform/serial.h"
+#include "common/platform/pumped_port.h"
 #include "common/platform/tncsim/channel.h"
 #include "common/platform/tncsim/simulator.h"
 #include "common/platform/tncsim/gps_switch.h"
@@ -19,15 +18,13 @@ namespace {
 // A port whose far end is an in-process simulator: asking the port
 // anything lets the simulator catch up with the clock, and what it sends
 // lands in a receive buffer of the opener's size.
-class SimPort : public SerialPort {
+class SimPort : public PumpedPort {
  public:
   SimPort(std::string device, std::unique_ptr<TncSimulator> sim, int bufferSize)
-      : device_(std::move(device)), owned_(std::move(sim)), sim_(owned_.get()),
-        rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      : PumpedPort(bufferSize), device_(std::move(device)), owned_(std::move(sim)), sim_(owned_.get()) {}
   // A TNC on a shared channel: it leaves the channel with the port.
   SimPort(std::string device, RadioChannel& channel, int bufferSize)
-      : device_(std::move(device)), channel_(&channel), sim_(&channel.Join()),
-        rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      : PumpedPort(bufferSize), device_(std::move(device)), channel_(&channel), sim_(&channel.Join()) {}
   // The GPS half of a switched port: while DTR is low the port hears the
   // GPS instead of the TNC, which keeps what it has to say until DTR
   // rises again. An opened port has DTR raised, so the TNC comes first.
@@ -41,22 +38,10 @@ class SimPort : public SerialPort {
   SimPort(const SimPort&) = delete;
   SimPort& operator=(const SimPort&) = delete;
 
-  int Waiting() override {
-    Pump();
-    return rx_.Waiting();
-  }
-  std::string Read(int n) override {
-    Pump();
-    return rx_.Take(n);
-  }
   void Write(std::string_view bytes) override {
     Pump();
     sim_->FromHost(bytes);
     if (channel_) channel_->Step();
-  }
-  bool TakeOverflow() override {
-    Pump();
-    return rx_.TakeOverflow();
   }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
@@ -68,7 +53,7 @@ class SimPort : public SerialPort {
   TncSimulator& Simulator() { return *sim_; }
 
  private:
-  void Pump() {
+  void Pump() override {
     if (channel_) channel_->Step();
     rx_.Add(gps_ ? gps_->ToHost(*sim_, dtr_) : sim_->ToHost());
   }
@@ -78,7 +63,6 @@ class SimPort : public SerialPort {
   RadioChannel* channel_ = nullptr;
   TncSimulator* sim_;
   std::unique_ptr<GpsSwitch> gps_;
-  ReceiveBuffer rx_;
   bool dtr_ = false, rts_ = false;
 };
 

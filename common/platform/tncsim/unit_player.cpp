@@ -6,8 +6,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/files.h"
-#include "common/platform/receive_buffer.h"
-#include "common/platform/serial.h"
+#include "common/platform/pumped_port.h"
 
 namespace kv {
 
@@ -16,24 +15,12 @@ namespace {
 // A catch-up after a long pause plays at most this many passes.
 constexpr int kMaxPasses = 2;
 
-class UnitPort : public SerialPort {
+class UnitPort : public PumpedPort {
  public:
   UnitPort(std::string device, std::unique_ptr<UnitPlayer> player, int bufferSize)
-      : device_(std::move(device)), player_(std::move(player)), rx_(static_cast<size_t>(std::max(bufferSize, 1))) {}
+      : PumpedPort(bufferSize), device_(std::move(device)), player_(std::move(player)) {}
 
-  int Waiting() override {
-    Pump();
-    return rx_.Waiting();
-  }
-  std::string Read(int n) override {
-    Pump();
-    return rx_.Take(n);
-  }
   void Write(std::string_view) override { Pump(); }
-  bool TakeOverflow() override {
-    Pump();
-    return rx_.TakeOverflow();
-  }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
   bool Dsr() override { return true; }
@@ -42,11 +29,10 @@ class UnitPort : public SerialPort {
   std::string Device() const override { return device_; }
 
  private:
-  void Pump() { rx_.Add(player_->ToHost()); }
+  void Pump() override { rx_.Add(player_->ToHost()); }
 
   std::string device_;
   std::unique_ptr<UnitPlayer> player_;
-  ReceiveBuffer rx_;
   bool dtr_ = true, rts_ = true;
 };
 
