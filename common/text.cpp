@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,8 +145,9 @@ namespace {
 // Digits and decimal exponent of |value| rounded to at most 7 significant
 // digits as a 32-bit float holds it: value = 0.d1d2d3... x 10^exp10.
 void SignificantDigits(double value, std::string& digits, int& exp10) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(value));
+  // The same text as printf's %.6e, without its format parsing.
+  char buf[32] = {};
+  std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 6);
   // buf: d.dddddde[+-]XX
   std::string mant;
   mant += buf[0];
