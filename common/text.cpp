@@ -179,6 +179,9 @@ std::string NumText(double value) {
   } else {
     fixed = "." + Repeat('0', -exp10) + digits;
   }
+  // Fixed form wins unless it would hold more than 7 digit places.
+  bool fixedFits = !fixed.empty() && (exp10 > 0 ? true : (nd - exp10) <= 7);
+  if (fixedFits) return sign + fixed;
   // Exponent form: d.ddddddE+XX
   int e = exp10 - 1;
   std::string expo = digits.substr(0, 1);
@@ -186,9 +189,7 @@ std::string NumText(double value) {
   char ebuf[16];
   std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
   expo += ebuf;
-  // Fixed form wins unless it would hold more than 7 digit places.
-  bool fixedFits = !fixed.empty() && (exp10 > 0 ? true : (nd - exp10) <= 7);
-  return sign + (fixedFits ? fixed : expo);
+  return sign + expo;
 }
 
 std::string NumTextTrim(double value) {
