@@ -159,14 +159,6 @@ void Screen::DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg
   }
 }
 
-void Screen::DeferCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg) {
-  const size_t at = size_t(row - 1) * kTextColumns + size_t(col - 1);
-  PendingCell& cell = pendingCells_[at];
-  if (cell.order == 0) waitingCells_.push_back(uint16_t(at));
-  cell = PendingCell{++pendingOrder_, ch, fg, bg};
-  pending_ = true;
-}
-
 void Screen::DeferBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern) {
   for (auto it = pendingBoxes_.begin(); it != pendingBoxes_.end(); ++it) {
     if (it->x1 == x1 && it->y1 == y1 && it->x2 == x2 && it->y2 == y2 && it->pattern == pattern) {
@@ -215,14 +207,26 @@ void Screen::Print(std::string_view text) {
   const uint8_t fg = uint8_t(MapColour(fg_));
   uint8_t bg = uint8_t(MapColour(bg_));
   if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
-  std::string& shadow = text_[drawPage_][size_t(curRow_ - 1)];
+  // Each cell's character waits in pendingCells_ (see DrawPending). The
+  // loop works on locals: its byte stores would otherwise make the
+  // compiler read the members again for every character.
+  char* shadow = text_[drawPage_][size_t(curRow_ - 1)].data();
+  const size_t rowStart = size_t(curRow_ - 1) * kTextColumns;
+  PendingCell* cells = pendingCells_.data() + rowStart;
+  uint64_t order = pendingOrder_;
+  int col = curCol_;
   for (char c : text) {
-    if (curCol_ > kTextColumns) break;
+    if (col > kTextColumns) break;
     if (c == '\a') continue;
-    DeferCell(curRow_, curCol_, static_cast<unsigned char>(c), fg, bg);
-    shadow[size_t(curCol_ - 1)] = c;
-    ++curCol_;
+    PendingCell& cell = cells[col - 1];
+    if (cell.order == 0) waitingCells_.push_back(uint16_t(rowStart + size_t(col - 1)));
+    cell = PendingCell{++order, static_cast<unsigned char>(c), fg, bg};
+    shadow[col - 1] = c;
+    ++col;
   }
+  if (order != pendingOrder_) pending_ = true;
+  pendingOrder_ = order;
+  curCol_ = col;
   Touch();
 }
 

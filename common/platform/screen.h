@@ -209,10 +209,9 @@ class Screen {
   void MarkAllRows(int page);
   // Draws a box outline in stored colour c.
   void DrawBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern);
-  // Text cells and box outlines wait as pending drawing, so a row printed
+  // Text cells (Print) and box outlines wait as pending drawing, so a row printed
   // and framed again and again (the bottom line for every packet heard)
   // costs its pixels once, when something looks at them.
-  void DeferCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg);
   void DeferBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern);
   // Draws the pending drawing, in order, onto the drawing page.
   void Settle() const {
