@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,8 +145,9 @@ namespace {
 // Digits and decimal exponent of |value| rounded to at most 7 significant
 // digits as a 32-bit float holds it: value = 0.d1d2d3... x 10^exp10.
 void SignificantDigits(double value, std::string& digits, int& exp10) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(value));
+  // The same text as printf's %.6e, without its format parsing.
+  char buf[32] = {};
+  std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 6);
   // buf: d.dddddde[+-]XX
   std::string mant;
   mant += buf[0];
@@ -177,6 +179,9 @@ std::string NumText(double value) {
   } else {
     fixed = "." + Repeat('0', -exp10) + digits;
   }
+  // Fixed form wins unless it would hold more than 7 digit places.
+  bool fixedFits = !fixed.empty() && (exp10 > 0 ? true : (nd - exp10) <= 7);
+  if (fixedFits) return sign + fixed;
   // Exponent form: d.ddddddE+XX
   int e = exp10 - 1;
   std::string expo = digits.substr(0, 1);
@@ -184,9 +189,7 @@ std::string NumText(double value) {
   char ebuf[16];
   std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
   expo += ebuf;
-  // Fixed form wins unless it would hold more than 7 digit places.
-  bool fixedFits = !fixed.empty() && (exp10 > 0 ? true : (nd - exp10) <= 7);
-  return sign + (fixedFits ? fixed : expo);
+  return sign + expo;
 }
 
 std::string NumTextTrim(double value) {

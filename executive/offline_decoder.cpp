@@ -39,19 +39,22 @@ class OutBuffer {
   // range, which some terminals take as controls) as \xHH; a backslash
   // is written \x5c only where an x follows it, so the form reads back
   // unambiguously while ordinary symbol-table backslashes stay as they are.
+  // Runs of plain characters go in with one append each.
   void AddEscaped(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
+    size_t plainFrom = 0;
     for (size_t i = 0; i < s.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
       const bool control = c < 32 || c == 127 || (c >= 0x80 && c < 0xA0);
       const bool ambiguous = c == '\\' && i + 1 < s.size() && s[i + 1] == 'x';
       if (control || ambiguous) {
+        buf_.append(s.data() + plainFrom, i - plainFrom);
         const char esc[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
         buf_.append(esc, 4);
-      } else {
-        buf_.push_back(static_cast<char>(c));
+        plainFrom = i + 1;
       }
     }
+    buf_.append(s.data() + plainFrom, s.size() - plainFrom);
   }
   void EndLine() {
     buf_.push_back('\n');

@@ -1,6 +1,7 @@
 // The compressed report: six destination characters and six information
 // characters carry the position, course and speed; Ckivo rebuilds the
 // plain time-stamped form from them.
+#include <algorithm>
 #include <array>
 
 #include "common/program.h"
@@ -62,8 +63,16 @@ void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon) {
   if (fresh == 0) SetMid(comment, 11, " (old fix)");
 
   k.exec.ErrorSite = "Assembling...";
-  line = Left(line, colon) + k.st.ReportPrefix + PosText(lat, lon) + symbol + Deg3(course) + "/" + Deg3(speed) +
-         "/KIVOc " + comment;
+  // The header stays; the plain report replaces the information.
+  line.resize(static_cast<size_t>(std::clamp(colon, 0, static_cast<int>(line.size()))));
+  line += k.st.ReportPrefix;
+  line += PosText(lat, lon);
+  line += symbol;
+  line += Deg3(course);
+  line += '/';
+  line += Deg3(speed);
+  line += "/KIVOc ";
+  line += comment;
   k.exec.ErrorSite = "Finished Ckivo";
 }
 

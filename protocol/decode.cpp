@@ -126,7 +126,7 @@ void Dispatch(Kivo& k, std::string& line) {
   if (StartsWith(info, "\x02") && cfg.Arnav) ReadArnav(k, line, c);
   if (p.AcceptCode == 99) {
     Ckivo(k, Mid(line, p.SourceEnd + 2, 6), line, c);
-    info = Mid(line, c + 1);
+    info.assign(MidView(line, c + 1));
   }
   if (Upper(Left(info, 6)) == "?KIVO?") {
     ViewMark(k, kRed);
@@ -157,7 +157,7 @@ void Dispatch(Kivo& k, std::string& line) {
   if (cfg.SpaceMode && SpaceDigiHeard(k)) p.SpaceDigiHeardTime = now;
   const std::string a = Mid(line, c + 10, 1);
   if (a == "_") SetMid(line, c + 10, "-");
-  info = Mid(line, c + 1);
+  info.assign(MidView(line, c + 1));
 
   FindL(k, p.SourceCall);
   if (a != "_" || t.LM >= 0) UpdateLatest(k, line, c);
@@ -180,7 +180,7 @@ void Dispatch(Kivo& k, std::string& line) {
     if (RewriteObject(k, line)) {
       call = Left(line, plist::Call.len);  // the object's key heads the rewritten line
       c = p.HeaderColon;
-      info = Mid(line, c + 1);
+      info.assign(MidView(line, c + 1));
       objectKnown = t.PM >= 0;
     } else {
       // An alternate-table object stays a report of the sender.

@@ -57,7 +57,7 @@ void MyCall(Kivo& k, const std::string& line) {
   }
   p.SourceCall = Pad(source, 10);
 
-  if (p.SourceCall == Mid(k.st.PList[0], plist::Call) && cfg.MasterSlave == 0) {
+  if (p.SourceCall == MidView(k.st.PList[0], plist::Call) && cfg.MasterSlave == 0) {
     p.HeardTag = "My:";
     p.OwnHeardTime = k.io.clock.Timer();
     EchoOwnPacket(k, line);
@@ -99,20 +99,20 @@ void MyCall(Kivo& k, const std::string& line) {
   site += " and TL=";
   site += NumberText(tl);
 
-  const std::string info = Mid(line, c + 1);
-  const std::string ownCall = Trim(Mid(k.st.PList[0], plist::Call));
+  const std::string_view info = MidView(line, c + 1);
+  const std::string ownCall = Trim(MidView(k.st.PList[0], plist::Call));
   // A colon inside the source field leaves no destination at all; only a
   // real destination can name the own call.
-  if (!ownCall.empty() && tl > 2 && Mid(line, j + 2, tl - 2) == ownCall) {
+  if (!ownCall.empty() && tl > 2 && MidView(line, j + 2, tl - 2) == ownCall) {
     StoreIncomingMessage(k, Mid(p.SourceCall, plist::CallSign) + Left(info, 67), line);
   }
 
   p.DestPrefix = Mid(line, j + 2, 2);
-  const std::string dest4 = Mid(line, j + 2, 4);
+  const std::string_view dest4 = MidView(line, j + 2, 4);
   if (dest4 == "DGPS") {
     StatusField(k.con, " DGPS ACTIVE ON FREQ", kLightCyan);
-    if (cfg.Dgps && cfg.GpsOnAux && k.radio.Aux) k.radio.Aux->Write(info + "\r");
-    if (Mid(info, 20, 1) == ".") p.AcceptCode = 1;
+    if (cfg.Dgps && cfg.GpsOnAux && k.radio.Aux) k.radio.Aux->Write(std::string(info) + "\r");
+    if (MidView(info, 20, 1) == ".") p.AcceptCode = 1;
   }
   if (KnownPrefix(p.DestPrefix) || gdInTo || cfg.DxMode || cfg.SpaceMode || cfg.MeteorScatter) {
     p.AcceptCode = 1;
@@ -140,7 +140,7 @@ void MyCall(Kivo& k, const std::string& line) {
     }
   }
   if (!cfg.OtherBcnsFilter) p.AcceptCode = 1;
-  if (CharCode(info, 1) == 28 && (info.size() == 7 || Mid(info, 8, 1) == "*")) p.AcceptCode = 99;
+  if (CharCode(info, 1) == 28 && (info.size() == 7 || MidView(info, 8, 1) == "*")) p.AcceptCode = 99;
   if (p.AcceptCode != 0) p.HeardTag = "KIV";
 }
 

@@ -33,10 +33,13 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   }
   p.PositionUpdated = true;
   p.HeardTag = "Pos:";
-  p.StatusComment = reportTime + Mid(line, commentStart);
+  p.StatusComment.assign(reportTime);
+  p.StatusComment += MidView(line, commentStart);
   const int n = std::max(0, static_cast<int>(line.size()) - commentStart + 1);
   if (t.PM < 0) AddP(k, call);
-  t.WorkRec = Pad(record, kPRecordWidth);
+  // Pad(record, kPRecordWidth), in the record's own storage.
+  t.WorkRec.assign(record);
+  t.WorkRec.resize(kPRecordWidth, ' ');
   if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {

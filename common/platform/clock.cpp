@@ -96,14 +96,26 @@ double WithDate(double epoch, int m, int d, int y) {
   return EpochOf(y, m, d, 0, 0, 0) + TimerOf(epoch);
 }
 
-// The real local time as local epoch seconds.
-double RealLocalEpoch() {
+// The real local time as local epoch seconds. The zone's offset from UTC
+// can change only from one second to the next, so it is looked up once a
+// second (the lookup takes a lock and most of the time a clock reading
+// costs); zone.second and zone.offset keep the last lookup.
+struct ZoneOffset {
+  std::time_t second = -1;
+  double offset = 0;
+};
+
+double RealLocalEpoch(ZoneOffset& zone) {
   auto now = std::chrono::system_clock::now();
   double real = std::chrono::duration<double>(now.time_since_epoch()).count();
   std::time_t t = static_cast<std::time_t>(std::floor(real));
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return real + static_cast<double>(tm.tm_gmtoff);
+  if (t != zone.second) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    zone.second = t;
+    zone.offset = static_cast<double>(tm.tm_gmtoff);
+  }
+  return real + zone.offset;
 }
 
 class SystemClock : public Clock {
@@ -111,7 +123,7 @@ class SystemClock : public Clock {
   SystemClock(double startEpoch, double rate)
       : follow_(startEpoch < 0 && rate == 1),
         rate_(rate > 0 ? rate : 1),
-        start_(startEpoch < 0 ? RealLocalEpoch() : startEpoch),
+        start_(startEpoch < 0 ? RealLocalEpoch(zone_) : startEpoch),
         steadyStart_(std::chrono::steady_clock::now()) {}
 
   double Timer() override { return TimerOf(EpochSeconds()); }
@@ -134,13 +146,14 @@ class SystemClock : public Clock {
   double EpochSeconds() override {
     // The plain clock follows the system's local time (and its daylight
     // saving changes); a started or sped-up one runs from its start.
-    if (follow_) return RealLocalEpoch() + offset_;
+    if (follow_) return RealLocalEpoch(zone_) + offset_;
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - steadyStart_).count();
     return start_ + elapsed * rate_ + offset_;
   }
 
  private:
+  ZoneOffset zone_;  // first: the start time reads it
   bool follow_;
   double rate_;
   double start_;

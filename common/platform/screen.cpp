@@ -31,6 +31,7 @@ Screen::Screen(ScreenCaps caps) : caps_(caps) {
     cells_[p].assign(size_t(kMaxTextRows) * kTextColumns, CellShown{});
     MarkAllRows(p);
   }
+  pendingCells_.assign(size_t(kMaxTextRows) * kTextColumns, PendingCell{});
   lastX_ = kScreenWidth / 2;
   lastY_ = height_ / 2;
 }
@@ -55,6 +56,7 @@ bool Screen::SetMode(int mode) {
     default:
       return false;
   }
+  Settle();
   mode_ = mode;
   rows_ = 25;
   drawPage_ = shownPage_ = 0;
@@ -72,6 +74,7 @@ bool Screen::SetMode(int mode) {
 bool Screen::SetTextRows(int rows) {
   if (rows != 25 && rows != 43) return false;
   if (rows == 43 && (!caps_.rows43 || height_ != 350)) return false;
+  Settle();
   rows_ = rows;
   ClearPage(0);
   ClearPage(1);
@@ -87,6 +90,7 @@ bool Screen::HasSecondPage() const { return caps_.secondPage && mode_ == 9; }
 bool Screen::SetPages(int drawPage, int shownPage) {
   auto valid = [&](int p) { return p == 0 || (p == 1 && HasSecondPage()); };
   if (!valid(drawPage) || !valid(shownPage)) return false;
+  if (drawPage != drawPage_) Settle();
   drawPage_ = drawPage;
   if (shownPage_ != shownPage) Touch();
   shownPage_ = shownPage;
@@ -123,6 +127,7 @@ const RowMasks kRowMasks;
 }  // namespace
 
 void Screen::MarkRows(int64_t y0, int64_t y1) {
+  Settle();
   const int h = CellHeight();
   const int64_t top = std::max<int64_t>(y0, 0) / h, bottom = std::min<int64_t>(y1, height_ - 1) / h;
   std::vector<uint64_t>& epochs = rowEpoch_[drawPage_];
@@ -130,6 +135,7 @@ void Screen::MarkRows(int64_t y0, int64_t y1) {
 }
 
 void Screen::MarkAllRows(int page) {
+  Settle();
   for (uint64_t& e : rowEpoch_[page]) e = ++epochCount_;
 }
 
@@ -153,19 +159,74 @@ void Screen::DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg
   }
 }
 
+void Screen::DeferBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern) {
+  for (auto it = pendingBoxes_.begin(); it != pendingBoxes_.end(); ++it) {
+    if (it->x1 == x1 && it->y1 == y1 && it->x2 == x2 && it->y2 == y2 && it->pattern == pattern) {
+      pendingBoxes_.erase(it);
+      break;
+    }
+  }
+  pendingBoxes_.push_back(PendingBox{++pendingOrder_, x1, y1, x2, y2, c, pattern});
+  pending_ = true;
+  // Many different boxes are drawn now rather than searched through.
+  if (pendingBoxes_.size() > 32) DrawPending();
+}
+
+void Screen::DrawPending() {
+  // Cleared first: the drawing below goes through Drawing() again.
+  pending_ = false;
+  std::vector<uint16_t> cells;
+  cells.swap(waitingCells_);
+  std::vector<PendingBox> boxes;
+  boxes.swap(pendingBoxes_);
+  std::sort(cells.begin(), cells.end(),
+            [&](uint16_t a, uint16_t b) { return pendingCells_[a].order < pendingCells_[b].order; });
+  size_t nextBox = 0;
+  for (uint16_t at : cells) {
+    PendingCell& cell = pendingCells_[at];
+    for (; nextBox < boxes.size() && boxes[nextBox].order < cell.order; ++nextBox) {
+      const PendingBox& b = boxes[nextBox];
+      DrawBox(b.x1, b.y1, b.x2, b.y2, b.colour, b.pattern);
+    }
+    DrawCell(at / kTextColumns + 1, at % kTextColumns + 1, cell.ch, cell.fg, cell.bg);
+    cell.order = 0;
+  }
+  for (; nextBox < boxes.size(); ++nextBox) {
+    const PendingBox& b = boxes[nextBox];
+    DrawBox(b.x1, b.y1, b.x2, b.y2, b.colour, b.pattern);
+  }
+  // The lists' storage serves again.
+  cells.clear();
+  waitingCells_.swap(cells);
+  boxes.clear();
+  pendingBoxes_.swap(boxes);
+}
+
 void Screen::Print(std::string_view text) {
   // The colours as the mode stores them, the same for every cell.
   const uint8_t fg = uint8_t(MapColour(fg_));
   uint8_t bg = uint8_t(MapColour(bg_));
   if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
-  std::string& shadow = text_[drawPage_][size_t(curRow_ - 1)];
+  // Each cell's character waits in pendingCells_ (see DrawPending). The
+  // loop works on locals: its byte stores would otherwise make the
+  // compiler read the members again for every character.
+  char* shadow = text_[drawPage_][size_t(curRow_ - 1)].data();
+  const size_t rowStart = size_t(curRow_ - 1) * kTextColumns;
+  PendingCell* cells = pendingCells_.data() + rowStart;
+  uint64_t order = pendingOrder_;
+  int col = curCol_;
   for (char c : text) {
-    if (curCol_ > kTextColumns) break;
+    if (col > kTextColumns) break;
     if (c == '\a') continue;
-    DrawCell(curRow_, curCol_, static_cast<unsigned char>(c), fg, bg);
-    shadow[size_t(curCol_ - 1)] = c;
-    ++curCol_;
+    PendingCell& cell = cells[col - 1];
+    if (cell.order == 0) waitingCells_.push_back(uint16_t(rowStart + size_t(col - 1)));
+    cell = PendingCell{++order, static_cast<unsigned char>(c), fg, bg};
+    shadow[col - 1] = c;
+    ++col;
   }
+  if (order != pendingOrder_) pending_ = true;
+  pendingOrder_ = order;
+  curCol_ = col;
   Touch();
 }
 
@@ -200,6 +261,7 @@ void Screen::ScrollUp(int lastRow) {
 }
 
 void Screen::ClearPage(int page) {
+  Settle();
   std::fill(pages_[page].begin(), pages_[page].end(), kBlack);
   MarkAllRows(page);
   for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');
@@ -220,17 +282,22 @@ std::string Screen::TextRow(int page, int row) const {
   return text_[page][size_t(row - 1)];
 }
 
-const std::vector<uint8_t>& Screen::Page(int page) const { return pages_[page == 1 ? 1 : 0]; }
+const std::vector<uint8_t>& Screen::Page(int page) const {
+  Settle();
+  return pages_[page == 1 ? 1 : 0];
+}
 
 bool Screen::WritePng(const std::string& path, int page) const {
   if (page < 0) page = shownPage_;
   std::vector<uint32_t> palette(kPalette, kPalette + 16);
+  Settle();
   return WriteIndexedPng(path, kScreenWidth, height_, Page(page).data(), palette);
 }
 
 bool Screen::EncodePng(std::string* out, int page) const {
   if (page < 0) page = shownPage_;
   std::vector<uint32_t> palette(kPalette, kPalette + 16);
+  Settle();
   return EncodeIndexedPng(kScreenWidth, height_, Page(page).data(), palette, out);
 }
 

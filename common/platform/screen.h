@@ -193,7 +193,12 @@ class Screen {
  private:
   // To a stored index for the mode.
   int MapColour(int colour) const { return mode_ == 2 ? (colour > kBlack ? kWhite : kBlack) : colour & 15; }
-  std::vector<uint8_t>& Drawing() { return pages_[drawPage_]; }
+  // The drawing page's pixels, brought up to date first: every primitive
+  // that touches pixels goes through here.
+  std::vector<uint8_t>& Drawing() {
+    Settle();
+    return pages_[drawPage_];
+  }
   void Plot(int x, int y, uint8_t c);  // stored index, clipped
   KIVO_NO_FUZZ_COVERAGE void PatternLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern, int& phase);
   // Draws one text cell in stored colours fg and bg.
@@ -202,6 +207,17 @@ class Screen {
   // page: the text cells of those rows must be drawn again.
   void MarkRows(int64_t y0, int64_t y1);
   void MarkAllRows(int page);
+  // Draws a box outline in stored colour c.
+  void DrawBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern);
+  // Text cells (Print) and box outlines wait as pending drawing, so a row printed
+  // and framed again and again (the bottom line for every packet heard)
+  // costs its pixels once, when something looks at them.
+  void DeferBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern);
+  // Draws the pending drawing, in order, onto the drawing page.
+  void Settle() const {
+    if (pending_) const_cast<Screen*>(this)->DrawPending();
+  }
+  void DrawPending();
   KIVO_NO_FUZZ_COVERAGE void ScrollUp(int lastRow);  // rows 1..lastRow up by one
   KIVO_NO_FUZZ_COVERAGE void ClearPage(int page);
   void Touch() { ++generation_; }
@@ -236,6 +252,28 @@ class Screen {
   std::vector<CellShown> cells_[2];
   std::vector<uint64_t> rowEpoch_[2];
   uint64_t epochCount_ = 0;
+  // Drawing not yet on the drawing page's pixels. Each entry carries the
+  // order it was drawn in. A text cell covers all its pixels, so only the
+  // last character given to a cell waits; a box covers the pixels of an
+  // equal box drawn before it, which is dropped. The waiting drawing stays
+  // as small as the distinct cells and boxes drawn.
+  struct PendingCell {
+    uint64_t order = 0;  // 0: nothing waits for this cell
+    unsigned char ch = 0;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+  };
+  struct PendingBox {
+    uint64_t order = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    uint8_t colour = 0;
+    uint16_t pattern = 0;
+  };
+  std::vector<PendingCell> pendingCells_;  // per text cell, row by row
+  std::vector<uint16_t> waitingCells_;     // the cells with something waiting
+  std::vector<PendingBox> pendingBoxes_;   // oldest first
+  uint64_t pendingOrder_ = 0;
+  bool pending_ = false;
 };
 
 }  // namespace kv

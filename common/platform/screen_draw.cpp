@@ -29,6 +29,7 @@ void Screen::PSet(int x, int y, int colour) {
 
 int Screen::Point(int x, int y) const {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return -1;
+  Settle();
   return pages_[drawPage_][size_t(y) * kScreenWidth + x];
 }
 
@@ -101,7 +102,12 @@ void Screen::Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) 
 }
 
 void Screen::Box(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
-  const uint8_t c = uint8_t(MapColour(colour));
+  DeferBox(x1, y1, x2, y2, uint8_t(MapColour(colour)), pattern);
+  SetLastPoint(x2, y2);
+  Touch();
+}
+
+void Screen::DrawBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern) {
   int phase = 0;
   PatternLine(x1, y1, x2, y1, c, pattern, phase);
   PatternLine(x1, y2, x2, y2, c, pattern, phase);
@@ -111,8 +117,6 @@ void Screen::Box(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
     PatternLine(x1, y1 + step, x1, y2 - step, c, pattern, phase);
     PatternLine(x2, y1 + step, x2, y2 - step, c, pattern, phase);
   }
-  SetLastPoint(x2, y2);
-  Touch();
 }
 
 void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {

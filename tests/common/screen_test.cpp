@@ -348,5 +348,43 @@ TEST(ScreenTextRedraw, AColourOrLayoutChangeRedrawsTheSameCharacter) {
   EXPECT_GT(CellPixels(s, 3, 3, kYellow), 0);
 }
 
+// Text and frames drawn over one another many times and looked at only at
+// the end come out as on a screen looked at after every step, whatever
+// the order of the printing, the frames and the other drawing.
+TEST(ScreenTextRedraw, DrawingLookedAtLateEqualsDrawingLookedAtAtOnce) {
+  using Step = void (*)(Screen&);
+  const Step steps[] = {
+      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>APRS:!4000.00N/10500.00W-first"); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kYellow); },
+      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>APRS:!4000.00N/10500.00W-first"); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kLightRed); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kLightRed, 0xF0F0); },
+      [](Screen& s) { PrintAt(s, 24, 10, "second"); },
+      [](Screen& s) { s.Box(0, 308, 639, 322, kLightCyan); },
+      [](Screen& s) { s.Color(kYellow, kBlue); },
+      [](Screen& s) { PrintAt(s, 23, 1, "row above"); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kYellow); },
+      [](Screen& s) { s.Line(0, 330, 639, 310, kGreen); },
+      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC"); },
+      [](Screen& s) { s.SetPages(1, 0); },
+      [](Screen& s) { PrintAt(s, 24, 1, "other page"); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kWhite); },
+      [](Screen& s) { s.SetPages(0, 1); },
+      [](Screen& s) { s.Locate(25, 1); s.PrintLine("scrolls"); },
+      [](Screen& s) { s.Box(0, 322, 639, 336, kYellow); },
+      [](Screen& s) { PrintAt(s, 24, 1, "after the scroll"); },
+  };
+  Screen late, atOnce;
+  for (Screen* s : {&late, &atOnce}) WhiteOnBlack(*s);
+  for (size_t n = 0; n < std::size(steps); ++n) {
+    SCOPED_TRACE(n);
+    steps[n](late);
+    steps[n](atOnce);
+    atOnce.Point(0, 0);
+  }
+  EXPECT_EQ(late.Page(0), atOnce.Page(0));
+  EXPECT_EQ(late.Page(1), atOnce.Page(1));
+}
+
 }  // namespace
 }  // namespace kv
