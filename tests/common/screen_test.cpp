@@ -354,9 +354,9 @@ TEST(ScreenTextRedraw, AColourOrLayoutChangeRedrawsTheSameCharacter) {
 TEST(ScreenTextRedraw, DrawingLookedAtLateEqualsDrawingLookedAtAtOnce) {
   using Step = void (*)(Screen&);
   const Step steps[] = {
-      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>APRS:!4000.00N/10500.00W-first"); },
+      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>KIVO:!4000.00N/10500.00W-first"); },
       [](Screen& s) { s.Box(0, 322, 639, 336, kYellow); },
-      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>APRS:!4000.00N/10500.00W-first"); },
+      [](Screen& s) { PrintAt(s, 24, 1, "K1ABC>KIVO:!4000.00N/10500.00W-first"); },
       [](Screen& s) { s.Box(0, 322, 639, 336, kLightRed); },
       [](Screen& s) { s.Box(0, 322, 639, 336, kLightRed, 0xF0F0); },
       [](Screen& s) { PrintAt(s, 24, 10, "second"); },
