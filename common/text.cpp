@@ -20,14 +20,6 @@ std::string Left(std::string_view s, int n) {
 
 std::string Right(std::string_view s, int n) { return std::string(RightView(s, n)); }
 
-int Instr(std::string_view s, std::string_view find, int from) {
-  if (from < 1) from = 1;
-  if (static_cast<size_t>(from) > s.size() + 1) return 0;
-  size_t pos = s.find(find, static_cast<size_t>(from - 1));
-  if (pos == std::string_view::npos) return 0;
-  return static_cast<int>(pos) + 1;
-}
-
 void SetMid(std::string& record, int col, std::string_view text, int n) {
   if (n >= 0 && static_cast<size_t>(n) < text.size()) text = text.substr(0, static_cast<size_t>(n));
   if (col < 1) {
@@ -97,8 +89,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 double Val(std::string_view s) {
   // Collect the characters of a number, dropping blanks, then convert.
   std::string digits;
@@ -140,66 +130,63 @@ double Val(std::string_view s) {
   return v;
 }
 
-namespace {
-
-// Digits and decimal exponent of |value| rounded to at most 7 significant
-// digits as a 32-bit float holds it: value = 0.d1d2d3... x 10^exp10.
-void SignificantDigits(double value, std::string& digits, int& exp10) {
-  // The same text as printf's %.6e, without its format parsing.
+void AppendNumText(std::string& out, double value) {
+  const float f = static_cast<float>(value);
+  if (!std::isfinite(f)) {
+    out += value < 0 ? "-0" : " 0";
+    return;
+  }
+  if (f == 0) {
+    out += " 0";
+    return;
+  }
+  out += f < 0 ? '-' : ' ';
+  // The digits of |f| rounded to 7 significant places, as printf's %.6e
+  // gives them (d.dddddde[+-]XX), trailing zeros dropped:
+  // |f| = 0.d1d2d3... x 10^exp10.
   char buf[32] = {};
-  std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 6);
-  // buf: d.dddddde[+-]XX
-  std::string mant;
-  mant += buf[0];
-  for (int k = 2; k < 8; ++k) mant += buf[k];
-  int e = std::atoi(buf + 9);
-  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-  digits = mant;
-  exp10 = e + 1;
+  std::to_chars(buf, buf + sizeof buf - 1, std::fabs(static_cast<double>(f)), std::chars_format::scientific, 6);
+  char digits[7];
+  int nd = 0;
+  digits[nd++] = buf[0];
+  for (int k = 2; k < 8; ++k) digits[nd++] = buf[k];
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  const int exp10 = std::atoi(buf + 9) + 1;
+  // Fixed form unless it needs more than 7 digit places.
+  if (exp10 > 7 || (exp10 <= 0 && nd - exp10 > 7)) {
+    const int e = exp10 - 1;
+    out += digits[0];
+    if (nd > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<size_t>(nd - 1));
+    }
+    char ebuf[16];
+    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    out += ebuf;
+  } else if (exp10 >= nd) {
+    out.append(digits, static_cast<size_t>(nd));
+    out.append(static_cast<size_t>(exp10 - nd), '0');
+  } else if (exp10 > 0) {
+    out.append(digits, static_cast<size_t>(exp10));
+    out += '.';
+    out.append(digits + exp10, static_cast<size_t>(nd - exp10));
+  } else {
+    out += '.';
+    out.append(static_cast<size_t>(-exp10), '0');
+    out.append(digits, static_cast<size_t>(nd));
+  }
 }
 
-}  // namespace
-
 std::string NumText(double value) {
-  float f = static_cast<float>(value);
-  if (!std::isfinite(f)) return value < 0 ? "-0" : " 0";
-  if (f == 0) return " 0";
-  std::string sign = f < 0 ? "-" : " ";
-  std::string digits;
-  int exp10 = 0;
-  SignificantDigits(static_cast<double>(f), digits, exp10);
-  int nd = static_cast<int>(digits.size());
-  std::string fixed;
-  if (exp10 > 7) {
-    fixed.clear();  // needs more than 7 digits before the point: exponent form
-  } else if (exp10 >= nd) {
-    fixed = digits + Repeat('0', exp10 - nd);
-  } else if (exp10 > 0) {
-    fixed = digits.substr(0, static_cast<size_t>(exp10)) + "." + digits.substr(static_cast<size_t>(exp10));
-  } else {
-    fixed = "." + Repeat('0', -exp10) + digits;
-  }
-  // Fixed form wins unless it would hold more than 7 digit places.
-  bool fixedFits = !fixed.empty() && (exp10 > 0 ? true : (nd - exp10) <= 7);
-  if (fixedFits) return sign + fixed;
-  // Exponent form: d.ddddddE+XX
-  int e = exp10 - 1;
-  std::string expo = digits.substr(0, 1);
-  if (nd > 1) expo += "." + digits.substr(1);
-  char ebuf[16];
-  std::snprintf(ebuf, sizeof ebuf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-  expo += ebuf;
-  return sign + expo;
+  std::string out;
+  AppendNumText(out, value);
+  return out;
 }
 
 std::string NumTextTrim(double value) {
   std::string t = NumText(value);
-  return t[0] == ' ' ? t.substr(1) : t;
-}
-
-int CharCode(std::string_view s, int col) {
-  if (col < 1 || static_cast<size_t>(col) > s.size()) return 0;
-  return static_cast<unsigned char>(s[static_cast<size_t>(col - 1)]);
+  if (t[0] == ' ') t.erase(0, 1);
+  return t;
 }
 
 }  // namespace kv

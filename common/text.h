@@ -53,8 +53,33 @@ inline std::string_view RightView(std::string_view s, int n) {
   if (n <= 0) return {};
   return static_cast<size_t>(n) >= s.size() ? s : s.substr(s.size() - static_cast<size_t>(n));
 }
+inline std::string_view LeftView(std::string_view s, int n) {
+  return n <= 0 ? std::string_view() : s.substr(0, static_cast<size_t>(n));
+}
+// Without leading and trailing spaces, as Trim.
+inline std::string_view TrimView(std::string_view s) {
+  const size_t start = s.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return s.substr(start, s.find_last_not_of(' ') - start + 1);
+}
+inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 inline bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Appends text padded with spaces or cut to exactly width characters, as
+// Pad, into a buffer the caller keeps (no new string).
+inline void AppendPadded(std::string& out, std::string_view s, int width) {
+  if (width <= 0) return;
+  const size_t w = static_cast<size_t>(width);
+  const size_t n = s.size() < w ? s.size() : w;
+  out.append(s.data(), n);
+  out.append(w - n, ' ');
+}
+// out becomes Pad(s, width), keeping its storage. s must not look into out.
+inline void AssignPadded(std::string& out, std::string_view s, int width) {
+  out.clear();
+  AppendPadded(out, s, width);
 }
 
 // n characters from 1-based column col (all to the end when n < 0).
@@ -66,7 +91,12 @@ std::string Right(std::string_view s, int n);
 
 // 1-based position of find in s at or after column from; 0 when absent.
 // An empty find is found at from when from lies within s (or just past it).
-int Instr(std::string_view s, std::string_view find, int from = 1);
+inline int Instr(std::string_view s, std::string_view find, int from = 1) {
+  if (from < 1) from = 1;
+  if (static_cast<size_t>(from) > s.size() + 1) return 0;
+  const size_t pos = s.find(find, static_cast<size_t>(from - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
 
 // Overwrite record from 1-based column col with text (at most n characters
 // of it when n >= 0). The record keeps its length: text running past the
@@ -91,7 +121,6 @@ std::string_view TrimBlanks(std::string_view s);
 std::vector<std::string> SplitWords(std::string_view s);
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
-bool StartsWith(std::string_view s, std::string_view prefix);
 
 // Lenient number reading: leading blanks skipped, then an optional sign,
 // digits, a decimal point and an exponent (E or D); blanks between digits
@@ -106,8 +135,13 @@ double Val(std::string_view s);
 std::string NumText(double value);
 // The same without the sign position for non-negative values ("12", "-3").
 std::string NumTextTrim(double value);
+// Appends NumText(value) to out without making a string of its own.
+void AppendNumText(std::string& out, double value);
 
 // Character code of column col, 0 when the column lies outside s.
-int CharCode(std::string_view s, int col);
+inline int CharCode(std::string_view s, int col) {
+  if (col < 1 || static_cast<size_t>(col) > s.size()) return 0;
+  return static_cast<unsigned char>(s[static_cast<size_t>(col - 1)]);
+}
 
 }  // namespace kv
