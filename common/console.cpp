@@ -96,24 +96,46 @@ void NoticeField(Console& c, const std::string& text, int colour) {
   if (colour != kBlack) c.io.screen.Box(132, 0, 402, RowTop(c, 2), colour);
 }
 
-void ClearRowAndPrint(Console& c, int row, int col, std::string_view text) {
+namespace {
+
+// The row blanked and the n parts printed from column col, one after the
+// other (see ClearRowAndPrint).
+void PrintOnClearedRow(Console& c, int row, int col, const std::string_view* parts, size_t n) {
   static const std::string kBlankRow(kTextColumns, ' ');
   Screen& s = c.io.screen;
   col = std::clamp(col, 1, kTextColumns);
   s.Locate(row, 1);
   s.Print(std::string_view(kBlankRow).substr(0, size_t(col - 1)));
-  s.Print(text);
+  for (size_t i = 0; i < n; ++i) s.Print(parts[i]);
   const int end = s.CursorCol();
   if (end > kTextColumns) return;
   s.Print(std::string_view(kBlankRow).substr(0, size_t(kTextColumns + 1 - end)));
   s.Locate(row, end);
 }
 
-void BottomLine(Console& c, const std::string& text, int colour) {
+}  // namespace
+
+void ClearRowAndPrint(Console& c, int row, int col, std::initializer_list<std::string_view> parts) {
+  PrintOnClearedRow(c, row, col, parts.begin(), parts.size());
+}
+
+void ClearRowAndPrint(Console& c, int row, int col, std::string_view text) { PrintOnClearedRow(c, row, col, &text, 1); }
+
+void BottomLine(Console& c, std::initializer_list<std::string_view> parts, int colour) {
+  // At most 80 characters of the joined parts.
+  std::string_view shown[8];
+  size_t n = 0, room = kTextColumns;
+  for (std::string_view part : parts) {
+    if (n == std::size(shown) || room == 0) break;
+    shown[n] = part.substr(0, room);
+    room -= shown[n++].size();
+  }
   const int row = c.Rows - 1;
-  ClearRowAndPrint(c, row, 1, std::string_view(text).substr(0, std::min<size_t>(text.size(), 80)));
+  PrintOnClearedRow(c, row, 1, shown, n);
   FrameRow(c, row, colour);
 }
+
+void BottomLine(Console& c, std::string_view text, int colour) { BottomLine(c, {text}, colour); }
 
 void InputRow(Console& c) {
   const int row = c.Rows - 2;

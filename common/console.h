@@ -3,6 +3,7 @@
 // and alert sounds, over the screen state they share.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,11 @@ void Beep(Console& c, int code);
 void Beep(Console& c, Alert alert);
 void StatusField(Console& c, const std::string& text, int colour);
 void NoticeField(Console& c, const std::string& text, int colour);
-void BottomLine(Console& c, const std::string& text, int colour);
+// The line above the input row: text (its first 80 characters) on a
+// cleared row, framed in colour. The parts form belongs to callers that
+// would otherwise join the text into a new string.
+void BottomLine(Console& c, std::string_view text, int colour);
+void BottomLine(Console& c, std::initializer_list<std::string_view> parts, int colour);
 void InputRow(Console& c);
 // Asks question on the input row and reads a typed, upper-cased answer
 // (only shows the question when answer is "X" on entry).
@@ -90,6 +95,8 @@ int RowTop(const Console& c, int row);
 // The row blanked and text printed from column col, as printing 80
 // spaces and then the text would leave it, each cell drawn once.
 void ClearRowAndPrint(Console& c, int row, int col, std::string_view text);
+// The same for the parts printed one after the other.
+void ClearRowAndPrint(Console& c, int row, int col, std::initializer_list<std::string_view> parts);
 // Frames text row r across the full width in colour.
 void FrameRow(Console& c, int row, int colour);
 // True when the program must end now: a quit was asked for, the window
