@@ -31,7 +31,13 @@ Screen::Screen(ScreenCaps caps) : caps_(caps) {
     cells_[p].assign(size_t(kMaxTextRows) * kTextColumns, CellShown{});
     MarkAllRows(p);
   }
-  pendingCells_.assign(size_t(kMaxTextRows) * kTextColumns, PendingCell{});
+  const size_t cells = size_t(kMaxTextRows) * kTextColumns;
+  cellOrder_.assign(cells, 0);
+  cellCh_.assign(cells, ' ');
+  cellFg_.assign(cells, kBlack);
+  cellBg_.assign(cells, kBlack);
+  rowWaiting_.assign(kMaxTextRows, 0);
+  waitingCells_.reserve(cells);
   lastX_ = kScreenWidth / 2;
   lastY_ = height_ / 2;
 }
@@ -177,19 +183,26 @@ void Screen::DrawPending() {
   pending_ = false;
   std::vector<uint16_t> cells;
   cells.swap(waitingCells_);
+  for (size_t row = 0; row < rowWaiting_.size(); ++row) {
+    if (!rowWaiting_[row]) continue;
+    rowWaiting_[row] = 0;
+    for (size_t at = row * kTextColumns; at < (row + 1) * kTextColumns; ++at) {
+      if (cellOrder_[at] != 0) cells.push_back(uint16_t(at));
+    }
+  }
   std::vector<PendingBox> boxes;
   boxes.swap(pendingBoxes_);
-  std::sort(cells.begin(), cells.end(),
-            [&](uint16_t a, uint16_t b) { return pendingCells_[a].order < pendingCells_[b].order; });
+  std::sort(cells.begin(), cells.end(), [&](uint16_t a, uint16_t b) {
+    return cellOrder_[a] != cellOrder_[b] ? cellOrder_[a] < cellOrder_[b] : a < b;
+  });
   size_t nextBox = 0;
   for (uint16_t at : cells) {
-    PendingCell& cell = pendingCells_[at];
-    for (; nextBox < boxes.size() && boxes[nextBox].order < cell.order; ++nextBox) {
+    for (; nextBox < boxes.size() && boxes[nextBox].order < cellOrder_[at]; ++nextBox) {
       const PendingBox& b = boxes[nextBox];
       DrawBox(b.x1, b.y1, b.x2, b.y2, b.colour, b.pattern);
     }
-    DrawCell(at / kTextColumns + 1, at % kTextColumns + 1, cell.ch, cell.fg, cell.bg);
-    cell.order = 0;
+    DrawCell(at / kTextColumns + 1, at % kTextColumns + 1, cellCh_[at], cellFg_[at], cellBg_[at]);
+    cellOrder_[at] = 0;
   }
   for (; nextBox < boxes.size(); ++nextBox) {
     const PendingBox& b = boxes[nextBox];
@@ -203,31 +216,36 @@ void Screen::DrawPending() {
 }
 
 void Screen::Print(std::string_view text) {
+  Touch();
+  if (curCol_ > kTextColumns) return;
+  // Bell characters print nothing and take no column.
+  char kept[kTextColumns];
+  if (text.find('\a') != std::string_view::npos) {
+    size_t n = 0;
+    for (char c : text) {
+      if (c == '\a') continue;
+      if (n == sizeof kept) break;
+      kept[n++] = c;
+    }
+    text = std::string_view(kept, n);
+  }
+  const size_t first = size_t(curCol_ - 1);
+  const size_t n = std::min(text.size(), size_t(kTextColumns) - first);
+  if (n == 0) return;
   // The colours as the mode stores them, the same for every cell.
   const uint8_t fg = uint8_t(MapColour(fg_));
   uint8_t bg = uint8_t(MapColour(bg_));
   if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
-  // Each cell's character waits in pendingCells_ (see DrawPending). The
-  // loop works on locals: its byte stores would otherwise make the
-  // compiler read the members again for every character.
-  char* shadow = text_[drawPage_][size_t(curRow_ - 1)].data();
-  const size_t rowStart = size_t(curRow_ - 1) * kTextColumns;
-  PendingCell* cells = pendingCells_.data() + rowStart;
-  uint64_t order = pendingOrder_;
-  int col = curCol_;
-  for (char c : text) {
-    if (col > kTextColumns) break;
-    if (c == '\a') continue;
-    PendingCell& cell = cells[col - 1];
-    if (cell.order == 0) waitingCells_.push_back(uint16_t(rowStart + size_t(col - 1)));
-    cell = PendingCell{++order, static_cast<unsigned char>(c), fg, bg};
-    shadow[col - 1] = c;
-    ++col;
-  }
-  if (order != pendingOrder_) pending_ = true;
-  pendingOrder_ = order;
-  curCol_ = col;
-  Touch();
+  const size_t row = size_t(curRow_ - 1);
+  const size_t at = row * kTextColumns + first;
+  std::memcpy(text_[drawPage_][row].data() + first, text.data(), n);
+  std::memcpy(cellCh_.data() + at, text.data(), n);
+  std::memset(cellFg_.data() + at, fg, n);
+  std::memset(cellBg_.data() + at, bg, n);
+  std::fill_n(cellOrder_.begin() + std::ptrdiff_t(at), n, ++pendingOrder_);
+  rowWaiting_[row] = 1;
+  pending_ = true;
+  curCol_ += int(n);
 }
 
 void Screen::PrintLine(std::string_view text) {

@@ -253,25 +253,27 @@ class Screen {
   std::vector<uint64_t> rowEpoch_[2];
   uint64_t epochCount_ = 0;
   // Drawing not yet on the drawing page's pixels. Each entry carries the
-  // order it was drawn in. A text cell covers all its pixels, so only the
-  // last character given to a cell waits; a box covers the pixels of an
-  // equal box drawn before it, which is dropped. The waiting drawing stays
-  // as small as the distinct cells and boxes drawn.
-  struct PendingCell {
-    uint64_t order = 0;  // 0: nothing waits for this cell
-    unsigned char ch = 0;
-    uint8_t fg = 0;
-    uint8_t bg = 0;
-  };
+  // order it was drawn in: one number for all the cells of a Print, since
+  // cells never share pixels and only their order against boxes matters.
+  // A text cell covers all its pixels, so only the last character given to
+  // a cell waits; a box covers the pixels of an equal box drawn before it,
+  // which is dropped. The waiting drawing stays as small as the distinct
+  // cells and boxes drawn, and a Print costs a few block copies.
   struct PendingBox {
     uint64_t order = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     uint8_t colour = 0;
     uint16_t pattern = 0;
   };
-  std::vector<PendingCell> pendingCells_;  // per text cell, row by row
-  std::vector<uint16_t> waitingCells_;     // the cells with something waiting
-  std::vector<PendingBox> pendingBoxes_;   // oldest first
+  // Per text cell, row by row: the order of the Print that gave it its
+  // waiting character (0: nothing waits), the character and its colours.
+  std::vector<uint64_t> cellOrder_;
+  std::vector<unsigned char> cellCh_;
+  std::vector<uint8_t> cellFg_;
+  std::vector<uint8_t> cellBg_;
+  std::vector<uint8_t> rowWaiting_;       // per row: some cell of it waits
+  std::vector<uint16_t> waitingCells_;    // DrawPending's list, kept for its storage
+  std::vector<PendingBox> pendingBoxes_;  // oldest first
   uint64_t pendingOrder_ = 0;
   bool pending_ = false;
 };
