@@ -40,8 +40,13 @@ if [ -f "$build/fuzz/$target.seeds" ]; then
   done <"$build/fuzz/$target.seeds"
 fi
 cd "$build"
+# The targets' working directories go into a scratch directory of this run,
+# removed afterwards: the fuzzer ends its processes without cleaning up.
+scratch="$(mktemp -d "$build/tmp-$target.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 options=(-max_total_time="$seconds" -timeout=10 -max_len=512)
-if [ "$workers" -eq 1 ]; then
-  exec "$build/fuzz/$target" "${options[@]}" "$corpus" "${seeds[@]}"
+if [ "$workers" -gt 1 ]; then
+  options+=(-fork="$workers" -ignore_crashes=0)
 fi
-exec "$build/fuzz/$target" "${options[@]}" -fork="$workers" -ignore_crashes=0 "$corpus" "${seeds[@]}"
+"$build/fuzz/$target" "${options[@]}" "$corpus" "${seeds[@]}"
