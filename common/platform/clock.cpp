@@ -105,9 +105,18 @@ struct ZoneOffset {
   double offset = 0;
 };
 
+// Seconds of a clock of the system. The coarse clocks are read without
+// the time-stamp counter, several times cheaper, and step every few
+// milliseconds: far finer than the timer the program's timing was made
+// for (18.2 ticks a second), and read several times for every line heard.
+double SecondsOf(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double RealLocalEpoch(ZoneOffset& zone) {
-  auto now = std::chrono::system_clock::now();
-  double real = std::chrono::duration<double>(now.time_since_epoch()).count();
+  const double real = SecondsOf(CLOCK_REALTIME_COARSE);
   std::time_t t = static_cast<std::time_t>(std::floor(real));
   if (t != zone.second) {
     std::tm tm{};
@@ -124,7 +133,9 @@ class SystemClock : public Clock {
       : follow_(startEpoch < 0 && rate == 1),
         rate_(rate > 0 ? rate : 1),
         start_(startEpoch < 0 ? RealLocalEpoch(zone_) : startEpoch),
-        steadyStart_(std::chrono::steady_clock::now()) {}
+        // A sped-up clock would turn the coarse steps into whole seconds.
+        steadyId_(rate_ == 1 ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC),
+        steadyStart_(SecondsOf(steadyId_)) {}
 
   double Timer() override { return TimerOf(EpochSeconds()); }
   std::string Date() override { return DateOf(EpochSeconds()); }
@@ -147,8 +158,7 @@ class SystemClock : public Clock {
     // The plain clock follows the system's local time (and its daylight
     // saving changes); a started or sped-up one runs from its start.
     if (follow_) return RealLocalEpoch(zone_) + offset_;
-    double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - steadyStart_).count();
+    const double elapsed = SecondsOf(steadyId_) - steadyStart_;
     return start_ + elapsed * rate_ + offset_;
   }
 
@@ -157,7 +167,8 @@ class SystemClock : public Clock {
   bool follow_;
   double rate_;
   double start_;
-  std::chrono::steady_clock::time_point steadyStart_;
+  clockid_t steadyId_;
+  double steadyStart_;  // the monotonic clock at the start
   double offset_ = 0;  // SetTime/SetDate: the program's own, never the system's
 };
 
