@@ -1,6 +1,5 @@
 // The window: an SDL2 window showing the screen's shown page, integer-
 // scaled to fit the desktop, and feeding its keys and mouse to the program.
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "common/platform/keyboard.h"
 #include "common/platform/mouse.h"
 #include "common/platform/screen.h"
+#include "common/platform/sdl_library.h"
 
 namespace kv {
 
@@ -32,45 +32,48 @@ std::string DesktopUnreachable() {
 class WindowDisplay : public Display {
  public:
   ~WindowDisplay() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!sdl_) return;
+    if (texture_) sdl_->DestroyTexture(texture_);
+    if (renderer_) sdl_->DestroyRenderer(renderer_);
+    if (window_) sdl_->DestroyWindow(window_);
+    if (initialised_) sdl_->QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   // desktopOnly: refuse the back-ends that show nothing on a desktop (SDL
   // falls back to them when the desktop named by DISPLAY cannot be reached).
   bool Open(int scale, const std::string& title, bool desktopOnly, std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (error) *error = SDL_GetError();
+    sdl_ = sdl::Load(error);
+    if (!sdl_) return false;
+    sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
+    if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (error) *error = sdl_->GetError();
       return false;
     }
     initialised_ = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl_->GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (desktopOnly && name != "x11" && name != "wayland") {
       if (error) *error = DesktopUnreachable();
       return false;
     }
     scale_ = scale > 0 ? scale : FittingScale();
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, PictureHeight(350) * scale_, SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
     if (!renderer_) {
-      if (error) *error = SDL_GetError();
+      if (error) *error = sdl_->GetError();
       return false;
     }
-    SDL_StartTextInput();
+    sdl_->StartTextInput();
     return true;
   }
 
   void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override {
     SDL_Event e;
-    buttons_.Tick(SDL_GetTicks());
+    buttons_.Tick(sdl_->GetTicks());
     FollowProgramPointer(screen, mouse);
     bool mouseEvent = false;
-    while (SDL_PollEvent(&e)) {
+    while (sdl_->PollEvent(&e)) {
       if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) keyEvents_.Other();
       switch (e.type) {
         case SDL_QUIT:
@@ -130,7 +133,7 @@ class WindowDisplay : public Display {
   // desktop; 1 when even that is too big or the desktop is unknown.
   int FittingScale() const {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (sdl_->GetDisplayUsableBounds(0, &usable) != 0) return 1;
     // Leave room for the window frame.
     const int w = usable.w - 16, h = usable.h - 48;
     return std::max(1, std::min(w / kScreenWidth, h / PictureHeight(200)));
@@ -139,7 +142,7 @@ class WindowDisplay : public Display {
   // Where the picture lands in the window: whole-number scale, centred.
   SDL_Rect Target(int screenHeight) const {
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    sdl_->GetRendererOutputSize(renderer_, &ow, &oh);
     const int ph = PictureHeight(screenHeight);
     const int s = std::max(1, std::min(ow / kScreenWidth, oh / ph));
     return SDL_Rect{(ow - kScreenWidth * s) / 2, (oh - ph * s) / 2, kScreenWidth * s, ph * s};
@@ -153,21 +156,21 @@ class WindowDisplay : public Display {
     if (m.x == fedX_ && m.y == fedY_) return;
     fedX_ = pointerX_ = m.x;
     fedY_ = pointerY_ = m.y;
-    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) return;
+    if (!(sdl_->GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS)) return;
     int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    sdl_->GetWindowSize(window_, &ww, &wh);
+    sdl_->GetRendererOutputSize(renderer_, &ow, &oh);
     const SDL_Rect t = Target(screen.Height());
     const double px = t.x + (m.x + 0.5) * t.w / kScreenWidth, py = t.y + (m.y + 0.5) * t.h / screen.Height();
-    SDL_WarpMouseInWindow(window_, int(px * ww / std::max(ow, 1)), int(py * wh / std::max(oh, 1)));
+    sdl_->WarpMouseInWindow(window_, int(px * ww / std::max(ow, 1)), int(py * wh / std::max(oh, 1)));
   }
 
   // The pointer in screen pixels of the current mode.
   void PointerAt(const Screen& screen, int wx, int wy) {
     // Window coordinates are in points; the renderer may use more pixels.
     int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    sdl_->GetWindowSize(window_, &ww, &wh);
+    sdl_->GetRendererOutputSize(renderer_, &ow, &oh);
     const double px = double(wx) * ow / std::max(ww, 1), py = double(wy) * oh / std::max(wh, 1);
     const SDL_Rect t = Target(screen.Height());
     pointerX_ = std::clamp(int((px - t.x) * kScreenWidth / t.w), 0, kScreenWidth - 1);
@@ -178,32 +181,33 @@ class WindowDisplay : public Display {
     const int h = screen.Height();
     if (!dirty_ && screen.Generation() == shownGeneration_ && h == textureHeight_) return;
     if (h != textureHeight_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+      if (texture_) sdl_->DestroyTexture(texture_);
+      texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    kScreenWidth, h);
       if (!texture_) return;
       textureHeight_ = h;
-      SDL_SetWindowSize(window_, kScreenWidth * scale_, PictureHeight(h) * scale_);
+      sdl_->SetWindowSize(window_, kScreenWidth * scale_, PictureHeight(h) * scale_);
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (sdl_->LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     const std::vector<uint8_t>& page = screen.Page(screen.ShownPage());
     for (int y = 0; y < h; ++y) {
       Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
       const uint8_t* src = &page[size_t(y) * kScreenWidth];
       for (int x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | PaletteRgb(src[x]);
     }
-    SDL_UnlockTexture(texture_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl_->UnlockTexture(texture_);
+    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->RenderClear(renderer_);
     const SDL_Rect t = Target(h);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &t);
-    SDL_RenderPresent(renderer_);
+    sdl_->RenderCopy(renderer_, texture_, nullptr, &t);
+    sdl_->RenderPresent(renderer_);
     shownGeneration_ = screen.Generation();
     dirty_ = false;
   }
 
+  const sdl::Library* sdl_ = nullptr;
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,12 +1,14 @@
 // The speaker as SDL2 audio: the tone queue is played in the background by
 // SDL's audio callback. That callback thread is the only thread of the
 // program; the queue's mutex guards what it shares.
-#include <SDL.h>
 #include <dlfcn.h>
+
+#include <cstring>
 
 #include <optional>
 #include <string>
 
+#include "common/platform/sdl_library.h"
 #include "common/platform/speaker.h"
 #include "common/platform/speaker_tones.h"
 
@@ -51,8 +53,13 @@ class AudioSpeaker : public Speaker {
  public:
   // Opens the audio device; false when there is none (the caller then
   // falls back to silence).
-  bool Start() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  bool Start(std::string* why) {
+    sdl_ = sdl::Load(why);
+    if (!sdl_) return false;
+    if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      *why = sdl_->GetError();
+      return false;
+    }
     initialised_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -61,17 +68,21 @@ class AudioSpeaker : public Speaker {
     want.samples = 512;
     want.callback = &AudioSpeaker::Callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) return false;
+    device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      *why = sdl_->GetError();
+      return false;
+    }
     tones_.emplace(have.freq);
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->PauseAudioDevice(device_, 0);
     return true;
   }
 
   // Ends while ALSA is still kept quiet: quiet_ is destroyed after this.
   ~AudioSpeaker() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns after the last callback
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!sdl_) return;
+    if (device_ != 0) sdl_->CloseAudioDevice(device_);  // returns after the last callback
+    if (initialised_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Sound(double frequency, double ticks) override { tones_->Push(frequency, ticks); }
@@ -85,10 +96,11 @@ class AudioSpeaker : public Speaker {
     if (speaker->tones_)
       speaker->tones_->Fill(out, count);
     else
-      SDL_memset(stream, 0, static_cast<size_t>(len));
+      std::memset(stream, 0, static_cast<size_t>(len));
   }
 
   QuietAlsa quiet_;  // first, so it outlives SDL's use of ALSA
+  const sdl::Library* sdl_ = nullptr;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::optional<ToneQueue> tones_;
@@ -98,8 +110,9 @@ class AudioSpeaker : public Speaker {
 
 std::unique_ptr<Speaker> MakeAudioSpeaker(std::string* note) {
   auto speaker = std::make_unique<AudioSpeaker>();
-  if (speaker->Start()) return speaker;
-  if (note) *note = std::string("no sound device, the alerts stay silent (") + SDL_GetError() + ")";
+  std::string why;
+  if (speaker->Start(&why)) return speaker;
+  if (note) *note = "no sound device, the alerts stay silent (" + why + ")";
   return std::make_unique<SilentSpeaker>();
 }
 
