@@ -1,6 +1,7 @@
 #include "executive/offline_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -16,6 +17,15 @@ namespace kv {
 namespace {
 
 constexpr size_t kChunk = 1 << 16;
+
+// The bytes AddEscaped looks at twice: the controls, DEL and the C1 range,
+// which are always escaped, and the backslash, escaped before an x.
+constexpr std::array<bool, 256> MaybeEscapedBytes() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[size_t(c)] = c < 32 || c == 127 || (c >= 0x80 && c < 0xA0) || c == '\\';
+  return table;
+}
+constexpr std::array<bool, 256> kMaybeEscaped = MaybeEscapedBytes();
 
 // Output gathered into large writes instead of one per line.
 class OutBuffer {
@@ -45,9 +55,9 @@ class OutBuffer {
     size_t plainFrom = 0;
     for (size_t i = 0; i < s.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
-      const bool control = c < 32 || c == 127 || (c >= 0x80 && c < 0xA0);
+      if (!kMaybeEscaped[c]) continue;
       const bool ambiguous = c == '\\' && i + 1 < s.size() && s[i + 1] == 'x';
-      if (control || ambiguous) {
+      if (c != '\\' || ambiguous) {
         buf_.append(s.data() + plainFrom, i - plainFrom);
         const char esc[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
         buf_.append(esc, 4);
