@@ -24,8 +24,20 @@ namespace kv {
 
 namespace {
 
+// RTrimView for the text of a space-padded record: the padding is
+// skipped eight columns at a time, as a record's text is mostly padding.
+std::string_view RTrimPadded(std::string_view s) {
+  constexpr std::string_view kEightBlanks = "        ";
+  size_t end = s.size();
+  while (end >= kEightBlanks.size() && s.substr(end - kEightBlanks.size(), kEightBlanks.size()) == kEightBlanks) {
+    end -= kEightBlanks.size();
+  }
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
 // The LList text of entry i, trailing spaces removed (a view into the entry).
-std::string_view StoredText(const Kivo& k, int i) { return RTrimView(MidView(k.st.LList[i], Onward(llist::Text))); }
+std::string_view StoredText(const Kivo& k, int i) { return RTrimPadded(MidView(k.st.LList[i], Onward(llist::Text))); }
 
 // Whether s reads as upper, ignoring the case of its letters (as comparing
 // Upper(s) with upper, without making the upper-case copy).
@@ -86,7 +98,7 @@ void StoreStatusText(Kivo& k, std::string_view info) {
   // position report stores only its time stamp and comment.
   const int n = static_cast<int>(info.size());
   std::string& entry = t.LList[lm];
-  const bool unchanged = RightView(RTrimView(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
+  const bool unchanged = RightView(RTrimPadded(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
   p.HeardTag = "BCN:";
   entry.assign(p.SourceCall);
   entry += TimeHeard(k);

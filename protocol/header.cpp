@@ -1,4 +1,5 @@
 // The header routine: source, destination, filters and operating modes.
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -14,21 +15,32 @@ namespace kv {
 
 namespace {
 
-constexpr std::array<const char*, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
-                                                        "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+constexpr std::array<std::string_view, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
+                                                             "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
-// Appends the number text of a whole number (sign position, then the
-// digits) to a buffer the caller keeps.
-void AppendNumberText(std::string& out, int v) {
-  out += v < 0 ? '-' : ' ';
+// Writes the number text of a whole number (sign position, then the
+// digits) into out, which has room for 12 characters; returns its end.
+char* PutNumberText(char* out, int v) {
+  *out++ = v < 0 ? '-' : ' ';
   const unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  char digits[12];
-  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
+  return std::to_chars(out, out + 11, magnitude).ptr;
+}
+
+// The error-site text "In MyCall:j=" j " and TL=" tl, composed on the
+// stack and stored in the kept text in one step.
+void SetErrorSite(std::string& site, int j, int tl) {
+  constexpr std::string_view kJ = "In MyCall:j=";
+  constexpr std::string_view kTl = " and TL=";
+  char text[kJ.size() + kTl.size() + 2 * 12];
+  char* end = std::copy(kJ.begin(), kJ.end(), text);
+  end = PutNumberText(end, j);
+  end = std::copy(kTl.begin(), kTl.end(), end);
+  end = PutNumberText(end, tl);
+  site.assign(text, static_cast<size_t>(end - text));
 }
 
 bool KnownPrefix(std::string_view p) {
-  for (const char* known : kKnownPrefixes) {
+  for (std::string_view known : kKnownPrefixes) {
     if (p == known) return true;
   }
   return false;
@@ -96,11 +108,7 @@ void MyCall(Kivo& k, const std::string& line) {
   if (comma > 0 && comma < j + 12) tl = comma - j;
   const int slash = Instr(line, "/", j);
   if (slash > 0 && slash < j + 12) tl = slash - j;
-  std::string& site = k.exec.ErrorSite;
-  site.assign("In MyCall:j=");
-  AppendNumberText(site, j);
-  site += " and TL=";
-  AppendNumberText(site, tl);
+  SetErrorSite(k.exec.ErrorSite, j, tl);
 
   const std::string_view info = MidView(line, c + 1);
   const std::string_view ownCall = TrimView(MidView(k.st.PList[0], plist::Call));
