@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/console.h"
 #include "common/pages.h"
@@ -27,11 +28,9 @@ namespace {
 // RTrimView for the text of a space-padded record: the padding is
 // skipped eight columns at a time, as a record's text is mostly padding.
 std::string_view RTrimPadded(std::string_view s) {
-  constexpr std::string_view kEightBlanks = "        ";
+  constexpr size_t kStep = 8;
   size_t end = s.size();
-  while (end >= kEightBlanks.size() && s.substr(end - kEightBlanks.size(), kEightBlanks.size()) == kEightBlanks) {
-    end -= kEightBlanks.size();
-  }
+  while (end >= kStep && std::memcmp(s.data() + end - kStep, "        ", kStep) == 0) end -= kStep;
   while (end > 0 && s[end - 1] == ' ') --end;
   return s.substr(0, end);
 }
