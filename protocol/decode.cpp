@@ -2,7 +2,9 @@
 #include "protocol/decode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "common/console.h"
 #include "common/pages.h"
@@ -24,8 +26,28 @@ namespace kv {
 
 namespace {
 
-// The LList text of entry i, trailing spaces removed.
-std::string StoredText(const Kivo& k, int i) { return RTrim(Mid(k.st.LList[i], Onward(llist::Text))); }
+// RTrimView for the text of a space-padded record: the padding is
+// skipped eight columns at a time, as a record's text is mostly padding.
+std::string_view RTrimPadded(std::string_view s) {
+  constexpr size_t kStep = 8;
+  size_t end = s.size();
+  while (end >= kStep && std::memcmp(s.data() + end - kStep, "        ", kStep) == 0) end -= kStep;
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+// The LList text of entry i, trailing spaces removed (a view into the entry).
+std::string_view StoredText(const Kivo& k, int i) { return RTrimPadded(MidView(k.st.LList[i], Onward(llist::Text))); }
+
+// Whether s reads as upper, ignoring the case of its letters (as comparing
+// Upper(s) with upper, without making the upper-case copy).
+bool EqualsAsUpper(std::string_view s, std::string_view upper) {
+  if (s.size() != upper.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(upper[i])) return false;
+  }
+  return true;
+}
 
 // Removes TNC prompts from the start of the line.
 void StripPrompts(std::string& line) {
@@ -41,7 +63,7 @@ void StripPrompts(std::string& line) {
 bool OwnNavigationInput(Kivo& k, std::string& line) {
   ProtocolState& p = k.proto;
   if (!k.cfg.SinglePortGps && !k.cfg.HspSwitching) return false;
-  if (StartsWith(line, "$") && Mid(line, 7, 1) == "," && !p.GpsFixPending) {
+  if (StartsWith(line, "$") && MidView(line, 7, 1) == "," && !p.GpsFixPending) {
     k.st.PM = 0;
     p.GpsFixPending = false;
     p.VtgSeen = false;
@@ -66,17 +88,17 @@ bool OwnNavigationInput(Kivo& k, std::string& line) {
 }
 
 // The status text store at the end of report decoding.
-void StoreStatusText(Kivo& k, const std::string& info) {
+void StoreStatusText(Kivo& k, std::string_view info) {
   StationTables& t = k.st;
   ProtocolState& p = k.proto;
   const int lm = t.LM;
   if (lm <= 0 || lm > t.LCount || !p.ReportText || p.IsObject) return;
-  const std::string& text = p.StoreText ? *p.StoreText : info;
+  const std::string_view text = p.StoreText ? std::string_view(*p.StoreText) : info;
   // The comparison runs over the length of the information, also when a
   // position report stores only its time stamp and comment.
   const int n = static_cast<int>(info.size());
   std::string& entry = t.LList[lm];
-  const bool unchanged = RightView(RTrimView(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
+  const bool unchanged = RightView(RTrimPadded(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
   p.HeardTag = "BCN:";
   entry.assign(p.SourceCall);
   entry += TimeHeard(k);
@@ -89,16 +111,22 @@ void StoreStatusText(Kivo& k, const std::string& info) {
     Beep(k.con, Alert::NewStatus);
   }
   if (!unchanged) ListLineUpdate(k, t.LList[lm], " Bcn");
-  if (Mid(t.LList[lm], llist::TelemetryMark) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
+  if (MidView(t.LList[lm], llist::TelemetryMark) == "T#" && k.exec.PageName == page::Telemetry) RefreshTelemetry(k);
 }
 
-// Step 11.8.4: the LList and PathList entries and the heard count.
-void UpdateLatest(Kivo& k, const std::string& line, int c) {
+// The LList and PathList entries and the heard count.
+void UpdateLatest(Kivo& k, std::string_view line, int c) {
   StationTables& t = k.st;
   const ProtocolState& p = k.proto;
   if (t.LM < 0) AddL(k, p.SourceCall);
   if (!k.cfg.DxMode) {
-    SetMid(t.PathList[t.LM], pathlist::Header, Left(line, c) + Spaces(30));
+    // The header up to the colon, then 30 blanks over what the field held.
+    constexpr std::string_view kBlanks = "                              ";
+    std::string& entry = t.PathList[t.LM];
+    const std::string_view header = LeftView(line, std::min(c, pathlist::Header.len));
+    const int headerLen = static_cast<int>(header.size());
+    SetMid(entry, pathlist::Header, header);
+    SetMid(entry, pathlist::Header.col + headerLen, kBlanks, pathlist::Header.len - headerLen);
     const int star = Instr(line, "*");
     if (star == 0 || star < p.SourceEnd) SetMid(t.PathList[t.LM], pathlist::HeardDirect, "*");
   }
@@ -109,8 +137,8 @@ bool SpaceDigiHeard(const Kivo& k) {
   const std::string& path = k.cfg.DigiPath;
   int n = static_cast<int>(path.size()) - 5;
   if (n < 1) n = 3;
-  const std::string digi = Mid(path, 6, n);
-  return !digi.empty() && Left(k.proto.SourceCall, n) == Left(digi, n);
+  const std::string_view digi = MidView(path, 6, n);
+  return !digi.empty() && LeftView(k.proto.SourceCall, n) == LeftView(digi, n);
 }
 
 void Dispatch(Kivo& k, std::string& line) {
@@ -118,26 +146,34 @@ void Dispatch(Kivo& k, std::string& line) {
   StationTables& t = k.st;
   const Settings& cfg = k.cfg;
   int c = p.HeaderColon;
-  std::string info = Mid(line, c + 1);
+  // The information, a view into line: it is taken again after every
+  // rewrite of the line.
+  std::string_view info = MidView(line, c + 1);
   const int infoLen = static_cast<int>(info.size());
   const double now = k.io.clock.Timer();
   FindP(k, p.SourceCall);
 
-  if (StartsWith(info, "\x02") && cfg.Arnav) ReadArnav(k, line, c);
+  const bool arnavRecord = StartsWith(info, "\x02") && cfg.Arnav;
+  if (arnavRecord) ReadArnav(k, line, c);
   if (p.AcceptCode == 99) {
-    Ckivo(k, Mid(line, p.SourceEnd + 2, 6), line, c);
-    info.assign(MidView(line, c + 1));
+    Ckivo(k, std::string(MidView(line, p.SourceEnd + 2, 6)), line, c);
+    info = MidView(line, c + 1);
+  } else if (arnavRecord) {
+    // The ARNAV reader has rewritten the line; the queries and weather
+    // forms below are tested on the record as received, which begins with
+    // STX and so is none of them.
+    info = {};
   }
-  if (Upper(Left(info, 6)) == "?KIVO?") {
+  if (EqualsAsUpper(LeftView(info, 6), "?KIVO?")) {
     ViewMark(k, kRed);
     AnswerGeneralQuery(k, line, c);
     p.AcceptCode = 0;
-  } else if (StartsWith(info, "?WX?") && Mid(t.PList[0], plist::Symbol) == "_") {
+  } else if (StartsWith(info, "?WX?") && MidView(t.PList[0], plist::Symbol) == "_") {
     ViewMark(k, kRed);
     p.NextPositionTime = now + k.random.Next() * 30;
     p.AcceptCode = 0;
   } else if (StartsWith(info, "!KIVO1<") && infoLen == 24) {
-    p.SsidSymbols = Right(info, 17);
+    p.SsidSymbols.assign(RightView(info, 17));
     p.AcceptCode = 0;
   } else if (StartsWith(info, "Ping! ") && std::fabs(now - p.LastPingTime) > 10) {
     p.LastPingTime = now;
@@ -155,20 +191,21 @@ void Dispatch(Kivo& k, std::string& line) {
   if (p.AcceptCode == 0) return;
 
   if (cfg.SpaceMode && SpaceDigiHeard(k)) p.SpaceDigiHeardTime = now;
-  const std::string a = Mid(line, c + 10, 1);
-  if (a == "_") SetMid(line, c + 10, "-");
-  info.assign(MidView(line, c + 1));
+  // The report type (0 past the end of the line).
+  const int a = CharCode(line, c + 10);
+  if (a == '_') SetMid(line, c + 10, "-");
+  info = MidView(line, c + 1);
 
   FindL(k, p.SourceCall);
-  if (a != "_" || t.LM >= 0) UpdateLatest(k, line, c);
+  if (a != '_' || t.LM >= 0) UpdateLatest(k, line, c);
 
-  const bool addressee = Mid(info, 7, 3) == "   " || Instr(Mid(info, 4, 4), "-") > 0;
+  const bool addressee = MidView(info, 7, 3) == "   " || Instr(MidView(info, 4, 4), "-") > 0;
   const bool lmValid = t.LM >= 0 && t.LM <= t.LCount;
   if (p.DestPrefix == "ID" && !(lmValid && EndsWith(StoredText(k, t.LM), "NEW"))) {
     p.HeardTag = "ID: ";
     return;
   }
-  if (a == ":" && addressee) {
+  if (a == ':' && addressee) {
     p.HeardTag = "Msg:";
     DecodeMessage(k, line, c);
     return;
@@ -176,32 +213,33 @@ void Dispatch(Kivo& k, std::string& line) {
 
   std::string call = p.SourceCall;
   bool objectKnown = true;
-  if (a == "*" || a == "_") {
+  if (a == '*' || a == '_') {
     if (RewriteObject(k, line)) {
-      call = Left(line, plist::Call.len);  // the object's key heads the rewritten line
+      call.assign(LeftView(line, plist::Call.len));  // the object's key heads the rewritten line
       c = p.HeaderColon;
-      info.assign(MidView(line, c + 1));
+      info = MidView(line, c + 1);
       objectKnown = t.PM >= 0;
     } else {
       // An alternate-table object stays a report of the sender.
-      FindP(k, CallKey(Left(info, 9)));
+      FindP(k, CallKey(LeftView(info, 9)));
       objectKnown = t.PM >= 0;
       FindP(k, p.SourceCall);
     }
   }
-  if (a == "_" && !objectKnown) {
+  if (a == '_' && !objectKnown) {
     p.HeardTag = "Kld:";
     return;
   }
   if (StartsWith(info, "$")) {
     ViewMark(k, kCyan);
-    DecodeNmea(k, info, call, c);
+    p.InfoCopy.assign(info);
+    DecodeNmea(k, p.InfoCopy, call, c);
     return;
   }
   p.HeardTag = "KIV:";
   DecodePositionReport(k, line, call);
   if (cfg.DxMode) ParseDxCluster(k, line);
-  StoreStatusText(k, Mid(line, p.HeaderColon + 1));
+  StoreStatusText(k, MidView(line, p.HeaderColon + 1));
 }
 
 }  // namespace
@@ -229,7 +267,7 @@ void ViewMark(Kivo& k, int colour) {
   k.io.screen.Box(0, RowTop(k.con, rows - 1), 639, RowTop(k.con, rows + 1) - 1, colour);
 }
 
-void ShowHeard(Kivo& k, int col, const std::string& text) {
+void ShowHeard(Kivo& k, int col, std::string_view text) {
   const ExecState& e = k.exec;
   if (e.PageName == page::View || e.HookedIndex != -1 || k.con.Dozing || e.PageName == page::Doze) return;
   if (e.PageName != page::Map && e.PageName != page::Other) return;  // a full-screen page is up
@@ -260,7 +298,8 @@ void DoRcvPkt(Kivo& k, std::string& line) {
 
   if (k.exec.PageName == page::View) {
     k.io.screen.Locate(k.con.Rows - 1, 2);
-    k.io.screen.Print(Pad(Left(line, 78), 78));
+    AssignPadded(p.ViewLine, line, 78);
+    k.io.screen.Print(p.ViewLine);
   }
   if (line.size() > 12 && k.radio.TncDtr) ShowHeard(k, 6, line);
 
@@ -268,11 +307,11 @@ void DoRcvPkt(Kivo& k, std::string& line) {
     HandleConnectNotice(k, line);
   } else if (line.size() > 128) {
     p.HeardTag = "Long";
-  } else if (Mid(line, 46, 2) == "Z " && ReadMailDirectory(k, line)) {
+  } else if (MidView(line, 46, 2) == "Z " && ReadMailDirectory(k, line)) {
     // taken by the mail-directory reader
   } else if (OwnNavigationInput(k, line)) {
     // the station's own GPS or ARNAV receiver
-  } else if (p.GpsFixPending && Mid(line, 4, 4) == "VTG,") {
+  } else if (p.GpsFixPending && MidView(line, 4, 4) == "VTG,") {
     p.HeardTag = "LN2:";
     ViewMark(k, kCyan);
     DecodeNmea(k, line, std::string(), 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -15,7 +16,7 @@ void DoRcvPkt(Kivo& k, std::string& line);
 // HeaderColon and AcceptCode of k.proto.
 void MyCall(Kivo& k, const std::string& line);
 // Writes text on the status row at column col (when the screen shows it).
-void ShowHeard(Kivo& k, int col, const std::string& text);
+void ShowHeard(Kivo& k, int col, std::string_view text);
 // Redraws the frame of the two status lines in colour on the VIEW page.
 void ViewMark(Kivo& k, int colour);
 // Clears the per-line results before a line is decoded.

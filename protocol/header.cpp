@@ -1,5 +1,7 @@
 // The header routine: source, destination, filters and operating modes.
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "common/console.h"
 #include "common/program.h"
@@ -13,18 +15,32 @@ namespace kv {
 
 namespace {
 
-constexpr std::array<const char*, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
-                                                        "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+constexpr std::array<std::string_view, 14> kKnownPrefixes = {"KI", "BE", "MA", "ID", "CQ", "DF", "SK",
+                                                             "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
-// The number text of a whole number (sign position, then the digits).
-std::string NumberText(int v) {
-  std::string s(1, v < 0 ? '-' : ' ');
-  s += std::to_string(v < 0 ? -v : v);
-  return s;
+// Writes the number text of a whole number (sign position, then the
+// digits) into out, which has room for 12 characters; returns its end.
+char* PutNumberText(char* out, int v) {
+  *out++ = v < 0 ? '-' : ' ';
+  const unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  return std::to_chars(out, out + 11, magnitude).ptr;
 }
 
-bool KnownPrefix(const std::string& p) {
-  for (const char* known : kKnownPrefixes) {
+// The error-site text "In MyCall:j=" j " and TL=" tl, composed on the
+// stack and stored in the kept text in one step.
+void SetErrorSite(std::string& site, int j, int tl) {
+  constexpr std::string_view kJ = "In MyCall:j=";
+  constexpr std::string_view kTl = " and TL=";
+  char text[kJ.size() + kTl.size() + 2 * 12];
+  char* end = std::copy(kJ.begin(), kJ.end(), text);
+  end = PutNumberText(end, j);
+  end = std::copy(kTl.begin(), kTl.end(), end);
+  end = PutNumberText(end, tl);
+  site.assign(text, static_cast<size_t>(end - text));
+}
+
+bool KnownPrefix(std::string_view p) {
+  for (std::string_view known : kKnownPrefixes) {
     if (p == known) return true;
   }
   return false;
@@ -49,13 +65,12 @@ void MyCall(Kivo& k, const std::string& line) {
   }
   p.SourceEnd = j;
   const int star = Instr(line, "*");
-  std::string source = Left(line, j);
-  if (star == j) source = Left(line, j - 1);
+  const std::string_view source = LeftView(line, star == j ? j - 1 : j);
   if (star > j && direct) {
     p.HeardTag = "Via?";
     return;
   }
-  p.SourceCall = Pad(source, 10);
+  AssignPadded(p.SourceCall, source, 10);
 
   if (p.SourceCall == MidView(k.st.PList[0], plist::Call) && cfg.MasterSlave == 0) {
     p.HeardTag = "My:";
@@ -93,21 +108,17 @@ void MyCall(Kivo& k, const std::string& line) {
   if (comma > 0 && comma < j + 12) tl = comma - j;
   const int slash = Instr(line, "/", j);
   if (slash > 0 && slash < j + 12) tl = slash - j;
-  std::string& site = k.exec.ErrorSite;
-  site.assign("In MyCall:j=");
-  site += NumberText(j);
-  site += " and TL=";
-  site += NumberText(tl);
+  SetErrorSite(k.exec.ErrorSite, j, tl);
 
   const std::string_view info = MidView(line, c + 1);
-  const std::string ownCall = Trim(MidView(k.st.PList[0], plist::Call));
+  const std::string_view ownCall = TrimView(MidView(k.st.PList[0], plist::Call));
   // A colon inside the source field leaves no destination at all; only a
   // real destination can name the own call.
   if (!ownCall.empty() && tl > 2 && MidView(line, j + 2, tl - 2) == ownCall) {
     StoreIncomingMessage(k, Mid(p.SourceCall, plist::CallSign) + Left(info, 67), line);
   }
 
-  p.DestPrefix = Mid(line, j + 2, 2);
+  p.DestPrefix.assign(MidView(line, j + 2, 2));
   const std::string_view dest4 = MidView(line, j + 2, 4);
   if (dest4 == "DGPS") {
     StatusField(k.con, " DGPS ACTIVE ON FREQ", kLightCyan);

@@ -12,25 +12,30 @@ bool RewriteObject(Kivo& k, std::string& line) {
   ProtocolState& p = k.proto;
   const int c = p.HeaderColon;
   // Only primary-table objects are rewritten.
-  if (Mid(line, c + 26, 1) != "/") return false;
+  if (MidView(line, c + 26, 1) != "/") return false;
   p.IsObject = true;
-  const std::string name = CallKey(Mid(line, c + 1, 9));  // information columns 1-9
+  const std::string name = CallKey(MidView(line, c + 1, 9));  // information columns 1-9
   FindP(k, name);
   const int gt = Instr(line, ">", 4);
-  const std::string header = Mid(line, gt, c - gt + 1);  // ">" .. ":"
-  std::string rebuilt = name + header + Mid(line, c + 10) + Spaces(80);
+  const std::string_view header = MidView(line, gt, c - gt + 1);  // ">" .. ":"
+  // Built in a buffer kept from line to line, then exchanged with the line.
+  std::string& rebuilt = p.ObjectLine;
+  rebuilt.assign(name);
+  rebuilt += header;
+  rebuilt += MidView(line, c + 10);
+  rebuilt.append(80, ' ');
   const int colon = static_cast<int>(name.size() + header.size());
   // The record takes the information from the type character after the
   // colon on, in the type column: the sender's tag is put where it lands
   // in the record's tag columns.
   const int tagAt = colon + 1 + (plist::ObjectTag.col - plist::ReportType.col);
   if (static_cast<int>(rebuilt.size()) > tagAt + plist::ObjectTag.len) {
-    std::string tag = "<";
-    tag += Right(Trim(p.SourceCall), 3);
+    std::string tag(1, '<');  // at most 5 characters: no heap
+    tag += RightView(TrimView(p.SourceCall), 3);
     tag += '>';
     SetMid(rebuilt, tagAt, tag);
   }
-  line = rebuilt;
+  line.swap(rebuilt);
   p.HeaderColon = colon;
   return true;
 }

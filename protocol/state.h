@@ -2,11 +2,36 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
+
+// A text that may be absent. Unlike std::optional<std::string> it keeps
+// its storage while absent, so setting it again on every line allocates
+// nothing once it has grown.
+class OptionalText {
+ public:
+  OptionalText& operator=(std::string_view text) {
+    text_.assign(text);
+    present_ = true;
+    return *this;
+  }
+  void reset() {
+    text_.clear();
+    present_ = false;
+  }
+  bool has_value() const { return present_; }
+  explicit operator bool() const { return present_; }
+  // The text; empty while absent.
+  const std::string& operator*() const { return text_; }
+  const std::string* operator->() const { return &text_; }
+
+ private:
+  std::string text_;
+  bool present_ = false;
+};
 
 struct ProtocolState {
   // What the decoder made of the last line ("Hrd:", "Pos:", "BCN:" ...).
@@ -29,7 +54,7 @@ struct ProtocolState {
   bool IsObject = false;         // the packet carried an object
   bool AlarmFromWeather = false; // the weather alarm test named this station
   std::string StatusComment;     // report time text + comment of a position
-  std::optional<std::string> StoreText;  // the LList text to store (none = the information)
+  OptionalText StoreText;        // the LList text to store (none = the information)
 
   // Deferred record updates of the receive loop, filled by the GPS
   // decoder: a displaced pending fix of another station, and the fix
@@ -44,6 +69,14 @@ struct ProtocolState {
 
   // A second line left by the decoder (ARNAV input holding two records).
   std::string FollowUpLine;
+
+  // Buffers kept from line to line so the decoder builds its texts
+  // without allocating: the monitor line as the VIEW page shows it, a copy
+  // of the information for readers that take a string, and the line an
+  // object report is rewritten into.
+  std::string ViewLine;
+  std::string InfoCopy;
+  std::string ObjectLine;
 
   // Times (seconds since midnight).
   double LastPingTime = -1e9;

@@ -1,5 +1,6 @@
 #include "radio/receive.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/console.h"
@@ -15,6 +16,8 @@ namespace kv {
 namespace {
 
 constexpr int kViewRingUsed = 13;  // slots 0..12
+// Room reserved in a ring slot: the decoder takes no longer line ("Long").
+constexpr size_t kViewSlotRoom = 128;
 
 std::string ComName(const std::string& configured) {
   std::string n = Upper(Trim(configured));
@@ -112,7 +115,11 @@ void AddToViewRing(Kivo& k, const std::string& line) {
   StationTables& t = k.st;
   if (t.ViewPos < 0 || t.ViewPos >= kViewRingUsed) t.ViewPos = 0;
   if (static_cast<int>(t.ViewRing.size()) < kViewRingSlots) t.ViewRing.resize(kViewRingSlots);
-  t.ViewRing[t.ViewPos] = line;
+  std::string& slot = t.ViewRing[t.ViewPos];
+  // A slot is given room for any line the decoder takes at its first use,
+  // so that the ring stops allocating once every slot has been filled.
+  if (slot.capacity() < line.size()) slot.reserve(std::max(line.size(), kViewSlotRoom));
+  slot.assign(line);
   t.ViewPos = (t.ViewPos + 1) % kViewRingUsed;
 }
 

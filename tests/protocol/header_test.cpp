@@ -81,6 +81,24 @@ TEST_F(ReceiveTest, MyCallSplitsSourceAndDestination) {
   EXPECT_EQ(k().proto.HeaderColon, 21);
 }
 
+// The error report names the source end and the destination length, each
+// with its sign position; a colon inside the source field makes the length
+// negative.
+TEST_F(ReceiveTest, MyCallLeavesItsErrorSite) {
+  struct SiteCase {
+    const char* line;
+    const char* site;
+  };
+  for (const SiteCase& c : {SiteCase{"W1AW>KIVO:>text", "In MyCall:j= 4 and TL= 6"},
+                            SiteCase{"W1AW-5*>BEACON,RELAY:>text", "In MyCall:j= 7 and TL= 8"},
+                            SiteCase{"W1AW>KI/X:>text", "In MyCall:j= 4 and TL= 4"},
+                            SiteCase{"ABCDEF:HI>KIVO:>text", "In MyCall:j= 9 and TL=-2"}}) {
+    k().exec.ErrorSite = "before";
+    MyCall(k(), c.line);
+    EXPECT_EQ(k().exec.ErrorSite, c.site) << c.line;
+  }
+}
+
 TEST_F(ReceiveTest, AeaHeadersTakeTheDestinationAfterTheLastArrow) {
   k().cfg.AeaTnc = true;
   MyCall(k(), "W1AW>RELAY>WIDE>KIVO:>text");
