@@ -7,6 +7,7 @@
 // never an out-of-range read.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,12 @@ inline std::string_view MidView(std::string_view s, int col, int n = -1) {
 }
 inline std::string_view MidView(std::string_view s, Field f) { return MidView(s, f.col, f.len); }
 inline std::string_view RTrimView(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+  // Records are mostly padding: it is skipped eight columns at a time.
+  constexpr size_t kStep = 8;
+  size_t end = s.size();
+  while (end >= kStep && std::memcmp(s.data() + end - kStep, "        ", kStep) == 0) end -= kStep;
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
 }
 inline std::string_view RightView(std::string_view s, int n) {
   if (n <= 0) return {};
@@ -63,6 +68,16 @@ inline std::string_view TrimView(std::string_view s) {
   return s.substr(start, s.find_last_not_of(' ') - start + 1);
 }
 inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+// Whether Upper(s) == upper, without making the upper-case copy.
+inline bool EqualsAsUpper(std::string_view s, std::string_view upper) {
+  if (s.size() != upper.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char u = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+    if (u != static_cast<unsigned char>(upper[i])) return false;
+  }
+  return true;
+}
 inline bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }

@@ -26,28 +26,8 @@ namespace kv {
 
 namespace {
 
-// RTrimView for the text of a space-padded record: the padding is
-// skipped eight columns at a time, as a record's text is mostly padding.
-std::string_view RTrimPadded(std::string_view s) {
-  constexpr size_t kStep = 8;
-  size_t end = s.size();
-  while (end >= kStep && std::memcmp(s.data() + end - kStep, "        ", kStep) == 0) end -= kStep;
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
-}
-
 // The LList text of entry i, trailing spaces removed (a view into the entry).
-std::string_view StoredText(const Kivo& k, int i) { return RTrimPadded(MidView(k.st.LList[i], Onward(llist::Text))); }
-
-// Whether s reads as upper, ignoring the case of its letters (as comparing
-// Upper(s) with upper, without making the upper-case copy).
-bool EqualsAsUpper(std::string_view s, std::string_view upper) {
-  if (s.size() != upper.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(s[i])) != static_cast<unsigned char>(upper[i])) return false;
-  }
-  return true;
-}
+std::string_view StoredText(const Kivo& k, int i) { return RTrimView(MidView(k.st.LList[i], Onward(llist::Text))); }
 
 // Removes TNC prompts from the start of the line.
 void StripPrompts(std::string& line) {
@@ -98,7 +78,7 @@ void StoreStatusText(Kivo& k, std::string_view info) {
   // position report stores only its time stamp and comment.
   const int n = static_cast<int>(info.size());
   std::string& entry = t.LList[lm];
-  const bool unchanged = RightView(RTrimPadded(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
+  const bool unchanged = RightView(RTrimView(MidView(entry, Onward(llist::Text))), n) == RightView(text, n);
   p.HeardTag = "BCN:";
   entry.assign(p.SourceCall);
   entry += TimeHeard(k);
