@@ -2,9 +2,7 @@
 #include "protocol/decode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 
 #include "common/console.h"
 #include "common/pages.h"
