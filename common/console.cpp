@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "common/text.h"
@@ -16,30 +18,48 @@ struct Tone {
   double ticks;
 };
 
+// The tones of part, times times over.
+template <size_t times, size_t n>
+constexpr std::array<Tone, times * n> Repeated(const std::array<Tone, n>& part) {
+  std::array<Tone, times * n> all{};
+  for (size_t i = 0; i < all.size(); ++i) all[i] = part[i % n];
+  return all;
+}
+
+// A 0.1 s rest, in ticks.
+constexpr double kPause = 0.1 * kTicksPerSecond;
+
+constexpr std::array<Tone, 1> kWarning{{{700, 1}}};
+constexpr std::array<Tone, 2> kTones3{{{800, 3}, {400, 3}}};
+constexpr std::array<Tone, 2> kTones4{{{800, 1}, {600, 1}}};
+constexpr std::array<Tone, 4> kTones5{{{1000, 0.8}, {2500, 0.8}, {1500, 0.8}, {3000, 1}}};
+constexpr std::array<Tone, 2> kTones6{{{1000, 0.8}, {1500, 0.8}}};
+constexpr std::array<Tone, 3> kTones7{{{1000, 1}, {1500, 1}, {2250, 1}}};
+constexpr std::array<Tone, 3> kTones8{{{200, 3}, {700, 3}, {1500, 3}}};
+constexpr auto kTones9 = Repeated<3>(kTones8);
+constexpr auto kTones10 = Repeated<5>(std::array<Tone, 2>{{{800, 3}, {1600, 3}}});
+constexpr std::array<Tone, 3> kTones11{{{1200, 4}, {2200, 5}, {700, 4}}};
+constexpr std::array<Tone, 3> kTones12{{{800, 2}, {1900, 2}, {500, 2}}};
+constexpr std::array<Tone, 1> kTones13{{{3000, 1}}};
+constexpr auto kTones14 = Repeated<8>(std::array<Tone, 2>{{{2000, 1}, {kRestFrequency, kPause}}});
+
 // The tones of one alert code, in the order they play.
-std::vector<Tone> BeepTones(int code) {
-  auto repeat = [](std::vector<Tone> part, int times) {
-    std::vector<Tone> all;
-    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
-  // A 0.1 s rest, in ticks.
-  const double pause = 0.1 * kTicksPerSecond;
+std::span<const Tone> BeepTones(int code) {
   switch (code) {
     case 1:
-    case 2: return {{700, 1}};
-    case 3: return {{800, 3}, {400, 3}};
-    case 4: return {{800, 1}, {600, 1}};
-    case 5: return {{1000, 0.8}, {2500, 0.8}, {1500, 0.8}, {3000, 1}};
-    case 6: return {{1000, 0.8}, {1500, 0.8}};
-    case 7: return {{1000, 1}, {1500, 1}, {2250, 1}};
-    case 8: return {{200, 3}, {700, 3}, {1500, 3}};
-    case 9: return repeat({{200, 3}, {700, 3}, {1500, 3}}, 3);
-    case 10: return repeat({{800, 3}, {1600, 3}}, 5);
-    case 11: return {{1200, 4}, {2200, 5}, {700, 4}};
-    case 12: return {{800, 2}, {1900, 2}, {500, 2}};
-    case 13: return {{3000, 1}};
-    case 14: return repeat({{2000, 1}, {kRestFrequency, pause}}, 8);
+    case 2: return kWarning;
+    case 3: return kTones3;
+    case 4: return kTones4;
+    case 5: return kTones5;
+    case 6: return kTones6;
+    case 7: return kTones7;
+    case 8: return kTones8;
+    case 9: return kTones9;
+    case 10: return kTones10;
+    case 11: return kTones11;
+    case 12: return kTones12;
+    case 13: return kTones13;
+    case 14: return kTones14;
     default: return {};
   }
 }
