@@ -42,11 +42,18 @@ int PortWaiting(Kivo& k, SerialPort& port) {
 }
 
 std::string PortRead(Kivo& k, SerialPort& port, int n) {
-  int attempts = 0;
   std::string bytes;
+  PortReadAppend(k, port, n, bytes);
+  return bytes;
+}
+
+void PortReadAppend(Kivo& k, SerialPort& port, int n, std::string& out) {
+  int attempts = 0;
+  const size_t before = out.size();
   for (;;) {
-    bytes += port.Read(n - static_cast<int>(bytes.size()));
-    if (!TryAgain(k, port, attempts) || static_cast<int>(bytes.size()) >= n) return bytes;
+    const int read = static_cast<int>(out.size() - before);
+    port.ReadAppend(out, n - read);
+    if (!TryAgain(k, port, attempts) || static_cast<int>(out.size() - before) >= n) return;
   }
 }
 

@@ -23,6 +23,8 @@ bool CheckPortErrors(Kivo& k, SerialPort& port);
 // nothing is read, the bytes are not written.
 int PortWaiting(Kivo& k, SerialPort& port);
 std::string PortRead(Kivo& k, SerialPort& port, int n);
+// PortRead appending to out (a buffer the caller keeps).
+void PortReadAppend(Kivo& k, SerialPort& port, int n, std::string& out);
 void PortWrite(Kivo& k, SerialPort& port, std::string_view bytes);
 
 // A port that could not be opened at start-up (error 5): its COM name

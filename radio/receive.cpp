@@ -103,7 +103,9 @@ void ReadTncLineInto(Kivo& k, std::string& line) {
     // Nothing came (nothing waits, or the device failed the read): the
     // clock moves on towards the time-out.
     const int waiting = PortWaiting(k, *r.Tnc);
-    const std::string bytes = waiting > 0 ? PortRead(k, *r.Tnc, waiting) : std::string();
+    std::string& bytes = r.ReadBytes;
+    bytes.clear();
+    if (waiting > 0) PortReadAppend(k, *r.Tnc, waiting, bytes);
     if (bytes.empty()) WaitStep(k.con, 0.01);
     r.PartialLine.Append(bytes);
   }

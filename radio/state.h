@@ -28,16 +28,20 @@ class PartialLineBuffer {
   PartialLineBuffer(std::string text) : text_(std::move(text)) {}
   PartialLineBuffer& operator=(std::string text) {
     text_ = std::move(text);
+    start_ = 0;
     scanned_ = 0;
     cutting_ = false;
     return *this;
   }
-  operator std::string() && { return std::move(text_); }
-  const std::string& str() const { return text_; }
-  size_t size() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
+  operator std::string() && {
+    text_.erase(0, start_);
+    return std::move(text_);
+  }
+  std::string_view view() const { return std::string_view(text_).substr(start_); }
+  size_t size() const { return text_.size() - start_; }
+  bool empty() const { return size() == 0; }
   void clear() { *this = std::string(); }
-  friend bool operator==(const PartialLineBuffer& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const PartialLineBuffer& a, std::string_view b) { return a.view() == b; }
 
   void Append(std::string_view bytes) {
     if (cutting_) {
@@ -46,40 +50,54 @@ class PartialLineBuffer {
       bytes.remove_prefix(cr);
       cutting_ = false;
     }
+    // Taken lines are cut off the front only once they are half the text,
+    // so taking a line costs no shift of the lines still waiting.
+    if (start_ > 0 && start_ >= text_.size() / 2) {
+      text_.erase(0, start_);
+      scanned_ -= std::min(scanned_, start_);
+      start_ = 0;
+    }
     text_.append(bytes);
-    if (FindCr() == std::string::npos && text_.size() > kMaxLineBytes) {
-      text_.resize(kMaxLineBytes);
-      scanned_ = kMaxLineBytes;
+    if (FindCr() == std::string::npos && size() > kMaxLineBytes) {
+      text_.resize(start_ + kMaxLineBytes);
+      scanned_ = text_.size();
       cutting_ = true;
     }
   }
-  // The first carriage return, or npos; only bytes not searched before
-  // are searched.
+  // The first carriage return (counted from the start of the waiting
+  // text), or npos; only bytes not searched before are searched.
   size_t FindCr() {
-    scanned_ = std::min(scanned_, text_.size());
+    scanned_ = std::clamp(scanned_, start_, text_.size());
     const size_t cr = text_.find('\r', scanned_);
     scanned_ = cr == std::string::npos ? text_.size() : cr;
-    return cr;
+    return cr == std::string::npos ? cr : cr - start_;
   }
   // Moves the text before the first carriage return into line and drops
   // it with the carriage return; false when there is none.
   bool TakeLine(std::string& line) {
     const size_t cr = FindCr();
     if (cr == std::string::npos) return false;
-    line.assign(text_, 0, cr);
-    text_.erase(0, cr + 1);
-    scanned_ = 0;
+    line.assign(text_, start_, cr);
+    start_ += cr + 1;
+    scanned_ = start_;
+    if (start_ == text_.size()) {
+      text_.clear();
+      start_ = scanned_ = 0;
+    }
     return true;
   }
   // The whole text as a line (a read that timed out); the buffer empties.
   void TakeAll(std::string& line) {
-    line.swap(text_);
-    clear();
+    line.assign(text_, start_, std::string::npos);
+    text_.clear();
+    start_ = scanned_ = 0;
+    cutting_ = false;
   }
 
  private:
   std::string text_;
-  size_t scanned_ = 0;    // text_[0, scanned_) holds no carriage return
+  size_t start_ = 0;      // text_[0, start_) has been taken
+  size_t scanned_ = 0;    // text_[start_, scanned_) holds no carriage return
   bool cutting_ = false;  // dropping the rest of a line cut at kMaxLineBytes
 };
 
@@ -92,6 +110,7 @@ struct RadioState {
 
   PartialLineBuffer PartialLine;    // TNC bytes not yet ending in a carriage return
   std::string ReceivedLine;         // the line in the receive loop (its buffer reused)
+  std::string ReadBytes;            // the last read from the TNC port (its buffer reused)
   double PacketTotal = 0;           // lines taken from the TNC port
   double LastHeardTime = 0;         // when the receive loop last took a line
   int OverflowCount = 0;            // receive buffer overflows seen

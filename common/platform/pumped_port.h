@@ -23,6 +23,10 @@ class PumpedPort : public SerialPort {
     Pump();
     return rx_.Take(n);
   }
+  void ReadAppend(std::string& out, int n) override {
+    Pump();
+    rx_.TakeAppend(out, n);
+  }
   bool TakeOverflow() override {
     Pump();
     return rx_.TakeOverflow();

@@ -45,15 +45,20 @@ void ReceiveBuffer::AddDroppingOldest(std::string_view bytes) {
 }
 
 std::string ReceiveBuffer::Take(int n) {
-  if (n <= 0) return std::string();
+  std::string out;
+  TakeAppend(out, n);
+  return out;
+}
+
+void ReceiveBuffer::TakeAppend(std::string& out, int n) {
+  if (n <= 0) return;
   const size_t take = std::min(size(), static_cast<size_t>(n));
-  std::string out = bytes_.substr(start_, take);
+  out.append(bytes_, start_, take);
   start_ += take;
   if (start_ == bytes_.size()) {
     bytes_.clear();
     start_ = 0;
   }
-  return out;
 }
 
 bool ReceiveBuffer::TakeOverflow() {

@@ -25,6 +25,8 @@ class ReceiveBuffer {
   int Waiting() const { return static_cast<int>(size()); }
   // Takes up to n waiting bytes, oldest first.
   std::string Take(int n);
+  // The same, appended to out.
+  void TakeAppend(std::string& out, int n);
   // True once after bytes were dropped.
   bool TakeOverflow();
 

@@ -129,13 +129,13 @@ std::string ReadPortItem(SerialPort& port, Clock& clock, double timeout, bool* c
 
 void ScriptedPort::Feed(std::string_view bytes) { rx_.Add(bytes); }
 
-std::string ScriptedPort::Read(int n) {
+void ScriptedPort::ReadAppend(std::string& out, int n) {
   if (failingReads > 0) {
     failingReads -= 1;
     fault_ = true;
-    return "";
+    return;
   }
-  return rx_.Take(n);
+  rx_.TakeAppend(out, n);
 }
 
 void ScriptedPort::Write(std::string_view bytes) {

@@ -35,6 +35,9 @@ class SerialPort {
   virtual int Waiting() = 0;
   // Up to n waiting bytes (fewer when fewer wait); never waits.
   virtual std::string Read(int n) = 0;
+  // The same, appended to out: a port with a buffer of its own moves the
+  // bytes without making a string for them.
+  virtual void ReadAppend(std::string& out, int n) { out += Read(n); }
   virtual void Write(std::string_view bytes) = 0;
   // True once after the receive buffer overflowed.
   virtual bool TakeOverflow() = 0;
@@ -122,7 +125,12 @@ class ScriptedPort : public SerialPort {
       : name_(std::move(name)), rx_(static_cast<size_t>(std::max(bufferSize, 0))) {}
   void Feed(std::string_view bytes);
   int Waiting() override { return rx_.Waiting(); }
-  std::string Read(int n) override;
+  std::string Read(int n) override {
+    std::string out;
+    ReadAppend(out, n);
+    return out;
+  }
+  void ReadAppend(std::string& out, int n) override;
   void Write(std::string_view bytes) override;
   bool TakeOverflow() override { return rx_.TakeOverflow(); }
   bool TakeFault() override { return std::exchange(fault_, false); }

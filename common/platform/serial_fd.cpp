@@ -56,6 +56,11 @@ std::string FdPort::Read(int n) {
   return rx_.Take(n);
 }
 
+void FdPort::ReadAppend(std::string& out, int n) {
+  Drain();
+  rx_.TakeAppend(out, n);
+}
+
 long FdPort::WriteSome(const char* data, size_t n) { return static_cast<long>(::write(fd_, data, n)); }
 
 void FdPort::Write(std::string_view bytes) {

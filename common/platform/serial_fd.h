@@ -19,6 +19,7 @@ class FdPort : public SerialPort {
 
   int Waiting() override;
   std::string Read(int n) override;
+  void ReadAppend(std::string& out, int n) override;
   void Write(std::string_view bytes) override;
   bool TakeOverflow() override;
   bool TakeFault() override;

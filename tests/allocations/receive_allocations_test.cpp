@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/traffic_mix.h"
+#include "executive/receive_loop.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace {
@@ -46,6 +47,14 @@ class ReceivePath : public test::ReceiveTest {
     }
     return g_allocations.load() - before;
   }
+  // Allocations made while the receive loop takes every line of the mix
+  // from the TNC port, the bytes fed to the port beforehand.
+  long AllocationsFromPort(ScriptedPort& port, const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) port.Feed(l + "\r");
+    const long before = g_allocations.load();
+    ReceiveTnc(k());
+    return g_allocations.load() - before;
+  }
 };
 
 // The stations of the mix fit the tables: after a first pass has filled
@@ -56,6 +65,19 @@ TEST_F(ReceivePath, SteadyStateAllocatesNothing) {
   AllocationsFor(lines);
   AllocationsFor(lines);
   EXPECT_EQ(AllocationsFor(lines), 0) << "allocations in one pass of " << lines.size() << " lines";
+}
+
+// The same lines read from the TNC port, several lines a read.
+TEST_F(ReceivePath, LinesFromTheTncPortAllocateNothing) {
+  k().cfg.Logging = false;
+  auto port = std::make_unique<ScriptedPort>("test:tnc", 1 << 16);
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  const std::vector<std::string> lines = TrafficMix(60);
+  AllocationsFromPort(tnc, lines);
+  AllocationsFromPort(tnc, lines);
+  EXPECT_EQ(AllocationsFromPort(tnc, lines), 0) << "allocations in one pass of " << lines.size() << " lines";
+  EXPECT_EQ(k().radio.PacketTotal, 3.0 * static_cast<double>(lines.size()));
 }
 
 }  // namespace
