@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stations/tables.h"
@@ -29,7 +30,7 @@ std::vector<std::string> AmtorReportLines(const Kivo& k);
 // report sent by the object; false when it is not rewritten.
 bool RewriteObject(Kivo& k, std::string& line);
 // Rewrites a compressed report into the plain time-stamped form.
-void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon);
+void Ckivo(Kivo& k, std::string_view dest, std::string& line, int colon);
 // Rewrites a plain-text "KIVO DE " line into an ordinary packet.
 void RewritePlainDe(std::string& line);
 
