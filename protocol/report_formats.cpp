@@ -3,6 +3,7 @@
 #include "protocol/report_formats.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/program.h"
 #include "common/text.h"
@@ -16,24 +17,35 @@ namespace kv {
 
 namespace {
 
-bool OneOf(const std::string& ch, const char* set) {
+bool OneOf(std::string_view ch, const char* set) {
   return ch.size() == 1 && std::string_view(set).find(ch[0]) != std::string_view::npos;
 }
+// The character code (CharCode) is one of set; 0, for a column past the
+// end, is in none.
+bool CharIn(int code, std::string_view set) {
+  return code != 0 && set.find(static_cast<char>(code)) != std::string_view::npos;
+}
 
-// The position update after a record was built for call.
-void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, const std::string& record,
-                    const std::string& reportTime, int commentStart) {
+// The position update after a record was built for call. reportTime is
+// the report's own time stamp (without the "/" that follows it in the
+// status text), empty for a report without one.
+void PositionUpdate(Kivo& k, std::string_view line, std::string_view call, std::string_view record,
+                    std::string_view reportTime, int commentStart) {
   ProtocolState& p = k.proto;
   StationTables& t = k.st;
   p.ReportText = false;
   FindP(k, call);
-  if (Mid(record, plist::ReportType) == "-" && t.PM < 0) {
+  if (CharCode(record, plist::ReportType.col) == '-' && t.PM < 0) {
     p.HeardTag = "Kll:";
     return;
   }
   p.PositionUpdated = true;
   p.HeardTag = "Pos:";
-  p.StatusComment.assign(reportTime);
+  p.StatusComment.clear();
+  if (!reportTime.empty()) {
+    p.StatusComment += reportTime;
+    p.StatusComment += '/';
+  }
   p.StatusComment += MidView(line, commentStart);
   const int n = std::max(0, static_cast<int>(line.size()) - commentStart + 1);
   if (t.PM < 0) AddP(k, call);
@@ -43,7 +55,9 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
-    const std::string_view stored = RTrimView(MidView(t.LList[t.LM], Onward(llist::Text)));
+    // Read through the const table: a write would have the entry re-filed.
+    const std::string& latest = std::as_const(t.LList)[static_cast<size_t>(t.LM)];
+    const std::string_view stored = RTrimView(MidView(latest, Onward(llist::Text)));
     if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
@@ -55,7 +69,7 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
 
 // The numeric value of a DDMM.mm field: plain digits with one point are
 // read directly, anything else the lenient way.
-double FieldValue(const std::string& rec, Field f) {
+double FieldValue(std::string_view rec, Field f) {
   const int n = f.len;
   const size_t start = static_cast<size_t>(f.col - 1);
   if (rec.size() >= start + static_cast<size_t>(n)) {
@@ -78,53 +92,54 @@ double FieldValue(const std::string& rec, Field f) {
     }
     if (plain) return whole + frac;
   }
-  return Val(Mid(rec, f));
+  return Val(MidView(rec, f));
 }
 
 }  // namespace
 
-bool IsPositionForm(const std::string& line, int b) {
-  return OneOf(Mid(line, b + 8, 1), "/z!") && OneOf(Mid(line, b + 17, 1), "/\\") &&
-         OneOf(Upper(Mid(line, b + 26, 1)), "WE");
+bool IsPositionForm(std::string_view line, int b) {
+  const int hemisphere = CharCode(line, b + 26);
+  return CharIn(CharCode(line, b + 8), "/z!") && CharIn(CharCode(line, b + 17), "/\\") &&
+         (hemisphere == 'W' || hemisphere == 'E' || hemisphere == 'w' || hemisphere == 'e');
 }
 
-void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
+void DecodePositionReport(Kivo& k, std::string& line, std::string_view call) {
   ProtocolState& p = k.proto;
+  StationTables& t = k.st;
   int c = p.HeaderColon;
   p.ReportText = true;
   int b = c;
-  std::string type;
   const int x = Instr(line, "!", 7);
-  const bool untimed = x > 0 && Mid(line, x + 5, 1) == ".";
-  if (untimed) {
-    type = "!******/";
-    b = x - 8;
-  } else {
-    type = Mid(line, c + 1, 1);
-  }
+  const bool untimed = x > 0 && CharCode(line, x + 5) == '.';
+  // The untimed form stands in the record as a report with an empty stamp.
+  const std::string_view type = untimed ? std::string_view("!******/") : MidView(line, c + 1, 1);
+  if (untimed) b = x - 8;
 
+  // The record is built in a kept buffer (call may not look into it).
+  std::string& record = t.BuiltRec;
   if (IsPositionForm(line, b)) {
     if (!untimed && !OneOf(type, "@zZ*-/")) return;
-    std::string reportTime;
+    std::string_view reportTime;
     int commentStart;
     if (untimed) {
       c = x - 1;
       commentStart = c + 21;
     } else {
-      reportTime = Mid(line, c + 1, 7) + "/";
-      commentStart = (Mid(line, c + 31, 1) == "/") ? c + 36 : c + 28;
+      // The form test read column c + 26: the seven stamp columns are there.
+      reportTime = MidView(line, c + 1, 7);
+      commentStart = CharCode(line, c + 31) == '/' ? c + 36 : c + 28;
     }
-    std::string record;
-    record.reserve(kPRecordWidth + line.size());
-    record += call;
-    record += TimeHeard(k);
+    record.assign(call);
+    AppendTimeHeard(record, k);
     record += type;
     record += MidView(line, c + 2);
-    const std::string symbol = Mid(record, plist::Symbol);
-    if (symbol == "_" || symbol == "W") {
+    const int symbol = CharCode(record, plist::Symbol.col);
+    if (symbol == '_' || symbol == 'W') {
       // The test reads record columns: the line goes in from the character
       // before the type, so that the type stands in the type column.
-      const std::string shaped = Spaces(plist::HeardGap.col - 1) + Mid(line, c);
+      std::string& shaped = t.WeatherRec;
+      shaped.assign(static_cast<size_t>(plist::HeardGap.col - 1), ' ');
+      shaped += MidView(line, c);
       if (WeatherAlarmTest(k, shaped) == kLightRed) p.AlarmFromWeather = true;
     }
     PositionUpdate(k, line, call, record, reportTime, commentStart);
@@ -135,8 +150,8 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
   if (type == "[" || type == "@" || gdInTo) {
     int code = 0;
     int base = c;
-    if (Mid(line, c + 8, 1) == "]") code = 9;
-    else if (Mid(line, c + 6, 1) == "]") code = 7;
+    if (CharCode(line, c + 8) == ']') code = 9;
+    else if (CharCode(line, c + 6) == ']') code = 7;
     if (gdInTo) {
       code = 1;
       base = p.SourceEnd;
@@ -145,22 +160,25 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
       std::string posText, comment;
       parseGdSq(k, line, base, code, posText, comment);
       if (!posText.empty()) {
-        const std::string record =
-            call + TimeHeard(k) + Mid(line, base + 1, plist::ReportPrefix.len) + posText + comment;
-        PositionUpdate(k, line, call, record, std::string(), gdInTo ? c + 1 : base + code);
+        record.assign(call);
+        AppendTimeHeard(record, k);
+        record += MidView(line, base + 1, plist::ReportPrefix.len);
+        record += posText;
+        record += comment;
+        PositionUpdate(k, line, call, record, {}, gdInTo ? c + 1 : base + code);
       }
     }
   }
 }
 
-float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) {
+float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index) {
   const bool filter = k.cfg.PositionFilter;
   const float threshold = filter ? 0.005f : 0.04f;
   // The fields hold hundredths: a difference of exactly the threshold must
   // not count as more because 0.04 has no exact binary form.
   const double limit = (filter ? 0.005 : 0.04) + 1e-6;
   bool changed = false;
-  if (filter && OneOf(Mid(r, plist::Symbol), "_W\\")) {
+  if (filter && CharIn(CharCode(r, plist::Symbol.col), "_W\\")) {
     changed = true;
   } else if (std::fabs(FieldValue(r, plist::LatDigits) - FieldValue(s, plist::LatDigits)) > limit) {
     changed = true;

@@ -231,6 +231,13 @@ struct StationTables {
   std::vector<std::string> BltnList;
   std::vector<std::string> ViewRing;
   std::string WorkRec;                 // the record being built
+  // Texts made afresh for every line, kept here so that their storage
+  // serves again (no new string per line).
+  std::string BuiltRec;    // a position report's record on its way to WorkRec
+  std::string WeatherRec;  // a weather report shaped as a record for the alarm test
+  std::string UpdateRec;   // WorkRec in 80 columns on its way into PList
+  std::string ListText;    // a list row or the bottom line being printed
+  std::string DecodedRec;  // WorkRec of the decoded line while deferred updates run
 
   int PCount = 0;
   int LCount = 0;

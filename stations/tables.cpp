@@ -226,7 +226,7 @@ void LogHistory(Kivo& k, int index) {
   // position waits for the next attempt.
   if (t.HistCount >= t.HistTop - 1 && !SaveHistory(k, false)) return;
   t.HistCount += 1;
-  t.HistBuf[t.HistCount] = t.PList[index];
+  t.HistBuf[t.HistCount] = std::as_const(t.PList)[static_cast<size_t>(index)];
 }
 
 int TrackMemoryPercent(const Kivo& k) {
@@ -362,7 +362,16 @@ bool FilterMatch(const std::string& symbol, const std::string& filter) {
   return filter == symbol;
 }
 
-std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, plist::TimeHeard.len) + " "; }
+std::string TimeHeard(const Kivo& k) {
+  std::string text;
+  AppendTimeHeard(text, k);
+  return text;
+}
+
+void AppendTimeHeard(std::string& out, const Kivo& k) {
+  AppendPadded(out, k.st.ReceiveStamp, plist::TimeHeard.len);
+  out += ' ';
+}
 
 std::string SymbolBySsid(const Kivo& k, int index) {
   const StationTables& t = k.st;
