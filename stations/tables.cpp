@@ -88,8 +88,14 @@ void AddP(Kivo& k, std::string_view key) {
     DeleteP(k, 1);  // entry 1 is never refused
   }
   t.PM = t.PCount;
-  std::string rec = CallKey(key) + Pad(t.ReceiveStamp, plist::TimeHeard.len) + " " + std::string(kNewPositionTail);
-  t.PList[t.PM] = Pad(rec, kPRecordWidth);
+  // The key, the time heard and the zero position, in the entry's own
+  // storage (key never looks into PList).
+  std::string& rec = t.PList[t.PM];
+  AssignPadded(rec, key, plist::Call.len);
+  AppendPadded(rec, t.ReceiveStamp, plist::TimeHeard.len);
+  rec += ' ';
+  rec += kNewPositionTail;
+  rec.resize(kPRecordWidth, ' ');
   t.MarkFlag[t.PM] = 0;
   t.XmitTime[t.PM] = 0;
   t.XmitRate[t.PM] = 8;
@@ -139,7 +145,7 @@ bool DeleteP(Kivo& k, int i) {
 
 void AddL(Kivo& k, std::string_view key) {
   StationTables& t = k.st;
-  std::string text = "NEW";
+  std::string_view text = "NEW";
   if (k.proto.HeardTag == "DX") {
     text = "DXcluster user";
   } else {
@@ -157,8 +163,12 @@ void AddL(Kivo& k, std::string_view key) {
       t.PathList[t.LSize].assign(kPRecordWidth, ' ');
     }
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+      // Counts 2..LSize move to 1..LSize-1 (none past the slot's end).
       auto& slot = t.HeardCounts[s];
-      for (int d = 1; d <= t.LSize - 1; ++d) slot[d] = (d + 1 < static_cast<int>(slot.size())) ? slot[d + 1] : 0;
+      const int last = t.LSize - 1;
+      const int moved = std::clamp(static_cast<int>(slot.size()) - 2, 0, std::max(last, 0));
+      std::copy(slot.begin() + 2, slot.begin() + 2 + moved, slot.begin() + 1);
+      for (int d = moved + 1; d <= last; ++d) slot[d] = 0;
     }
     // The station now at LCount + 1 is gone; its counts must not carry over.
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
@@ -167,8 +177,14 @@ void AddL(Kivo& k, std::string_view key) {
     }
   }
   t.LM = t.LCount;
-  t.LList[t.LM] = Pad(CallKey(key) + Pad(t.ReceiveStamp, llist::TimeHeard.len) + " " + text, kLRecordWidth);
-  t.PathList[t.LM] = Spaces(kPRecordWidth);
+  // In the entries' own storage (key never looks into LList).
+  std::string& rec = t.LList[t.LM];
+  AssignPadded(rec, key, llist::Call.len);
+  AppendPadded(rec, t.ReceiveStamp, llist::TimeHeard.len);
+  rec += ' ';
+  rec += text;
+  rec.resize(kLRecordWidth, ' ');
+  t.PathList[t.LM].assign(kPRecordWidth, ' ');
 }
 
 void AppendAll(Kivo& k, std::string_view record) {
@@ -184,7 +200,8 @@ void AppendAll(Kivo& k, std::string_view record) {
     }
     std::rotate(t.AllLog.begin() + 1, t.AllLog.begin() + 2, t.AllLog.begin() + t.AllCount + 1);
   }
-  t.AllLog[t.AllCount] = Pad(record, kLRecordWidth);
+  // In the entry's own storage (record never looks into the ALL list).
+  AssignPadded(t.AllLog[t.AllCount], record, kLRecordWidth);
 }
 
 void CountHeard(Kivo& k) {
