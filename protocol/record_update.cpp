@@ -1,5 +1,7 @@
 #include "protocol/record_update.h"
 
+#include <algorithm>
+
 #include "common/pages.h"
 #include "common/program.h"
 #include "common/text.h"
@@ -24,7 +26,7 @@ void UpdateRecord(Kivo& k) {
   r.assign(t.WorkRec);
   r.resize(kPRecordWidth, ' ');
   const std::string_view report = MidView(r, Through(plist::ReportType, plist::Position));
-  if (report.find_first_of("%&") != std::string_view::npos) return;
+  if (std::any_of(report.begin(), report.end(), [](char c) { return c == '%' || c == '&'; })) return;
 
   const float moved = MovedTest(k, r, records[n], n);
   const bool onMap = k.exec.PageName == page::Map;

@@ -3,6 +3,8 @@
 #include "protocol/report_formats.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "common/program.h"
@@ -24,6 +26,19 @@ bool OneOf(std::string_view ch, const char* set) {
 // end, is in none.
 bool CharIn(int code, std::string_view set) {
   return code != 0 && set.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+// RTrimView for the long, mostly blank tails of fixed-width records: the
+// blanks at the end are passed over eight at a time.
+std::string_view RTrimRecordView(std::string_view s) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  size_t end = s.size();
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, s.data() + end - 8, 8);
+    if (word != kEightBlanks) break;
+  }
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
 }
 
 // The position update after a record was built for call. reportTime is
@@ -57,7 +72,7 @@ void PositionUpdate(Kivo& k, std::string_view line, std::string_view call, std::
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
     // Read through the const table: a write would have the entry re-filed.
     const std::string& latest = std::as_const(t.LList)[static_cast<size_t>(t.LM)];
-    const std::string_view stored = RTrimView(MidView(latest, Onward(llist::Text)));
+    const std::string_view stored = RTrimRecordView(MidView(latest, Onward(llist::Text)));
     if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
@@ -93,6 +108,12 @@ double FieldValue(std::string_view rec, Field f) {
     if (plain) return whole + frac;
   }
   return Val(MidView(rec, f));
+}
+
+// How far apart field f of two records reads; the same text reads alike.
+double FieldDistance(std::string_view r, std::string_view s, Field f) {
+  if (MidView(r, f) == MidView(s, f)) return 0;
+  return std::fabs(FieldValue(r, f) - FieldValue(s, f));
 }
 
 }  // namespace
@@ -180,11 +201,12 @@ float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index) {
   bool changed = false;
   if (filter && CharIn(CharCode(r, plist::Symbol.col), "_W\\")) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, plist::LatDigits) - FieldValue(s, plist::LatDigits)) > limit) {
+  } else if (FieldDistance(r, s, plist::LatDigits) > limit) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, plist::LonDigits) - FieldValue(s, plist::LonDigits)) > limit) {
+  } else if (FieldDistance(r, s, plist::LonDigits) > limit) {
     changed = true;
-  } else if (RTrimView(MidView(r, Onward(plist::Comment))) != RTrimView(MidView(s, Onward(plist::Comment)))) {
+  } else if (RTrimRecordView(MidView(r, Onward(plist::Comment))) !=
+             RTrimRecordView(MidView(s, Onward(plist::Comment)))) {
     changed = true;
   }
   if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;

@@ -386,23 +386,40 @@ std::string TimeHeard(const Kivo& k) {
 }
 
 void AppendTimeHeard(std::string& out, const Kivo& k) {
-  AppendPadded(out, k.st.ReceiveStamp, plist::TimeHeard.len);
-  out += ' ';
+  // The stamp padded to its six columns and the space, in one append.
+  constexpr size_t kWidth = plist::TimeHeard.len;
+  char text[kWidth + 1];
+  const size_t n = k.st.ReceiveStamp.copy(text, kWidth);
+  std::fill(text + n, text + kWidth + 1, ' ');
+  out.append(text, kWidth + 1);
 }
+
+namespace {
+
+// The number of the (at most two) characters after an SSID's "-", read as
+// Val reads them; the plain forms ("7", "12", "7 ") directly.
+int SsidNumber(std::string_view digits) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digits.size() == 2 && digit(digits[0]) && digit(digits[1])) return (digits[0] - '0') * 10 + (digits[1] - '0');
+  if (!digits.empty() && digit(digits[0]) && (digits.size() == 1 || digits[1] == ' ')) return digits[0] - '0';
+  return static_cast<int>(Val(digits));
+}
+
+}  // namespace
 
 std::string SymbolBySsid(const Kivo& k, int index) {
   const StationTables& t = k.st;
   if (index < 0 || index >= static_cast<int>(t.PList.size())) return "/";
   if (index == 0) {
-    const std::string own = Mid(t.PList[0], plist::Symbol);
-    return own.empty() ? "/" : own;
+    const std::string_view own = MidView(t.PList[0], plist::Symbol);
+    return own.empty() ? "/" : std::string(own);
   }
-  const std::string call = Mid(t.PList[index], plist::Call);
+  const std::string_view call = MidView(t.PList[static_cast<size_t>(index)], plist::Call);
   const int dash = Instr(call, "-");
-  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(call, dash + 1, 2))) : 0;
-  std::string symbol = "/";
+  const int ssid = dash > 0 ? SsidNumber(MidView(call, dash + 1, 2)) : 0;
+  std::string_view symbol = "/";
   if (ssid > 0) {
-    const std::string s = Mid(k.proto.SsidSymbols, ssid, 1);
+    const std::string_view s = MidView(k.proto.SsidSymbols, ssid, 1);
     if (!s.empty()) symbol = s;
   }
   // The station's latest text: a full key is looked up, a cut one (a
@@ -412,7 +429,7 @@ std::string SymbolBySsid(const Kivo& k, int index) {
     latest = t.LList.Find(call, t.LCount);
   } else {
     for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
-      if (MidView(t.LList[i], llist::Call) == call) {
+      if (MidView(t.LList[static_cast<size_t>(i)], llist::Call) == call) {
         latest = i;
         break;
       }
@@ -420,12 +437,12 @@ std::string SymbolBySsid(const Kivo& k, int index) {
   }
   if (latest >= 0) {
     const std::string& rec = t.LList[static_cast<size_t>(latest)];
-    if (Mid(rec, llist::SymbolOpen) == "{" && Mid(rec, llist::SymbolClose) == "}") {
-      const std::string s = Mid(rec, llist::SymbolCode);
+    if (CharCode(rec, llist::SymbolOpen.col) == '{' && CharCode(rec, llist::SymbolClose.col) == '}') {
+      const std::string_view s = MidView(rec, llist::SymbolCode);
       if (!s.empty()) symbol = s;
     }
   }
-  return symbol;
+  return std::string(symbol);
 }
 
 }  // namespace kv
