@@ -388,9 +388,10 @@ std::string TimeHeard(const Kivo& k) {
 void AppendTimeHeard(std::string& out, const Kivo& k) {
   // The stamp padded to its six columns and the space, in one append.
   constexpr size_t kWidth = plist::TimeHeard.len;
+  const std::string& stamp = k.st.ReceiveStamp;
   char text[kWidth + 1];
-  const size_t n = k.st.ReceiveStamp.copy(text, kWidth);
-  std::fill(text + n, text + kWidth + 1, ' ');
+  for (size_t i = 0; i < kWidth; ++i) text[i] = i < stamp.size() ? stamp[i] : ' ';
+  text[kWidth] = ' ';
   out.append(text, kWidth + 1);
 }
 
