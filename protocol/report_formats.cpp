@@ -25,7 +25,11 @@ bool OneOf(std::string_view ch, const char* set) {
 // The character code (CharCode) is one of set; 0, for a column past the
 // end, is in none.
 bool CharIn(int code, std::string_view set) {
-  return code != 0 && set.find(static_cast<char>(code)) != std::string_view::npos;
+  if (code == 0) return false;
+  for (const char c : set) {
+    if (c == static_cast<char>(code)) return true;
+  }
+  return false;
 }
 
 // RTrimView for the long, mostly blank tails of fixed-width records: the
@@ -82,30 +86,30 @@ void PositionUpdate(Kivo& k, std::string_view line, std::string_view call, std::
   }
 }
 
-// The numeric value of a DDMM.mm field: plain digits with one point are
-// read directly, anything else the lenient way.
+// The numeric value of a DDMM.mm field: plain digits with at most one
+// point are read directly, anything else the lenient way.
 double FieldValue(std::string_view rec, Field f) {
-  const int n = f.len;
   const size_t start = static_cast<size_t>(f.col - 1);
-  if (rec.size() >= start + static_cast<size_t>(n)) {
-    double whole = 0, frac = 0, scale = 1;
-    bool point = false, plain = true;
-    for (int i = 0; i < n && plain; ++i) {
-      const char ch = rec[start + static_cast<size_t>(i)];
-      if (ch >= '0' && ch <= '9') {
-        if (point) {
-          scale /= 10;
-          frac += (ch - '0') * scale;
-        } else {
-          whole = whole * 10 + (ch - '0');
-        }
-      } else if (ch == '.' && !point) {
-        point = true;
-      } else {
+  const size_t n = static_cast<size_t>(f.len);
+  if (rec.size() >= start + n) {
+    const std::string_view field = rec.substr(start, n);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    // The whole part is read as an integer: for the few digits of a field
+    // that gives the very double that adding digit by digit in double does.
+    long long whole = 0;
+    for (; i < n && digit(field[i]); ++i) whole = whole * 10 + (field[i] - '0');
+    double frac = 0, scale = 1;
+    bool plain = i == n || field[i] == '.';
+    for (++i; plain && i < n; ++i) {
+      if (!digit(field[i])) {
         plain = false;
+      } else {
+        scale /= 10;
+        frac += (field[i] - '0') * scale;
       }
     }
-    if (plain) return whole + frac;
+    if (plain) return static_cast<double>(whole) + frac;
   }
   return Val(MidView(rec, f));
 }
