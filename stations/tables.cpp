@@ -30,6 +30,18 @@ std::string TwoDigits(int v) {
   return s;
 }
 
+// A new entry of PList or LList (both start with the key, the time heard
+// and a space): rec becomes those, then text, padded to width, in its own
+// storage (key and text never look into the tables).
+void NewEntry(std::string& rec, std::string_view key, std::string_view stamp, std::string_view text, int width) {
+  static_assert(plist::Call.len == llist::Call.len && plist::TimeHeard.len == llist::TimeHeard.len);
+  AssignPadded(rec, key, plist::Call.len);
+  AppendPadded(rec, stamp, plist::TimeHeard.len);
+  rec += ' ';
+  rec += text;
+  rec.resize(static_cast<size_t>(width), ' ');
+}
+
 void RefuseOwnObjectDelete(Kivo& k) {
   InputRow(k.con);
   k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
@@ -88,14 +100,7 @@ void AddP(Kivo& k, std::string_view key) {
     DeleteP(k, 1);  // entry 1 is never refused
   }
   t.PM = t.PCount;
-  // The key, the time heard and the zero position, in the entry's own
-  // storage (key never looks into PList).
-  std::string& rec = t.PList[t.PM];
-  AssignPadded(rec, key, plist::Call.len);
-  AppendPadded(rec, t.ReceiveStamp, plist::TimeHeard.len);
-  rec += ' ';
-  rec += kNewPositionTail;
-  rec.resize(kPRecordWidth, ' ');
+  NewEntry(t.PList[t.PM], key, t.ReceiveStamp, kNewPositionTail, kPRecordWidth);
   t.MarkFlag[t.PM] = 0;
   t.XmitTime[t.PM] = 0;
   t.XmitRate[t.PM] = 8;
@@ -177,13 +182,7 @@ void AddL(Kivo& k, std::string_view key) {
     }
   }
   t.LM = t.LCount;
-  // In the entries' own storage (key never looks into LList).
-  std::string& rec = t.LList[t.LM];
-  AssignPadded(rec, key, llist::Call.len);
-  AppendPadded(rec, t.ReceiveStamp, llist::TimeHeard.len);
-  rec += ' ';
-  rec += text;
-  rec.resize(kLRecordWidth, ' ');
+  NewEntry(t.LList[t.LM], key, t.ReceiveStamp, text, kLRecordWidth);
   t.PathList[t.LM].assign(kPRecordWidth, ' ');
 }
 
