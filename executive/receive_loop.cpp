@@ -9,7 +9,11 @@
 
 namespace kv {
 
-void ReceiveLine(Kivo& k, std::string line) { ReceiveLineIn(k, line); }
+void ReceiveLine(Kivo& k, std::string_view line) {
+  std::string& buffer = k.radio.ReceivedLine;
+  buffer.assign(line);
+  ReceiveLineIn(k, buffer);
+}
 
 void ReceiveLineIn(Kivo& k, std::string& line) {
   for (;;) {

@@ -11,7 +11,8 @@
 
 namespace kv {
 
-void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon) {
+void Ckivo(Kivo& k, std::string_view dest, std::string& line, int colon) {
+  // dest may look into line: it is read before line changes.
   k.exec.ErrorSite = "inCkivo";
   std::array<int, 7> d{};
   for (int i = 1; i <= 6; ++i) {
@@ -59,20 +60,28 @@ void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon) {
       lonSign * (100 * h + 10 * lonTens + lonUnits + (lonMinutes + lonHundredths / 100.0) / 60.0));
   const int pm = k.st.PM;
   const std::string symbol = pm > 0 ? SymbolBySsid(k, pm) : ".";
-  std::string comment = Mid(line, colon + 8) + Spaces(21);
-  if (fresh == 0) SetMid(comment, 11, " (old fix)");
 
   k.exec.ErrorSite = "Assembling...";
-  // The header stays; the plain report replaces the information.
-  line.resize(static_cast<size_t>(std::clamp(colon, 0, static_cast<int>(line.size()))));
+  // The header stays; the plain report replaces the information up to the
+  // comment, which follows it with 21 blanks added. The report is built at
+  // the end of the line and then turned in ahead of the comment, so that
+  // the line's own storage serves.
+  const size_t size = line.size();
+  const size_t headerEnd = static_cast<size_t>(std::clamp(colon, 0, static_cast<int>(size)));
+  const size_t commentStart = static_cast<size_t>(std::clamp(colon + 7, 0, static_cast<int>(size)));
   line += k.st.ReportPrefix;
-  line += PosText(lat, lon);
+  AppendPosText(line, lat, lon);
   line += symbol;
-  line += Deg3(course);
+  AppendDeg3(line, course);
   line += '/';
-  line += Deg3(speed);
+  AppendDeg3(line, speed);
   line += "/KIVOc ";
-  line += comment;
+  std::rotate(line.begin() + static_cast<std::ptrdiff_t>(commentStart), line.begin() + static_cast<std::ptrdiff_t>(size),
+              line.end());
+  line.erase(headerEnd, commentStart - headerEnd);
+  const size_t comment = line.size() - (size - commentStart);
+  line.append(21, ' ');
+  if (fresh == 0) SetMid(line, static_cast<int>(comment) + 11, " (old fix)");
   k.exec.ErrorSite = "Finished Ckivo";
 }
 

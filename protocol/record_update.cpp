@@ -1,5 +1,7 @@
 #include "protocol/record_update.h"
 
+#include <algorithm>
+
 #include "common/pages.h"
 #include "common/program.h"
 #include "common/text.h"
@@ -17,27 +19,32 @@ void UpdateRecord(Kivo& k) {
   StationTables& t = k.st;
   const int n = t.PM;
   if (n < 0 || n > t.PCount || n >= static_cast<int>(t.PList.size())) return;
-  std::string r = t.WorkRec;
+  // Entries are read through the const table; only the store below
+  // writes one (and has it re-filed).
+  const KeyedRecords& records = t.PList;
+  std::string& r = t.UpdateRec;
+  r.assign(t.WorkRec);
   r.resize(kPRecordWidth, ' ');
   const std::string_view report = MidView(r, Through(plist::ReportType, plist::Position));
-  if (report.find_first_of("%&") != std::string_view::npos) return;
+  if (std::any_of(report.begin(), report.end(), [](char c) { return c == '%' || c == '&'; })) return;
 
-  const float moved = MovedTest(k, r, t.PList[n], n);
+  const float moved = MovedTest(k, r, records[n], n);
   const bool onMap = k.exec.PageName == page::Map;
   const std::string& filter = k.map.plot.ShowJust;
   float range = 0;
-  if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 2);
-  const std::string state = Mid(t.PList[n], plist::ReportType);
-  if (!(k.cfg.MasterSlave != 0 && (state == "_" || state == "+"))) t.PList[n] = std::move(r);
+  if (onMap) DrwUnit(k, range, records[n], t.MarkFlag[n], filter, 0, 2);
+  const int state = CharCode(records[n], plist::ReportType.col);
+  // The new record goes in by exchanging buffers; UpdateRec keeps the old.
+  if (!(k.cfg.MasterSlave != 0 && (state == '_' || state == '+'))) t.PList[n].swap(r);
   if (moved == 2.0f) LogHistory(k, n);
   // The tracked station keeps the map following it.
   if (onMap && n == t.TrackedIndex) {
-    const RecordPos pos = RecordPosition(t.PList[n]);
+    const RecordPos pos = RecordPosition(records[n]);
     if (AutoTrack(k, pos.lat, pos.lon, false)) RedrawMap(k);
   }
   range = 0;
-  if (onMap) DrwUnit(k, range, t.PList[n], t.MarkFlag[n], filter, 0, 1);
-  ListLineUpdate(k, t.PList[n], " Pos");
+  if (onMap) DrwUnit(k, range, records[n], t.MarkFlag[n], filter, 0, 1);
+  ListLineUpdate(k, records[n], " Pos");
   if (k.cfg.StreetOutput) WriteStreetFile(k);
 }
 
@@ -49,7 +56,9 @@ void ApplyRecordUpdates(Kivo& k) {
     return;
   }
   const int decodedIndex = t.PM;
-  const std::string decoded = t.WorkRec;
+  // The decoded line's record waits in a kept buffer.
+  std::string& decoded = t.DecodedRec;
+  decoded.swap(t.WorkRec);
   if (p.DisplacedIndex >= 0) {
     t.PM = p.DisplacedIndex;
     t.WorkRec = p.DisplacedRec;
@@ -63,7 +72,7 @@ void ApplyRecordUpdates(Kivo& k) {
     UpdateRecord(k);
   }
   t.PM = decodedIndex;
-  t.WorkRec = decoded;
+  t.WorkRec.swap(decoded);
   if (t.PM >= 0 && p.PositionUpdated) UpdateRecord(k);
 }
 

@@ -3,6 +3,9 @@
 #include "protocol/report_formats.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "common/program.h"
 #include "common/text.h"
@@ -16,24 +19,52 @@ namespace kv {
 
 namespace {
 
-bool OneOf(const std::string& ch, const char* set) {
+bool OneOf(std::string_view ch, const char* set) {
   return ch.size() == 1 && std::string_view(set).find(ch[0]) != std::string_view::npos;
 }
+// The character code (CharCode) is one of set; 0, for a column past the
+// end, is in none.
+bool CharIn(int code, std::string_view set) {
+  if (code == 0) return false;
+  for (const char c : set) {
+    if (c == static_cast<char>(code)) return true;
+  }
+  return false;
+}
 
-// The position update after a record was built for call.
-void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, const std::string& record,
-                    const std::string& reportTime, int commentStart) {
+// RTrimView for the long, mostly blank tails of fixed-width records: the
+// blanks at the end are passed over eight at a time.
+std::string_view RTrimRecordView(std::string_view s) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  size_t end = s.size();
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, s.data() + end - 8, 8);
+    if (word != kEightBlanks) break;
+  }
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+// The position update after a record was built for call. reportTime is
+// the report's own time stamp (without the "/" that follows it in the
+// status text), empty for a report without one.
+void PositionUpdate(Kivo& k, std::string_view line, std::string_view call, std::string_view record,
+                    std::string_view reportTime, int commentStart) {
   ProtocolState& p = k.proto;
   StationTables& t = k.st;
   p.ReportText = false;
   FindP(k, call);
-  if (Mid(record, plist::ReportType) == "-" && t.PM < 0) {
+  if (CharCode(record, plist::ReportType.col) == '-' && t.PM < 0) {
     p.HeardTag = "Kll:";
     return;
   }
   p.PositionUpdated = true;
   p.HeardTag = "Pos:";
-  p.StatusComment.assign(reportTime);
+  p.StatusComment.clear();
+  if (!reportTime.empty()) {
+    p.StatusComment += reportTime;
+    p.StatusComment += '/';
+  }
   p.StatusComment += MidView(line, commentStart);
   const int n = std::max(0, static_cast<int>(line.size()) - commentStart + 1);
   if (t.PM < 0) AddP(k, call);
@@ -43,7 +74,9 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   if (p.AlarmFromWeather) t.AlarmIndex = t.PM;
   WeatherReadoutUpdate(k, t.PM);
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
-    const std::string_view stored = RTrimView(MidView(t.LList[t.LM], Onward(llist::Text)));
+    // Read through the const table: a write would have the entry re-filed.
+    const std::string& latest = std::as_const(t.LList)[static_cast<size_t>(t.LM)];
+    const std::string_view stored = RTrimRecordView(MidView(latest, Onward(llist::Text)));
     if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
@@ -53,78 +86,85 @@ void PositionUpdate(Kivo& k, const std::string& line, const std::string& call, c
   }
 }
 
-// The numeric value of a DDMM.mm field: plain digits with one point are
-// read directly, anything else the lenient way.
-double FieldValue(const std::string& rec, Field f) {
-  const int n = f.len;
+// The numeric value of a DDMM.mm field: plain digits with at most one
+// point are read directly, anything else the lenient way.
+double FieldValue(std::string_view rec, Field f) {
   const size_t start = static_cast<size_t>(f.col - 1);
-  if (rec.size() >= start + static_cast<size_t>(n)) {
-    double whole = 0, frac = 0, scale = 1;
-    bool point = false, plain = true;
-    for (int i = 0; i < n && plain; ++i) {
-      const char ch = rec[start + static_cast<size_t>(i)];
-      if (ch >= '0' && ch <= '9') {
-        if (point) {
-          scale /= 10;
-          frac += (ch - '0') * scale;
-        } else {
-          whole = whole * 10 + (ch - '0');
-        }
-      } else if (ch == '.' && !point) {
-        point = true;
-      } else {
+  const size_t n = static_cast<size_t>(f.len);
+  if (rec.size() >= start + n) {
+    const std::string_view field = rec.substr(start, n);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    // The whole part is read as an integer: for the few digits of a field
+    // that gives the very double that adding digit by digit in double does.
+    long long whole = 0;
+    for (; i < n && digit(field[i]); ++i) whole = whole * 10 + (field[i] - '0');
+    double frac = 0, scale = 1;
+    bool plain = i == n || field[i] == '.';
+    for (++i; plain && i < n; ++i) {
+      if (!digit(field[i])) {
         plain = false;
+      } else {
+        scale /= 10;
+        frac += (field[i] - '0') * scale;
       }
     }
-    if (plain) return whole + frac;
+    if (plain) return static_cast<double>(whole) + frac;
   }
-  return Val(Mid(rec, f));
+  return Val(MidView(rec, f));
+}
+
+// How far apart field f of two records reads; the same text reads alike.
+double FieldDistance(std::string_view r, std::string_view s, Field f) {
+  if (MidView(r, f) == MidView(s, f)) return 0;
+  return std::fabs(FieldValue(r, f) - FieldValue(s, f));
 }
 
 }  // namespace
 
-bool IsPositionForm(const std::string& line, int b) {
-  return OneOf(Mid(line, b + 8, 1), "/z!") && OneOf(Mid(line, b + 17, 1), "/\\") &&
-         OneOf(Upper(Mid(line, b + 26, 1)), "WE");
+bool IsPositionForm(std::string_view line, int b) {
+  const int hemisphere = CharCode(line, b + 26);
+  return CharIn(CharCode(line, b + 8), "/z!") && CharIn(CharCode(line, b + 17), "/\\") &&
+         (hemisphere == 'W' || hemisphere == 'E' || hemisphere == 'w' || hemisphere == 'e');
 }
 
-void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
+void DecodePositionReport(Kivo& k, std::string& line, std::string_view call) {
   ProtocolState& p = k.proto;
+  StationTables& t = k.st;
   int c = p.HeaderColon;
   p.ReportText = true;
   int b = c;
-  std::string type;
   const int x = Instr(line, "!", 7);
-  const bool untimed = x > 0 && Mid(line, x + 5, 1) == ".";
-  if (untimed) {
-    type = "!******/";
-    b = x - 8;
-  } else {
-    type = Mid(line, c + 1, 1);
-  }
+  const bool untimed = x > 0 && CharCode(line, x + 5) == '.';
+  // The untimed form stands in the record as a report with an empty stamp.
+  const std::string_view type = untimed ? std::string_view("!******/") : MidView(line, c + 1, 1);
+  if (untimed) b = x - 8;
 
+  // The record is built in a kept buffer (call may not look into it).
+  std::string& record = t.BuiltRec;
   if (IsPositionForm(line, b)) {
     if (!untimed && !OneOf(type, "@zZ*-/")) return;
-    std::string reportTime;
+    std::string_view reportTime;
     int commentStart;
     if (untimed) {
       c = x - 1;
       commentStart = c + 21;
     } else {
-      reportTime = Mid(line, c + 1, 7) + "/";
-      commentStart = (Mid(line, c + 31, 1) == "/") ? c + 36 : c + 28;
+      // The form test read column c + 26: the seven stamp columns are there.
+      reportTime = MidView(line, c + 1, 7);
+      commentStart = CharCode(line, c + 31) == '/' ? c + 36 : c + 28;
     }
-    std::string record;
-    record.reserve(kPRecordWidth + line.size());
-    record += call;
-    record += TimeHeard(k);
+    record.assign(call);
+    AppendTimeHeard(record, k);
     record += type;
     record += MidView(line, c + 2);
-    const std::string symbol = Mid(record, plist::Symbol);
-    if (symbol == "_" || symbol == "W") {
+    const int symbol = CharCode(record, plist::Symbol.col);
+    if (symbol == '_' || symbol == 'W') {
       // The test reads record columns: the line goes in from the character
       // before the type, so that the type stands in the type column.
-      const std::string shaped = Spaces(plist::HeardGap.col - 1) + Mid(line, c);
+      std::string& shaped = t.WeatherRec;
+      shaped.assign(static_cast<size_t>(plist::HeardGap.col - 1), ' ');
+      shaped += MidView(line, c);
       if (WeatherAlarmTest(k, shaped) == kLightRed) p.AlarmFromWeather = true;
     }
     PositionUpdate(k, line, call, record, reportTime, commentStart);
@@ -135,8 +175,8 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
   if (type == "[" || type == "@" || gdInTo) {
     int code = 0;
     int base = c;
-    if (Mid(line, c + 8, 1) == "]") code = 9;
-    else if (Mid(line, c + 6, 1) == "]") code = 7;
+    if (CharCode(line, c + 8) == ']') code = 9;
+    else if (CharCode(line, c + 6) == ']') code = 7;
     if (gdInTo) {
       code = 1;
       base = p.SourceEnd;
@@ -145,28 +185,32 @@ void DecodePositionReport(Kivo& k, std::string& line, const std::string& call) {
       std::string posText, comment;
       parseGdSq(k, line, base, code, posText, comment);
       if (!posText.empty()) {
-        const std::string record =
-            call + TimeHeard(k) + Mid(line, base + 1, plist::ReportPrefix.len) + posText + comment;
-        PositionUpdate(k, line, call, record, std::string(), gdInTo ? c + 1 : base + code);
+        record.assign(call);
+        AppendTimeHeard(record, k);
+        record += MidView(line, base + 1, plist::ReportPrefix.len);
+        record += posText;
+        record += comment;
+        PositionUpdate(k, line, call, record, {}, gdInTo ? c + 1 : base + code);
       }
     }
   }
 }
 
-float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index) {
+float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index) {
   const bool filter = k.cfg.PositionFilter;
   const float threshold = filter ? 0.005f : 0.04f;
   // The fields hold hundredths: a difference of exactly the threshold must
   // not count as more because 0.04 has no exact binary form.
   const double limit = (filter ? 0.005 : 0.04) + 1e-6;
   bool changed = false;
-  if (filter && OneOf(Mid(r, plist::Symbol), "_W\\")) {
+  if (filter && CharIn(CharCode(r, plist::Symbol.col), "_W\\")) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, plist::LatDigits) - FieldValue(s, plist::LatDigits)) > limit) {
+  } else if (FieldDistance(r, s, plist::LatDigits) > limit) {
     changed = true;
-  } else if (std::fabs(FieldValue(r, plist::LonDigits) - FieldValue(s, plist::LonDigits)) > limit) {
+  } else if (FieldDistance(r, s, plist::LonDigits) > limit) {
     changed = true;
-  } else if (RTrimView(MidView(r, Onward(plist::Comment))) != RTrimView(MidView(s, Onward(plist::Comment)))) {
+  } else if (RTrimRecordView(MidView(r, Onward(plist::Comment))) !=
+             RTrimRecordView(MidView(s, Onward(plist::Comment)))) {
     changed = true;
   }
   if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;

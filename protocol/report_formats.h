@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stations/tables.h"
@@ -12,13 +13,14 @@ namespace kv {
 struct Kivo;
 
 // The three-character recognition test of a position form at base column b.
-bool IsPositionForm(const std::string& line, int b);
+bool IsPositionForm(std::string_view line, int b);
 // Position report decoding of a line whose header colon is k.proto.HeaderColon;
-// call is the 10-character key of the station (or object) the record is for.
-void DecodePositionReport(Kivo& k, std::string& line, const std::string& call);
+// call is the 10-character key of the station (or object) the record is for
+// (a text that the station tables do not hold).
+void DecodePositionReport(Kivo& k, std::string& line, std::string_view call);
 // Moved test of new record r against stored record s (PList entry index):
 // 2 when changed, else the threshold.
-float MovedTest(Kivo& k, const std::string& r, const std::string& s, int index);
+float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index);
 // The own report text from PList entry 0 (refreshing its time stamp when
 // due); empty while the own latitude is unset.
 std::string OwnReport(Kivo& k);
@@ -29,7 +31,7 @@ std::vector<std::string> AmtorReportLines(const Kivo& k);
 // report sent by the object; false when it is not rewritten.
 bool RewriteObject(Kivo& k, std::string& line);
 // Rewrites a compressed report into the plain time-stamped form.
-void Ckivo(Kivo& k, const std::string& dest, std::string& line, int colon);
+void Ckivo(Kivo& k, std::string_view dest, std::string& line, int colon);
 // Rewrites a plain-text "KIVO DE " line into an ordinary packet.
 void RewritePlainDe(std::string& line);
 

@@ -54,14 +54,25 @@ void StartPage(Kivo& k, std::string_view name, int markerX) {
 
 const std::string kDashes(80, '-');
 
-std::string PositionLine(const Kivo& k, int i) {
+// Appends the POSITIONS row of entry i: the record in 80 columns with a
+// marker in column 10.
+void AppendPositionLine(std::string& out, const Kivo& k, int i) {
   const StationTables& t = k.st;
-  const std::string rec = Pad(t.PList[static_cast<size_t>(i)], plist::Width);
-  std::string marker = " ";
-  if (i < static_cast<int>(t.MarkFlag.size()) && t.MarkFlag[static_cast<size_t>(i)] != 0) marker = "#";
-  if (i == t.AlarmIndex) marker = "A";
-  if (i == t.TrackedIndex) marker = "T";
-  return Left(rec, 9) + marker + Mid(rec, 11, 70);
+  const std::string_view rec = t.PList[static_cast<size_t>(i)];
+  char marker = ' ';
+  if (i < static_cast<int>(t.MarkFlag.size()) && t.MarkFlag[static_cast<size_t>(i)] != 0) marker = '#';
+  if (i == t.AlarmIndex) marker = 'A';
+  if (i == t.TrackedIndex) marker = 'T';
+  AppendPadded(out, LeftView(rec, 9), 9);
+  out += marker;
+  AppendPadded(out, MidView(rec, 11, plist::Width - 10), plist::Width - 10);
+}
+
+std::string PositionLine(const Kivo& k, int i) {
+  std::string line;
+  line.reserve(plist::Width);
+  AppendPositionLine(line, k, i);
+  return line;
 }
 
 void PositionsTitle(Kivo& k) {
@@ -373,9 +384,11 @@ void DeleteL(Kivo& k, int lm) {
   }
 }
 
-void ListLineUpdate(Kivo& k, const std::string& record, const std::string& kind) {
+void ListLineUpdate(Kivo& k, std::string_view record, std::string_view kind) {
   if (k.con.Dozing) return;
   const StationTables& t = k.st;
+  // The row is made in a kept buffer (record never looks into it).
+  std::string& text = k.st.ListText;
   const std::string& name = k.exec.PageName;
   const int colour = kind == " Bcn" ? kLightGreen : kLightCyan;
   int index = -1, start = 0;
@@ -390,7 +403,10 @@ void ListLineUpdate(Kivo& k, const std::string& record, const std::string& kind)
     const int row = index - start + kFirstListRow;
     const int messages = static_cast<int>(k.proto.Incoming.size() + k.proto.Outgoing.size());
     if (row > 0 && row < 23 && row < 24 - messages) {
-      PrintAt(k, row, 1, kind == " Pos" ? PositionLine(k, index) : Pad(Left(record, 80), 80));
+      text.clear();
+      if (kind == " Pos") AppendPositionLine(text, k, index);
+      else AppendPadded(text, LeftView(record, 80), 80);
+      PrintAt(k, row, 1, text);
     }
     return;
   }
@@ -399,7 +415,10 @@ void ListLineUpdate(Kivo& k, const std::string& record, const std::string& kind)
     k.io.screen.Box(0, RowTop(k.con, row), kScreenWidth - 1, RowTop(k.con, row + 1) - 1, colour);
     return;
   }
-  BottomLine(k.con, kind + ":" + Left(record, 74), colour);
+  text.assign(kind);
+  text += ':';
+  text += LeftView(record, 74);
+  BottomLine(k.con, text, colour);
 }
 
 }  // namespace kv

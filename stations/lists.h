@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -49,6 +50,6 @@ void DeleteL(Kivo& k, int lm);
 // Refreshes the line of record on the list screen shown; kind is " Pos"
 // for a position record, " Bcn" for a beacon text. Other pages get a
 // notice on the bottom line.
-void ListLineUpdate(Kivo& k, const std::string& record, const std::string& kind);
+void ListLineUpdate(Kivo& k, std::string_view record, std::string_view kind);
 
 }  // namespace kv

@@ -92,7 +92,10 @@ class KeyedRecords {
     int head = -1;  // lowest entry filed under key; -1 = free slot
   };
 
-  static bool IsBlank(std::string_view key) { return key.find_first_not_of(' ') == std::string_view::npos; }
+  // (A key that starts with a call is told at its first character.)
+  static bool IsBlank(std::string_view key) {
+    return key.empty() || (key[0] == ' ' && key.find_first_not_of(' ') == std::string_view::npos);
+  }
   static Key KeyOf(std::string_view ten) {
     Key k;
     std::memcpy(&k.head, ten.data(), 8);
@@ -188,7 +191,7 @@ class KeyedRecords {
     slots_.assign(cap, Slot{});
     keys_.assign(n, Key{});
     next_.assign(n, -1);
-    filed_.assign(n, false);
+    filed_.assign(n, 0);
     marked_.assign(n, 0);
     pending_.clear();
     pending_.reserve(n);
@@ -204,7 +207,7 @@ class KeyedRecords {
   mutable std::vector<Slot> slots_ = std::vector<Slot>(16);
   mutable std::vector<Key> keys_;     // the key each filed entry is filed under
   mutable std::vector<int> next_;     // the next entry with the same key, ascending
-  mutable std::vector<bool> filed_;
+  mutable std::vector<char> filed_;   // the entry is in the index (a byte each: read on every lookup)
   mutable std::vector<char> marked_;  // entries touched since the last lookup
   mutable std::vector<int> pending_;
 };
@@ -231,6 +234,13 @@ struct StationTables {
   std::vector<std::string> BltnList;
   std::vector<std::string> ViewRing;
   std::string WorkRec;                 // the record being built
+  // Texts made afresh for every line, kept here so that their storage
+  // serves again (no new string per line).
+  std::string BuiltRec;    // a position report's record on its way to WorkRec
+  std::string WeatherRec;  // a weather report shaped as a record for the alarm test
+  std::string UpdateRec;   // WorkRec in 80 columns on its way into PList
+  std::string ListText;    // a list row or the bottom line being printed
+  std::string DecodedRec;  // WorkRec of the decoded line while deferred updates run
 
   int PCount = 0;
   int LCount = 0;

@@ -30,6 +30,18 @@ std::string TwoDigits(int v) {
   return s;
 }
 
+// A new entry of PList or LList (both start with the key, the time heard
+// and a space): rec becomes those, then text, padded to width, in its own
+// storage (key and text never look into the tables).
+void NewEntry(std::string& rec, std::string_view key, std::string_view stamp, std::string_view text, int width) {
+  static_assert(plist::Call.len == llist::Call.len && plist::TimeHeard.len == llist::TimeHeard.len);
+  AssignPadded(rec, key, plist::Call.len);
+  AppendPadded(rec, stamp, plist::TimeHeard.len);
+  rec += ' ';
+  rec += text;
+  rec.resize(static_cast<size_t>(width), ' ');
+}
+
 void RefuseOwnObjectDelete(Kivo& k) {
   InputRow(k.con);
   k.io.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
@@ -88,8 +100,7 @@ void AddP(Kivo& k, std::string_view key) {
     DeleteP(k, 1);  // entry 1 is never refused
   }
   t.PM = t.PCount;
-  std::string rec = CallKey(key) + Pad(t.ReceiveStamp, plist::TimeHeard.len) + " " + std::string(kNewPositionTail);
-  t.PList[t.PM] = Pad(rec, kPRecordWidth);
+  NewEntry(t.PList[t.PM], key, t.ReceiveStamp, kNewPositionTail, kPRecordWidth);
   t.MarkFlag[t.PM] = 0;
   t.XmitTime[t.PM] = 0;
   t.XmitRate[t.PM] = 8;
@@ -139,7 +150,7 @@ bool DeleteP(Kivo& k, int i) {
 
 void AddL(Kivo& k, std::string_view key) {
   StationTables& t = k.st;
-  std::string text = "NEW";
+  std::string_view text = "NEW";
   if (k.proto.HeardTag == "DX") {
     text = "DXcluster user";
   } else {
@@ -157,8 +168,12 @@ void AddL(Kivo& k, std::string_view key) {
       t.PathList[t.LSize].assign(kPRecordWidth, ' ');
     }
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
+      // Counts 2..LSize move to 1..LSize-1 (none past the slot's end).
       auto& slot = t.HeardCounts[s];
-      for (int d = 1; d <= t.LSize - 1; ++d) slot[d] = (d + 1 < static_cast<int>(slot.size())) ? slot[d + 1] : 0;
+      const int last = t.LSize - 1;
+      const int moved = std::clamp(static_cast<int>(slot.size()) - 2, 0, std::max(last, 0));
+      std::copy(slot.begin() + 2, slot.begin() + 2 + moved, slot.begin() + 1);
+      for (int d = moved + 1; d <= last; ++d) slot[d] = 0;
     }
     // The station now at LCount + 1 is gone; its counts must not carry over.
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
@@ -167,8 +182,8 @@ void AddL(Kivo& k, std::string_view key) {
     }
   }
   t.LM = t.LCount;
-  t.LList[t.LM] = Pad(CallKey(key) + Pad(t.ReceiveStamp, llist::TimeHeard.len) + " " + text, kLRecordWidth);
-  t.PathList[t.LM] = Spaces(kPRecordWidth);
+  NewEntry(t.LList[t.LM], key, t.ReceiveStamp, text, kLRecordWidth);
+  t.PathList[t.LM].assign(kPRecordWidth, ' ');
 }
 
 void AppendAll(Kivo& k, std::string_view record) {
@@ -184,7 +199,8 @@ void AppendAll(Kivo& k, std::string_view record) {
     }
     std::rotate(t.AllLog.begin() + 1, t.AllLog.begin() + 2, t.AllLog.begin() + t.AllCount + 1);
   }
-  t.AllLog[t.AllCount] = Pad(record, kLRecordWidth);
+  // In the entry's own storage (record never looks into the ALL list).
+  AssignPadded(t.AllLog[t.AllCount], record, kLRecordWidth);
 }
 
 void CountHeard(Kivo& k) {
@@ -226,7 +242,7 @@ void LogHistory(Kivo& k, int index) {
   // position waits for the next attempt.
   if (t.HistCount >= t.HistTop - 1 && !SaveHistory(k, false)) return;
   t.HistCount += 1;
-  t.HistBuf[t.HistCount] = t.PList[index];
+  t.HistBuf[t.HistCount] = std::as_const(t.PList)[static_cast<size_t>(index)];
 }
 
 int TrackMemoryPercent(const Kivo& k) {
@@ -362,21 +378,48 @@ bool FilterMatch(const std::string& symbol, const std::string& filter) {
   return filter == symbol;
 }
 
-std::string TimeHeard(const Kivo& k) { return Pad(k.st.ReceiveStamp, plist::TimeHeard.len) + " "; }
+std::string TimeHeard(const Kivo& k) {
+  std::string text;
+  AppendTimeHeard(text, k);
+  return text;
+}
+
+void AppendTimeHeard(std::string& out, const Kivo& k) {
+  // The stamp padded to its six columns and the space, in one append.
+  constexpr size_t kWidth = plist::TimeHeard.len;
+  const std::string& stamp = k.st.ReceiveStamp;
+  char text[kWidth + 1];
+  for (size_t i = 0; i < kWidth; ++i) text[i] = i < stamp.size() ? stamp[i] : ' ';
+  text[kWidth] = ' ';
+  out.append(text, kWidth + 1);
+}
+
+namespace {
+
+// The number of the (at most two) characters after an SSID's "-", read as
+// Val reads them; the plain forms ("7", "12", "7 ") directly.
+int SsidNumber(std::string_view digits) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digits.size() == 2 && digit(digits[0]) && digit(digits[1])) return (digits[0] - '0') * 10 + (digits[1] - '0');
+  if (!digits.empty() && digit(digits[0]) && (digits.size() == 1 || digits[1] == ' ')) return digits[0] - '0';
+  return static_cast<int>(Val(digits));
+}
+
+}  // namespace
 
 std::string SymbolBySsid(const Kivo& k, int index) {
   const StationTables& t = k.st;
   if (index < 0 || index >= static_cast<int>(t.PList.size())) return "/";
   if (index == 0) {
-    const std::string own = Mid(t.PList[0], plist::Symbol);
-    return own.empty() ? "/" : own;
+    const std::string_view own = MidView(t.PList[0], plist::Symbol);
+    return own.empty() ? "/" : std::string(own);
   }
-  const std::string call = Mid(t.PList[index], plist::Call);
+  const std::string_view call = MidView(t.PList[static_cast<size_t>(index)], plist::Call);
   const int dash = Instr(call, "-");
-  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(call, dash + 1, 2))) : 0;
-  std::string symbol = "/";
+  const int ssid = dash > 0 ? SsidNumber(MidView(call, dash + 1, 2)) : 0;
+  std::string_view symbol = "/";
   if (ssid > 0) {
-    const std::string s = Mid(k.proto.SsidSymbols, ssid, 1);
+    const std::string_view s = MidView(k.proto.SsidSymbols, ssid, 1);
     if (!s.empty()) symbol = s;
   }
   // The station's latest text: a full key is looked up, a cut one (a
@@ -386,7 +429,7 @@ std::string SymbolBySsid(const Kivo& k, int index) {
     latest = t.LList.Find(call, t.LCount);
   } else {
     for (int i = 0; i <= t.LCount && i < static_cast<int>(t.LList.size()); ++i) {
-      if (MidView(t.LList[i], llist::Call) == call) {
+      if (MidView(t.LList[static_cast<size_t>(i)], llist::Call) == call) {
         latest = i;
         break;
       }
@@ -394,12 +437,12 @@ std::string SymbolBySsid(const Kivo& k, int index) {
   }
   if (latest >= 0) {
     const std::string& rec = t.LList[static_cast<size_t>(latest)];
-    if (Mid(rec, llist::SymbolOpen) == "{" && Mid(rec, llist::SymbolClose) == "}") {
-      const std::string s = Mid(rec, llist::SymbolCode);
+    if (CharCode(rec, llist::SymbolOpen.col) == '{' && CharCode(rec, llist::SymbolClose.col) == '}') {
+      const std::string_view s = MidView(rec, llist::SymbolCode);
       if (!s.empty()) symbol = s;
     }
   }
-  return symbol;
+  return std::string(symbol);
 }
 
 }  // namespace kv

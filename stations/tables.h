@@ -67,6 +67,8 @@ RecordPos RecordPosition(std::string_view record);
 void TimeStamp(Kivo& k);
 // The time-heard text: DDHHMM and one space.
 std::string TimeHeard(const Kivo& k);
+// Appends TimeHeard(k) to out.
+void AppendTimeHeard(std::string& out, const Kivo& k);
 // The symbol of a report without one, for PList entry index: the own
 // symbol, the symbol of its SSID, or one its latest text names.
 std::string SymbolBySsid(const Kivo& k, int index);

@@ -42,5 +42,19 @@ TEST(DegMin, MinutesBeyondSixtyCarryIntoTheDegrees) {
   EXPECT_EQ(PosText(static_cast<float>(-(3 + 31.48 / 60.0)), 77.5f), "0331.48S/07730   W");
 }
 
+TEST(PosText, AppendedAfterExistingTextAsMade) {
+  const struct {
+    float lat, lon;
+  } cases[] = {{34.2056667f, 118.7575f}, {-33.8688f, -151.2093f}, {0.0f, 0.0f}, {89.99999f, 179.99999f}};
+  for (const auto& c : cases) {
+    std::string out = "@221234z";
+    AppendPosText(out, c.lat, c.lon);
+    EXPECT_EQ(out, "@221234z" + PosText(c.lat, c.lon)) << c.lat << " " << c.lon;
+    std::string deg = "/";
+    AppendDeg3(deg, c.lon);
+    EXPECT_EQ(deg, "/" + Deg3(c.lon));
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -395,7 +395,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SymbolBySsidTest,
                                            SsidCase{"W1AW-9", "", ">"}, SsidCase{"W1AW-15", "", "v"},
                                            SsidCase{"W1AW-0", "", "/"}, SsidCase{"W1AW-42", "", "/"},
                                            SsidCase{"W1AW-10", "{<} mobile", "<"},
-                                           SsidCase{"W1AW-10", "{<x mobile", "S"}));
+                                           SsidCase{"W1AW-10", "{<x mobile", "S"},
+                                           // The SSID read leniently: a sign, a point or other
+                                           // characters after the digits.
+                                           SsidCase{"W1AW-12", "", "j"}, SsidCase{"W1AW-+3", "", "f"},
+                                           SsidCase{"W1AW-.5", "", "/"}, SsidCase{"W1AW-1X", "", "a"},
+                                           SsidCase{"W1AW--1", "", "/"}, SsidCase{"W1AW- 4", "", "b"}));
 
 TEST_F(ReceiveTest, TheOwnStationUsesItsOwnSymbol) { EXPECT_EQ(SymbolBySsid(k(), 0), "-"); }
 

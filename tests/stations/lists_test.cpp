@@ -136,6 +136,24 @@ TEST_F(ListTest, ALineIsRefreshedInPlaceOrAnnounced) {
   EXPECT_EQ(Left(Trim(Row(24)), 4), "Bcn:");
 }
 
+TEST_F(ListTest, APositionRowIsRefreshedWholeAndAnnouncedCut) {
+  AddStations(2);
+  ShowPositionList(k());
+  Decode("N0A02>KIVO:!4100.00N/07600.00W-moved on");
+  FindP(k(), Pad("N0A02", 10));
+  const int pm = k().st.PM;
+  ASSERT_GT(pm, 0);
+  const std::string rec = k().st.PList[static_cast<size_t>(pm)];
+  EXPECT_EQ(Row(6 + pm), Left(rec, 9) + " " + Mid(rec, 11, 70));
+  // Off the list pages the bottom line names the kind and shows the
+  // record's first 74 columns.
+  k().exec.PageName = page::Map;
+  Decode("N0A01>KIVO:!4200.00N/07700.00W-and on the map");
+  FindP(k(), Pad("N0A01", 10));
+  const std::string moved = k().st.PList[static_cast<size_t>(k().st.PM)];
+  EXPECT_EQ(Left(Row(24), 79), " Pos:" + Left(moved, 74));
+}
+
 TEST_F(ListTest, DeletingALatestEntryMovesTheRestUp) {
   AddStations(3);
   StationTables& t = k().st;

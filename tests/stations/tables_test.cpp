@@ -66,6 +66,16 @@ TEST_F(TablesTest, AddPWritesTheTemplateRecord) {
   EXPECT_EQ(p.symbol, "/");
 }
 
+TEST_F(TablesTest, TheTimeHeardIsTheStampInSixColumnsAndASpace) {
+  for (const char* stamp : {"020030", "12", "", "1234567"}) {
+    k().st.ReceiveStamp = stamp;
+    std::string out = "W1AW      ";
+    AppendTimeHeard(out, k());
+    EXPECT_EQ(out, "W1AW      " + Pad(stamp, 6) + " ") << stamp;
+    EXPECT_EQ(TimeHeard(k()), Pad(stamp, 6) + " ") << stamp;
+  }
+}
+
 TEST_F(TablesTest, AFullPListDropsEntryOneEvenAnOwnObject) {
   FillP(78);
   ASSERT_EQ(t().PCount, 78);
