@@ -3,8 +3,6 @@
 #include "protocol/report_formats.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "common/program.h"
@@ -30,19 +28,6 @@ bool CharIn(int code, std::string_view set) {
     if (c == static_cast<char>(code)) return true;
   }
   return false;
-}
-
-// RTrimView for the long, mostly blank tails of fixed-width records: the
-// blanks at the end are passed over eight at a time.
-std::string_view RTrimRecordView(std::string_view s) {
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
-  size_t end = s.size();
-  for (uint64_t word; end >= 8; end -= 8) {
-    std::memcpy(&word, s.data() + end - 8, 8);
-    if (word != kEightBlanks) break;
-  }
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
 }
 
 // The position update after a record was built for call. reportTime is
@@ -76,7 +61,7 @@ void PositionUpdate(Kivo& k, std::string_view line, std::string_view call, std::
   if (t.LM > 0 && t.LM <= t.LCount && !p.IsObject) {
     // Read through the const table: a write would have the entry re-filed.
     const std::string& latest = std::as_const(t.LList)[static_cast<size_t>(t.LM)];
-    const std::string_view stored = RTrimRecordView(MidView(latest, Onward(llist::Text)));
+    const std::string_view stored = RTrimView(MidView(latest, Onward(llist::Text)));
     if (EndsWith(stored, "NEW")) {
       p.StoreText = p.StatusComment;
       p.ReportText = true;
@@ -209,8 +194,8 @@ float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index) {
     changed = true;
   } else if (FieldDistance(r, s, plist::LonDigits) > limit) {
     changed = true;
-  } else if (RTrimRecordView(MidView(r, Onward(plist::Comment))) !=
-             RTrimRecordView(MidView(s, Onward(plist::Comment)))) {
+  } else if (RTrimView(MidView(r, Onward(plist::Comment))) !=
+             RTrimView(MidView(s, Onward(plist::Comment)))) {
     changed = true;
   }
   if (changed && index >= 0 && index == k.st.AlarmIndex) k.st.AlarmRaised = true;
