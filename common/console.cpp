@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <array>
 #include <span>
 #include <vector>
@@ -119,18 +120,32 @@ void NoticeField(Console& c, const std::string& text, int colour) {
 namespace {
 
 // The row blanked and the n parts printed from column col, one after the
-// other (see ClearRowAndPrint).
+// other (see ClearRowAndPrint). The row is composed first and printed in
+// one piece: the cells come out as printing the blanks, the parts and the
+// rest of the blanks would leave them, and the cursor stands after the
+// parts.
 void PrintOnClearedRow(Console& c, int row, int col, const std::string_view* parts, size_t n) {
-  static const std::string kBlankRow(kTextColumns, ' ');
+  char cells[kTextColumns];
+  std::memset(cells, ' ', sizeof cells);
+  size_t at = size_t(std::clamp(col, 1, kTextColumns) - 1);
+  for (size_t i = 0; i < n && at < sizeof cells; ++i) {
+    const std::string_view part = parts[i];
+    if (part.find('\a') == std::string_view::npos) {
+      const size_t take = std::min(part.size(), sizeof cells - at);
+      std::memcpy(cells + at, part.data(), take);
+      at += take;
+      continue;
+    }
+    // Bell characters print nothing and take no column.
+    for (char ch : part) {
+      if (at == sizeof cells) break;
+      if (ch != '\a') cells[at++] = ch;
+    }
+  }
   Screen& s = c.io.screen;
-  col = std::clamp(col, 1, kTextColumns);
   s.Locate(row, 1);
-  s.Print(std::string_view(kBlankRow).substr(0, size_t(col - 1)));
-  for (size_t i = 0; i < n; ++i) s.Print(parts[i]);
-  const int end = s.CursorCol();
-  if (end > kTextColumns) return;
-  s.Print(std::string_view(kBlankRow).substr(0, size_t(kTextColumns + 1 - end)));
-  s.Locate(row, end);
+  s.Print(std::string_view(cells, sizeof cells));
+  if (at < sizeof cells) s.Locate(row, int(at) + 1);
 }
 
 }  // namespace
