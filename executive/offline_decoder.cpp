@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -26,6 +28,18 @@ constexpr std::array<bool, 256> MaybeEscapedBytes() {
   return table;
 }
 constexpr std::array<bool, 256> kMaybeEscaped = MaybeEscapedBytes();
+
+// Whether any of the eight bytes of w is one of those: the usual tests
+// for a zero byte and for a byte below a bound, on all eight at once.
+// Records are nearly always plain text, so most of a record is passed
+// over eight bytes at a time.
+bool AnyMaybeEscaped(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+  const uint64_t c1 = zeroByte((w & (kOnes * 0xE0)) ^ kHigh);  // 0x80..0x9F
+  return (below20 | zeroByte(w ^ (kOnes * 0x7F)) | zeroByte(w ^ (kOnes * '\\')) | c1) != 0;
+}
 
 // Output gathered into large writes instead of one per line.
 class OutBuffer {
@@ -54,6 +68,14 @@ class OutBuffer {
     static const char kHex[] = "0123456789abcdef";
     size_t plainFrom = 0;
     for (size_t i = 0; i < s.size(); ++i) {
+      if (i % 8 == 0 && i + 8 <= s.size()) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (!AnyMaybeEscaped(w)) {
+          i += 7;
+          continue;
+        }
+      }
       const unsigned char c = static_cast<unsigned char>(s[i]);
       if (!kMaybeEscaped[c]) continue;
       const bool ambiguous = c == '\\' && i + 1 < s.size() && s[i + 1] == 'x';

@@ -137,7 +137,16 @@ class SystemClock : public Clock {
         steadyId_(rate_ == 1 ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC),
         steadyStart_(SecondsOf(steadyId_)) {}
 
-  double Timer() override { return TimerOf(EpochSeconds()); }
+  double Timer() override {
+    // The coarse clock reads the same for thousands of calls in a row:
+    // the seconds since midnight are worked out again only when it moves.
+    const double epoch = EpochSeconds();
+    if (epoch != timerEpoch_) {
+      timerEpoch_ = epoch;
+      timer_ = TimerOf(epoch);
+    }
+    return timer_;
+  }
   std::string Date() override { return DateOf(EpochSeconds()); }
   std::string Time() override { return TimeOf(EpochSeconds()); }
   void SetTime(int hour, int minute, int second) override {
@@ -170,6 +179,8 @@ class SystemClock : public Clock {
   clockid_t steadyId_;
   double steadyStart_;  // the monotonic clock at the start
   double offset_ = 0;  // SetTime/SetDate: the program's own, never the system's
+  double timerEpoch_ = -1;  // the epoch Timer last worked out, and its result
+  double timer_ = 0;
 };
 
 }  // namespace
