@@ -33,9 +33,7 @@ Screen::Screen(ScreenCaps caps) : caps_(caps) {
   }
   const size_t cells = size_t(kMaxTextRows) * kTextColumns;
   cellOrder_.assign(cells, 0);
-  cellCh_.assign(cells, ' ');
-  cellFg_.assign(cells, kBlack);
-  cellBg_.assign(cells, kBlack);
+  cellColours_.assign(cells, 0);
   rowWaiting_.assign(kMaxTextRows, 0);
   waitingCells_.reserve(cells);
   lastX_ = kScreenWidth / 2;
@@ -166,13 +164,14 @@ void Screen::DrawCell(int row, int col, unsigned char ch, uint8_t fg, uint8_t bg
 }
 
 void Screen::DeferBox(int x1, int y1, int x2, int y2, uint8_t c, uint16_t pattern) {
+  const uint32_t order = NextOrder();  // first: it may draw what waits
   for (auto it = pendingBoxes_.begin(); it != pendingBoxes_.end(); ++it) {
     if (it->x1 == x1 && it->y1 == y1 && it->x2 == x2 && it->y2 == y2 && it->pattern == pattern) {
       pendingBoxes_.erase(it);
       break;
     }
   }
-  pendingBoxes_.push_back(PendingBox{++pendingOrder_, x1, y1, x2, y2, c, pattern});
+  pendingBoxes_.push_back(PendingBox{order, x1, y1, x2, y2, c, pattern});
   pending_ = true;
   // Many different boxes are drawn now rather than searched through.
   if (pendingBoxes_.size() > 32) DrawPending();
@@ -201,18 +200,26 @@ void Screen::DrawPending() {
       const PendingBox& b = boxes[nextBox];
       DrawBox(b.x1, b.y1, b.x2, b.y2, b.colour, b.pattern);
     }
-    DrawCell(at / kTextColumns + 1, at % kTextColumns + 1, cellCh_[at], cellFg_[at], cellBg_[at]);
+    const size_t row = at / kTextColumns, col = at % kTextColumns;
+    const auto ch = static_cast<unsigned char>(text_[drawPage_][row][col]);
+    DrawCell(int(row) + 1, int(col) + 1, ch, uint8_t(cellColours_[at]), uint8_t(cellColours_[at] >> 8));
     cellOrder_[at] = 0;
   }
   for (; nextBox < boxes.size(); ++nextBox) {
     const PendingBox& b = boxes[nextBox];
     DrawBox(b.x1, b.y1, b.x2, b.y2, b.colour, b.pattern);
   }
+  pendingOrder_ = 0;
   // The lists' storage serves again.
   cells.clear();
   waitingCells_.swap(cells);
   boxes.clear();
   pendingBoxes_.swap(boxes);
+}
+
+uint32_t Screen::NextOrder() {
+  if (pendingOrder_ == UINT32_MAX) DrawPending();
+  return ++pendingOrder_;
 }
 
 void Screen::Print(std::string_view text) {
@@ -238,11 +245,10 @@ void Screen::Print(std::string_view text) {
   if (mode_ == 2) bg = (fg == kBlack && bg != kBlack) ? kWhite : kBlack;
   const size_t row = size_t(curRow_ - 1);
   const size_t at = row * kTextColumns + first;
+  const uint32_t order = NextOrder();
   std::memcpy(text_[drawPage_][row].data() + first, text.data(), n);
-  std::memcpy(cellCh_.data() + at, text.data(), n);
-  std::memset(cellFg_.data() + at, fg, n);
-  std::memset(cellBg_.data() + at, bg, n);
-  std::fill_n(cellOrder_.begin() + std::ptrdiff_t(at), n, ++pendingOrder_);
+  std::fill_n(cellColours_.begin() + std::ptrdiff_t(at), n, uint16_t(fg | bg << 8));
+  std::fill_n(cellOrder_.begin() + std::ptrdiff_t(at), n, order);
   rowWaiting_[row] = 1;
   pending_ = true;
   curCol_ += int(n);

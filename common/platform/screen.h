@@ -260,21 +260,22 @@ class Screen {
   // which is dropped. The waiting drawing stays as small as the distinct
   // cells and boxes drawn, and a Print costs a few block copies.
   struct PendingBox {
-    uint64_t order = 0;
+    uint32_t order = 0;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     uint8_t colour = 0;
     uint16_t pattern = 0;
   };
   // Per text cell, row by row: the order of the Print that gave it its
-  // waiting character (0: nothing waits), the character and its colours.
-  std::vector<uint64_t> cellOrder_;
-  std::vector<unsigned char> cellCh_;
-  std::vector<uint8_t> cellFg_;
-  std::vector<uint8_t> cellBg_;
+  // waiting character (0: nothing waits) and that character's colours,
+  // foreground in the low byte. The character itself is the text shadow's.
+  std::vector<uint32_t> cellOrder_;
+  std::vector<uint16_t> cellColours_;
   std::vector<uint8_t> rowWaiting_;       // per row: some cell of it waits
   std::vector<uint16_t> waitingCells_;    // DrawPending's list, kept for its storage
   std::vector<PendingBox> pendingBoxes_;  // oldest first
-  uint64_t pendingOrder_ = 0;
+  // The order numbers restart once everything waiting is drawn.
+  uint32_t NextOrder();
+  uint32_t pendingOrder_ = 0;
   bool pending_ = false;
 };
 
