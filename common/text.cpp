@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kv {
 
@@ -30,8 +31,10 @@ void SetMid(std::string& record, int col, std::string_view text, int n) {
   }
   size_t start = static_cast<size_t>(col - 1);
   if (start >= record.size()) return;
-  size_t len = std::min(text.size(), record.size() - start);
-  record.replace(start, len, text.substr(0, len));
+  const size_t len = std::min(text.size(), record.size() - start);
+  // The record keeps its length: the columns are overwritten in place
+  // (text may look into record itself).
+  std::memmove(record.data() + start, text.data(), len);
 }
 
 void SetMid(std::string& record, Field f, std::string_view text) { SetMid(record, f.col, text, f.len); }

@@ -44,6 +44,11 @@ TEST(Text, SetMidKeepsTheRecordWidth) {
   EXPECT_EQ(rec, "xy345678AB");
   SetMid(rec, 0, "QR");
   EXPECT_EQ(rec, "Ry345678AB");
+  // Columns of the record itself, moved over columns they overlap.
+  SetMid(rec, 3, std::string_view(rec).substr(0, 6));
+  EXPECT_EQ(rec, "RyRy3456AB");
+  SetMid(rec, 1, std::string_view(rec).substr(4, 6));
+  EXPECT_EQ(rec, "3456AB56AB");
 }
 
 TEST(Text, FieldsReadAndWriteTheirColumns) {
