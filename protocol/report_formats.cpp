@@ -17,9 +17,6 @@ namespace kv {
 
 namespace {
 
-bool OneOf(std::string_view ch, const char* set) {
-  return ch.size() == 1 && std::string_view(set).find(ch[0]) != std::string_view::npos;
-}
 // The character code (CharCode) is one of set; 0, for a column past the
 // end, is in none.
 bool CharIn(int code, std::string_view set) {
@@ -128,7 +125,7 @@ void DecodePositionReport(Kivo& k, std::string& line, std::string_view call) {
   // The record is built in a kept buffer (call may not look into it).
   std::string& record = t.BuiltRec;
   if (IsPositionForm(line, b)) {
-    if (!untimed && !OneOf(type, "@zZ*-/")) return;
+    if (!untimed && !CharIn(CharCode(line, c + 1), "@zZ*-/")) return;
     std::string_view reportTime;
     int commentStart;
     if (untimed) {
