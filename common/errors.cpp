@@ -137,7 +137,7 @@ std::vector<std::string> FatalScreenLines(ErrorFields e, int number, int lm, int
     lines.push_back("A$");
     lines.push_back(e.lineBuffer);
     lines.push_back("c$ " + lastAnswer);
-    lines.push_back("ES$ " + e.site);
+    lines.push_back("ES$ " + std::string(e.site.view()));
   }
   lines.push_back("OOOPS! ERR number " + NumTextTrim(number) + "  Hit ENTER to return to DOS");
   return lines;

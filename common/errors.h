@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/text.h"
 
 namespace kv {
 
@@ -33,7 +34,7 @@ constexpr int Internal = 51;  // a failure inside the program itself
 // executive state (ErrorFieldsOf in exec_state.h).
 struct ErrorFields {
   int& code;              // the last error number
-  std::string& site;      // what is in progress ("TNCcomms")
+  TagText& site;          // what is in progress ("TNCcomms")
   std::string& fileName;  // the file of the operation, shown in file notes
   const std::string& lineBuffer;
 };

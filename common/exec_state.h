@@ -18,7 +18,7 @@ struct ExecState {
   std::string LineBuffer;         // a line from a port, or the key just read
   std::string PendingKey;         // a key queued for the next pass
   int ErrorCode = 0;
-  std::string ErrorSite;
+  TagText ErrorSite;
   std::string FileName;
   std::string SaveName;           // proposed backup name: the last frequency file loaded
   bool QuitSaveDone = false;      // the backup of the quit is written

@@ -159,4 +159,38 @@ inline int CharCode(std::string_view s, int col) {
   return static_cast<unsigned char>(s[static_cast<size_t>(col - 1)]);
 }
 
+// A short text that is nearly always one of a few string literals (a
+// decoder tag, the error site) and now and then composed text. A literal
+// is kept as a view of itself, so setting one copies nothing; composed
+// text goes into storage the object keeps. Only a constant expression
+// converts to a Literal, so no view of a temporary can be kept.
+class TagText {
+ public:
+  struct Literal {
+    consteval Literal(const char* text) : text(text) {}
+    std::string_view text;
+  };
+  TagText() = default;
+  TagText(Literal l) : literal_(l.text), isLiteral_(true) {}
+  TagText& operator=(Literal l) {
+    literal_ = l.text;
+    isLiteral_ = true;
+    return *this;
+  }
+  void Assign(std::string_view text) {
+    owned_.assign(text);
+    isLiteral_ = false;
+  }
+  void clear() { *this = ""; }
+  std::string_view view() const { return isLiteral_ ? literal_ : std::string_view(owned_); }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+  friend bool operator==(const TagText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::string_view literal_;
+  std::string owned_;
+  bool isLiteral_ = true;
+};
+
 }  // namespace kv

@@ -282,7 +282,7 @@ void TextViewer(Kivo& k, const std::string& file, int mode) {
   while (!in.Eof() && !StopRequested(k.con)) {
     while (printed < kPageLines && in.ReadLine(line)) {
       s.PrintLine(line);
-      k.exec.ErrorSite = "Last line read:" + line;
+      k.exec.ErrorSite.Assign("Last line read:" + line);
       printed += 1;
     }
     if (in.Eof()) break;

@@ -105,8 +105,8 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   const bool dfs = StartsWith(ext.rangeField, "DFS");
   const RangeCircle rc = RangeFigures(ext.rangeField, signalPlot);
   replayRange = rc.range;
-  k.exec.ErrorSite = "HGDR=" + NumText(rc.height) + NumText(rc.gain) + NumText(rc.direction) +
-                     NumText(rc.range);
+  k.exec.ErrorSite.Assign("HGDR=" + NumText(rc.height) + NumText(rc.gain) + NumText(rc.direction) +
+                          NumText(rc.range));
   float clat = lat, clon = lon;
   if (rc.direction != 0) Displace(k, lat, lon, rc.direction, rc.range / 3, clat, clon);
   const float cx = XvalF(k, clon), cy = YvalF(k, clat);
@@ -214,7 +214,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
   const std::string& s = pos.symbol;
-  k.exec.ErrorSite = "In DrwUnit. Sym=" + s;
+  k.exec.ErrorSite.Assign("In DrwUnit. Sym=" + s);
   int colour = StationColour(k, record, pos, mode);
 
   if (pos.lat == 0 && pos.lon == 0) return;

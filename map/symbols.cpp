@@ -594,7 +594,7 @@ void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& c
 
 void DrawSymbol(Kivo& k, const std::string& code, float course, float speed, float x, float y,
                 int colour, float extra) {
-  k.exec.ErrorSite = "DrawSymbol=" + code + "  CSE,SPD=" + NumText(course) + NumText(speed);
+  k.exec.ErrorSite.Assign("DrawSymbol=" + code + "  CSE,SPD=" + NumText(course) + NumText(speed));
   DrawSymbolOn(k.io.screen, SymbolStyleOf(k), code, course, speed, x, y, colour, extra);
   k.exec.ErrorSite = "Finished Draw Symbol";
 }

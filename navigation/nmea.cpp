@@ -319,7 +319,7 @@ void DecodeNmea(Kivo& k, const std::string& sentence, const std::string& call, i
     if (t.PM < 0 && TakesFix(k, fix.type, hadPending) && !fix.bad) AddP(k, key);
     index = t.PM;
   }
-  if (p.HeardTag != "LN2:") p.HeardTag = fix.loran && fix.type == "GLL" ? "LOR:" : fix.type + ":";
+  if (p.HeardTag != "LN2:") p.HeardTag.Assign(fix.loran && fix.type == "GLL" ? "LOR:" : fix.type + ":");
   if (index < 0 || index >= static_cast<int>(t.PList.size())) return;
   const bool own = index == 0 && !raw;
 
@@ -484,7 +484,7 @@ void ReadArnav(Kivo& k, std::string& line, int colon) {
         break;
     }
   }
-  k.exec.ErrorSite = "Parsing these ARNAV ID's: " + seen;
+  k.exec.ErrorSite.Assign("Parsing these ARNAV ID's: " + seen);
   Delay(k.con, 0.3);
   for (int n = 0; port && n < 100 && port->Waiting() > 0; ++n) port->Read(std::min(port->Waiting(), 200));
   k.radio.PartialLine.clear();

@@ -28,7 +28,7 @@ char* PutNumberText(char* out, int v) {
 
 // The error-site text "In MyCall:j=" j " and TL=" tl, composed on the
 // stack and stored in the kept text in one step.
-void SetErrorSite(std::string& site, int j, int tl) {
+void SetErrorSite(TagText& site, int j, int tl) {
   constexpr std::string_view kJ = "In MyCall:j=";
   constexpr std::string_view kTl = " and TL=";
   char text[kJ.size() + kTl.size() + 2 * 12];
@@ -36,7 +36,7 @@ void SetErrorSite(std::string& site, int j, int tl) {
   end = PutNumberText(end, j);
   end = std::copy(kTl.begin(), kTl.end(), end);
   end = PutNumberText(end, tl);
-  site.assign(text, static_cast<size_t>(end - text));
+  site.Assign(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 bool KnownPrefix(std::string_view p) {

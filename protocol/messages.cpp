@@ -144,7 +144,7 @@ std::string StoreIncomingMessage(Kivo& k, const std::string& text, const std::st
   auto match = std::find_if(p.Incoming.rbegin(), p.Incoming.rend(), [&](const auto& l) { return l.text == text; });
   if (match != p.Incoming.rend()) {
     const int repeats = ++match->repeats;
-    p.HeardTag = "DUPE[" + std::to_string(repeats) + "] " + Left(line.empty() ? text : line, 70);
+    p.HeardTag.Assign("DUPE[" + std::to_string(repeats) + "] " + Left(line.empty() ? text : line, 70));
     p.DupeTime = k.io.clock.Timer();
     if (repeats > 3 && !k.cfg.MeteorScatter) {
       Beep(k.con, Alert::Acked);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace kv {
 
 // A text that may be absent. Unlike std::optional<std::string> it keeps
@@ -35,7 +37,7 @@ class OptionalText {
 
 struct ProtocolState {
   // What the decoder made of the last line ("Hrd:", "Pos:", "BCN:" ...).
-  std::string HeardTag = "Hrd:";
+  TagText HeardTag{"Hrd:"};
 
   // Symbol for a station without one, by SSID (character n for SSID n).
   std::string SsidSymbols = "aBfbYX's>SOjRkv";

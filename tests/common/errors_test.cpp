@@ -15,7 +15,8 @@ class ErrorHandler : public ConsoleTest {
  protected:
   struct Fields {
     int code = 0;
-    std::string site, fileName, lineBuffer;
+    TagText site;
+    std::string fileName, lineBuffer;
   } f;
   ErrorFields e{f.code, f.site, f.fileName, f.lineBuffer};
 };
@@ -50,7 +51,7 @@ TEST_F(ErrorHandler, EachClassHasItsNoteAndItsWayOn) {
     con().io.screen.Cls();
     tp().speaker.tones.clear();
     f = Fields{};
-    f.site = c.site;
+    f.site.Assign(c.site);
     f.fileName = "BAKS\\X.BK";
     EXPECT_EQ(ReportError(con(), e, c.number, c.gpsOwnPort), c.action) << c.number;
     EXPECT_EQ(f.code, c.number);

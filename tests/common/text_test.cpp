@@ -114,5 +114,21 @@ TEST(Text, NumberTextAsRecordsCarryIt) {
   EXPECT_EQ(NumTextTrim(-2), "-2");
 }
 
+TEST(Text, TagTextHoldsLiteralsAndComposedText) {
+  TagText tag{"Hrd:"};
+  EXPECT_EQ(tag, "Hrd:");
+  std::string composed = "DUPE[2] ";
+  composed += "N0CALL>KIVO:hello";
+  tag.Assign(composed);
+  composed.assign("changed afterwards");
+  EXPECT_EQ(tag, "DUPE[2] N0CALL>KIVO:hello");  // a copy, not a view of the caller's text
+  const TagText copy = tag;
+  tag = "Pos:";
+  EXPECT_EQ(copy, "DUPE[2] N0CALL>KIVO:hello");  // the copy holds text of its own
+  EXPECT_EQ(tag, "Pos:");
+  tag.clear();
+  EXPECT_TRUE(tag.empty());
+}
+
 }  // namespace
 }  // namespace kv

@@ -54,7 +54,7 @@ class ReceiveTest : public ::testing::Test {
     ResetLineResults(*k_);
     k_->proto.HeardTag = "Hrd:";
     ReceiveLine(*k_, line);
-    return k_->proto.HeardTag;
+    return std::string(k_->proto.HeardTag.view());
   }
   // The PList record of call, or "" when absent.
   std::string PRecord(const std::string& call) {

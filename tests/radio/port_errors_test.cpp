@@ -142,7 +142,7 @@ TEST_F(PortErrorTest, OverflowsAreReportedByTheHandler) {
   for (const auto& c : cases) {
     tp().screen.Cls();
     k().cfg.GpsOnAux = c.gpsOwnPort;
-    k().exec.ErrorSite = c.site;
+    k().exec.ErrorSite.Assign(c.site);
     const int before = k().radio.OverflowCount;
     auto small = std::make_unique<ScriptedPort>("small", 4);
     small->Feed("0123456789");
