@@ -29,17 +29,19 @@ constexpr std::array<bool, 256> MaybeEscapedBytes() {
 }
 constexpr std::array<bool, 256> kMaybeEscaped = MaybeEscapedBytes();
 
-// Whether any of the eight bytes of w is one of those: the usual tests
-// for a zero byte and for a byte below a bound, on all eight at once.
-// Records are nearly always plain text, so most of a record is passed
-// over eight bytes at a time.
-bool AnyMaybeEscaped(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  const uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
-  const uint64_t c1 = zeroByte((w & (kOnes * 0xE0)) ^ kHigh);  // 0x80..0x9F
-  return (below20 | zeroByte(w ^ (kOnes * 0x7F)) | zeroByte(w ^ (kOnes * '\\')) | c1) != 0;
+// Whether any of the 16 bytes at p is one of those, tested on all 16 at
+// once. Records are nearly always plain text, so most of a record is
+// passed over a block at a time.
+bool AnyMaybeEscaped(const char* p) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  const auto hit = (v < 0x20) | (v == 0x7F) | ((v & 0xE0) == 0x80) | (v == '\\');
+  uint64_t halves[2];
+  std::memcpy(halves, &hit, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
+constexpr size_t kBlock = 16;
 
 // Output gathered into large writes instead of one per line.
 class OutBuffer {
@@ -67,17 +69,9 @@ class OutBuffer {
   void AddEscaped(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     size_t plainFrom = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (i % 8 == 0 && i + 8 <= s.size()) {
-        uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        if (!AnyMaybeEscaped(w)) {
-          i += 7;
-          continue;
-        }
-      }
+    const auto visit = [&](size_t i) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
-      if (!kMaybeEscaped[c]) continue;
+      if (!kMaybeEscaped[c]) return;
       const bool ambiguous = c == '\\' && i + 1 < s.size() && s[i + 1] == 'x';
       if (c != '\\' || ambiguous) {
         buf_.append(s.data() + plainFrom, i - plainFrom);
@@ -85,7 +79,13 @@ class OutBuffer {
         buf_.append(esc, 4);
         plainFrom = i + 1;
       }
+    };
+    size_t i = 0;
+    for (; i + kBlock <= s.size(); i += kBlock) {
+      if (!AnyMaybeEscaped(s.data() + i)) continue;
+      for (size_t j = i; j < i + kBlock; ++j) visit(j);
     }
+    for (; i < s.size(); ++i) visit(i);
     buf_.append(s.data() + plainFrom, s.size() - plainFrom);
   }
   void EndLine() {
