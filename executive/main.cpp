@@ -96,7 +96,9 @@ int Run(Options o) {
     std::cerr << "kivo: cannot prepare the station directory " << home.string() << ": " << error << "\n";
     return 1;
   }
-  std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate);
+  // Decoding a file has no port to wait for: the next line is there at
+  // once, so its waits (a GPS fix waiting for its VTG) pass without sleeping.
+  std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate, !o.decode);
   if (o.decode) return RunDecoder(o, home, *clock);
 
   if (o.demo) {

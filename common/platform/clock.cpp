@@ -129,8 +129,9 @@ double RealLocalEpoch(ZoneOffset& zone) {
 
 class SystemClock : public Clock {
  public:
-  SystemClock(double startEpoch, double rate)
-      : follow_(startEpoch < 0 && rate == 1),
+  SystemClock(double startEpoch, double rate, bool realWaits)
+      : realWaits_(realWaits),
+        follow_(startEpoch < 0 && rate == 1),
         rate_(rate > 0 ? rate : 1),
         start_(startEpoch < 0 ? RealLocalEpoch(zone_) : startEpoch),
         // A sped-up clock would turn the coarse steps into whole seconds.
@@ -161,6 +162,10 @@ class SystemClock : public Clock {
   }
   void Sleep(double seconds) override {
     if (!(seconds > 0)) return;
+    if (!realWaits_) {
+      offset_ += seconds;
+      return;
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds / rate_));
   }
   double EpochSeconds() override {
@@ -173,6 +178,7 @@ class SystemClock : public Clock {
 
  private:
   ZoneOffset zone_;  // first: the start time reads it
+  bool realWaits_;
   bool follow_;
   double rate_;
   double start_;
@@ -185,8 +191,8 @@ class SystemClock : public Clock {
 
 }  // namespace
 
-std::unique_ptr<Clock> MakeSystemClock(double startEpoch, double rate) {
-  return std::make_unique<SystemClock>(startEpoch, rate);
+std::unique_ptr<Clock> MakeSystemClock(double startEpoch, double rate, bool realWaits) {
+  return std::make_unique<SystemClock>(startEpoch, rate, realWaits);
 }
 
 FakeClock::FakeClock(int year, int month, int day, int hour, int minute, double second) {

@@ -31,8 +31,10 @@ class Clock {
 };
 
 // The system clock, optionally started at a given moment and running at
-// rate times real time (--clock, --clock-rate).
-std::unique_ptr<Clock> MakeSystemClock(double startEpoch = -1, double rate = 1);
+// rate times real time (--clock, --clock-rate). Without realWaits a
+// Sleep returns at once and moves the program's time on by the wait: for
+// work that reads no device, where a wait could never see anything new.
+std::unique_ptr<Clock> MakeSystemClock(double startEpoch = -1, double rate = 1, bool realWaits = true);
 
 // A clock that only moves when told to; Sleep advances it.
 class FakeClock : public Clock {

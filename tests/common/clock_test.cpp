@@ -86,6 +86,16 @@ TEST(SystemClock, StartsAtTheGivenMomentAndKeepsItsOwnOffset) {
   EXPECT_EQ(clock->Date(), "01-02-2030");
 }
 
+TEST(SystemClock, WithoutRealWaitsASleepMovesTheTimeOnAtOnce) {
+  // An hour's sleep that really slept would hold the test past its limit.
+  for (const double rate : {1.0, 10.0}) {
+    auto clock = MakeSystemClock(-1, rate, false);
+    const double before = clock->EpochSeconds();
+    clock->Sleep(3600);
+    EXPECT_NEAR(clock->EpochSeconds() - before, 3600, 60) << rate;
+  }
+}
+
 TEST(Random, IsDeterministicAndInRange) {
   Random a(42), b(42);
   for (int i = 0; i < 1000; ++i) {
