@@ -1,8 +1,14 @@
 #include "common/station_bootstrap.h"
 
-#include <map>
-#include <set>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "common/platform/files.h"
 #include "common/text.h"
@@ -43,30 +49,67 @@ fs::path BundledStationDir() {
 
 namespace {
 
+// One entry of a directory listing.
+struct Entry {
+  std::string name;
+  bool isDir = false;
+  bool isFile = false;
+};
+
+// The entries of dir, "." and ".." left out, as readdir gives them (a
+// symbolic link counts as what it points to). Every start lists the
+// bundle's thousand files, so no path object is made for each of them.
+// Returns the error number of a directory that cannot be read, else 0.
+int ListDir(const fs::path& dir, std::vector<Entry>& out) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return errno;
+  for (;;) {
+    errno = 0;
+    const dirent* e = readdir(d);
+    if (!e) break;
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = e->d_type;
+    struct stat st;
+    if ((type == DT_UNKNOWN || type == DT_LNK) && fstatat(dirfd(d), e->d_name, &st, 0) == 0) {
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    out.push_back({std::string(name), type == DT_DIR, type == DT_REG});
+  }
+  const int error = errno;
+  closedir(d);
+  return error;
+}
+
 // What a directory of the user's holds, for matching the bundle's names
 // against it the way the program resolves them: an exact name first,
 // otherwise the first of the names equal to it but for case.
 class UserEntries {
  public:
   explicit UserEntries(const fs::path& dir) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      std::string& first = byCase_[Lower(name)];
-      if (first.empty() || name < first) first = name;
-      exact_.insert(std::move(name));
-    }
+    ListDir(dir, entries_);
+    for (const Entry& e : entries_) exact_.insert(e.name);
   }
   // The entry that name resolves to, or "" when there is none.
-  std::string Match(const std::string& name) const {
-    if (exact_.count(name)) return name;
+  std::string_view Match(const std::string& name) {
+    const auto exact = exact_.find(name);
+    if (exact != exact_.end()) return *exact;
+    // Names that differ only in case are rare: the table for them is made
+    // the first time an exact match fails.
+    if (byCase_.empty()) {
+      for (const Entry& e : entries_) {
+        std::string_view& first = byCase_[Lower(e.name)];
+        if (first.empty() || e.name < first) first = e.name;
+      }
+    }
     const auto it = byCase_.find(Lower(name));
-    return it == byCase_.end() ? std::string() : it->second;
+    return it == byCase_.end() ? std::string_view() : it->second;
   }
 
  private:
-  std::set<std::string> exact_;
-  std::map<std::string, std::string> byCase_;
+  std::vector<Entry> entries_;  // the names the views below look into
+  std::unordered_set<std::string_view> exact_;
+  std::unordered_map<std::string, std::string_view> byCase_;
 };
 
 struct Completion {
@@ -81,38 +124,42 @@ struct Completion {
 // with everything in place reads directories instead of looking up every
 // file.
 void CompleteDir(Completion& job, const fs::path& source, const fs::path& target) {
-  const UserEntries user(target);
-  std::error_code ec;
-  fs::directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    const std::string name = entry.path().filename().string();
-    const std::string have = user.Match(name);
+  UserEntries user(target);
+  std::vector<Entry> entries;
+  const int listError = ListDir(source, entries);
+  for (const Entry& entry : entries) {
+    const std::string& name = entry.name;
+    const std::string_view have = user.Match(name);
     std::error_code fe;
-    if (entry.is_directory(fe)) {
+    if (entry.isDir) {
+      const fs::path from = source / name;
       // A home inside the bundle is not copied into itself.
-      if (fs::equivalent(entry.path(), job.home, fe)) continue;
-      const fs::path sub = target / (have.empty() ? name : have);
+      if (fs::equivalent(from, job.home, fe)) continue;
+      const fs::path sub = target / (have.empty() ? std::string_view(name) : have);
       fs::create_directories(sub, fe);
       if (!fs::is_directory(sub, fe)) {
         Note(job.error, job.ok, "cannot create " + sub.string());
         continue;
       }
-      CompleteDir(job, entry.path(), sub);
+      CompleteDir(job, from, sub);
       continue;
     }
     // The placeholders that keep empty folders in the repository.
-    if (name == ".keep" || !entry.is_regular_file(fe)) continue;
+    if (name == ".keep" || !entry.isFile) continue;
     if (!have.empty()) continue;  // the user's own file stays
+    const fs::path from = source / name;
     // Copied whole or not at all: a full disk must not leave a truncated
     // file that a later start would take for the user's own.
     int copyError = 0;
-    if (!CopyFileWhole(entry.path(), target / name, &copyError)) {
-      const fs::path rel = entry.path().lexically_relative(job.bundled);
+    if (!CopyFileWhole(from, target / name, &copyError)) {
+      const fs::path rel = from.lexically_relative(job.bundled);
       Note(job.error, job.ok, "cannot copy " + rel.generic_string() + ": " + std::generic_category().message(copyError));
     }
   }
-  if (ec) Note(job.error, job.ok, "cannot read " + source.string() + ": " + ec.message());
+  // A folder of the bundle the user may not read is passed over.
+  if (listError != 0 && listError != EACCES) {
+    Note(job.error, job.ok, "cannot read " + source.string() + ": " + std::generic_category().message(listError));
+  }
 }
 
 }  // namespace

@@ -51,6 +51,23 @@ TEST_F(BootstrapTest, CopiesEverythingIntoAFreshDirectory) {
   EXPECT_FALSE(fs::exists(home_ / "LOGS" / ".keep"));
 }
 
+TEST_F(BootstrapTest, LinksInTheBundleCountAsWhatTheyPointTo) {
+  // A packaged bundle may hold links into a shared data tree.
+  const fs::path shared = root_ / "shared";
+  fs::create_directories(shared / "COUNTY");
+  std::ofstream(shared / "COUNTY" / "FULTON.MAP") << "shared map";
+  std::ofstream(shared / "LIST.TXT") << "shared list";
+  fs::create_directory_symlink(shared / "COUNTY", bundled_ / "MAPS" / "COUNTY");
+  fs::create_symlink(shared / "LIST.TXT", bundled_ / "MAPS" / "LIST.TXT");
+  fs::create_symlink(root_ / "nowhere", bundled_ / "MAPS" / "DANGLING");
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "COUNTY" / "FULTON.MAP"), "shared map");
+  EXPECT_FALSE(fs::is_symlink(home_ / "MAPS" / "COUNTY"));
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "LIST.TXT"), "shared list");
+  EXPECT_FALSE(fs::exists(home_ / "MAPS" / "DANGLING"));
+}
+
 TEST_F(BootstrapTest, NeverOverwritesTheUsersFiles) {
   // The user's own spelling of the folder and the file is kept and used.
   fs::create_directories(home_ / "system");
