@@ -109,7 +109,9 @@ std::string Right(std::string_view s, int n);
 inline int Instr(std::string_view s, std::string_view find, int from = 1) {
   if (from < 1) from = 1;
   if (static_cast<size_t>(from) > s.size() + 1) return 0;
-  const size_t pos = s.find(find, static_cast<size_t>(from - 1));
+  // Most searches are for one character: a plain memchr.
+  const size_t at = static_cast<size_t>(from - 1);
+  const size_t pos = find.size() == 1 ? s.find(find[0], at) : s.find(find, at);
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
