@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <mutex>
 #include <ostream>
 #include <string_view>
+#include <thread>
 
 #include "common/program.h"
 #include "common/text.h"
@@ -102,6 +105,102 @@ class OutBuffer {
   std::string buf_;
 };
 
+// The lines' results reach the output through a thread of its own: the
+// decoding hands over each line's raw result (tag, entry, record) in
+// batches, and the escaping, the number text and the writes go on beside
+// it instead of between its lines.
+class ResultWriter {
+ public:
+  explicit ResultWriter(std::ostream& out) : out_(out) {
+    filling_.reserve(kChunk + 1024);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ResultWriter() { Finish(); }
+  ResultWriter(const ResultWriter&) = delete;
+  ResultWriter& operator=(const ResultWriter&) = delete;
+
+  void Add(std::string_view tag, int entry, std::string_view record) {
+    PutText(tag);
+    filling_.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    PutText(record);
+    if (filling_.size() >= kChunk) HandOver();
+  }
+  // Writes what is left and waits for the thread; the output is then the
+  // caller's again.
+  void Finish() {
+    if (!thread_.joinable()) return;
+    HandOver();
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    readyChanged_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void PutText(std::string_view text) {
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    filling_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    filling_.append(text);
+  }
+  // The filled batch goes to the thread once it has taken the one before.
+  void HandOver() {
+    if (filling_.empty()) return;
+    std::unique_lock lock(mutex_);
+    readyChanged_.wait(lock, [this] { return ready_.empty(); });
+    ready_.swap(filling_);
+    lock.unlock();
+    readyChanged_.notify_all();
+  }
+  void Run() {
+    OutBuffer out(out_);
+    std::string batch;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        readyChanged_.wait(lock, [this] { return !ready_.empty() || done_; });
+        if (ready_.empty()) break;
+        batch.swap(ready_);
+      }
+      readyChanged_.notify_all();
+      Format(out, batch);
+      batch.clear();
+    }
+  }
+  static void Format(OutBuffer& out, std::string_view batch) {
+    const auto take = [&batch](void* value, size_t n) {
+      std::memcpy(value, batch.data(), n);
+      batch.remove_prefix(n);
+    };
+    const auto takeText = [&] {
+      uint32_t n;
+      take(&n, sizeof n);
+      const std::string_view text = batch.substr(0, n);
+      batch.remove_prefix(n);
+      return text;
+    };
+    while (!batch.empty()) {
+      out.Add(takeText());
+      int entry;
+      take(&entry, sizeof entry);
+      out.Add('\t');
+      out.Add(entry);
+      out.Add('\t');
+      out.AddEscaped(RTrimView(takeText()));
+      out.EndLine();
+    }
+  }
+
+  std::ostream& out_;
+  std::string filling_;  // the decoder's batch
+  std::mutex mutex_;
+  std::condition_variable readyChanged_;
+  std::string ready_;  // a batch handed over, until the thread takes it
+  bool done_ = false;
+  std::thread thread_;
+};
+
 void PrintTable(OutBuffer& out, char tag, const auto& table, int count) {
   for (int i = 1; i <= count; ++i) {
     out.Add(tag);
@@ -117,7 +216,7 @@ void PrintTable(OutBuffer& out, char tag, const auto& table, int count) {
 
 int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
   StationTables& t = k.st;
-  OutBuffer result(out);
+  ResultWriter results(out);
   std::streambuf& source = *in.rdbuf();
   std::string chunk(kChunk, '\0');
   std::string pending;  // the start of a line the last chunk did not end
@@ -133,12 +232,7 @@ int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
     ResetLineResults(k);
     k.proto.HeardTag = "Hrd:";
     ReceiveLineIn(k, line);
-    result.Add(k.proto.HeardTag);
-    result.Add('\t');
-    result.Add(t.PM);
-    result.Add('\t');
-    if (k.proto.PositionUpdated) result.AddEscaped(RTrimView(t.WorkRec));
-    result.EndLine();
+    results.Add(k.proto.HeardTag, t.PM, k.proto.PositionUpdated ? std::string_view(t.WorkRec) : std::string_view());
   };
   for (;;) {
     const std::streamsize got = source.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -159,6 +253,8 @@ int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
     pending.append(rest.substr(0, std::min(rest.size(), kMaxLineBytes - std::min(kMaxLineBytes, pending.size()))));
   }
   if (!pending.empty()) decode(pending);
+  results.Finish();
+  OutBuffer result(out);
   PrintTable(result, 'P', t.PList, t.PCount);
   PrintTable(result, 'L', t.LList, t.LCount);
   PrintTable(result, 'A', t.AllLog, t.AllCount);
