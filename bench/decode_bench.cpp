@@ -60,7 +60,8 @@ void BM_DecodeMix(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_DecodeMix)->Unit(benchmark::kMillisecond);
+// Wall time: the results are written on a second thread.
+BENCHMARK(BM_DecodeMix)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kv
