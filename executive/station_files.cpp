@@ -23,7 +23,6 @@ namespace {
 
 // Most records a backup load takes of each kind, as on the classic
 // tables; larger tables keep their own limit.
-constexpr int kLoadedStations = 78;
 constexpr int kLoadedLog = 48;
 constexpr int kRingSlots = 23;
 constexpr int kLoadedOutgoing = 8;

@@ -208,9 +208,9 @@ std::string SpotMorseText(const std::string& spot, bool withFrequency) {
   std::string text = Left(Trim(Mid(spot, SpotCall)), 6);
   if (!withFrequency) return text;
   const int dot = Instr(spot, ".", 18);
-  if (dot == 23) text += " AT" + Mid(spot, 17, 6);
-  else if (dot == 22) text += " AT" + Mid(spot, 17, 5);
-  else if (dot == 20) text += " AT" + Mid(spot, 17, 3) + "R" + Mid(spot, 21, 3);
+  if (dot == 23) text += " AT" + Mid(spot, SpotFrequency.col, 6);
+  else if (dot == 22) text += " AT" + Mid(spot, SpotFrequency.col, 5);
+  else if (dot == 20) text += " AT" + Mid(spot, SpotFrequency.col, 3) + "R" + Mid(spot, 21, 3);
   return text;
 }
 

@@ -56,7 +56,6 @@ class KissDecoder {
   void EndFrame();
   int port_;
   std::string frame_;
-  bool inFrame_ = false;  // bytes since a FEND
   bool escaped_ = false;  // the last byte was FESC
   bool skipping_ = false; // the frame is dropped: skip to the next FEND
   std::deque<std::string> ready_;
