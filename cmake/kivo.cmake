@@ -30,7 +30,7 @@ endfunction()
 # each linking the one before it. The common layer is made by common/ (it
 # needs the font step); the program layer is header-only; a folder's
 # library takes the folder's own sources, not those of a folder that is a
-# layer of its own (map/format, stations/commands).
+# layer of its own (map/format).
 function(kivo_layers list_file)
   file(STRINGS ${list_file} lines REGEX "^[a-z]")
   set(folders "")

@@ -13,7 +13,7 @@
 #include "radio/pacing.h"
 #include "reports/direction_finding.h"
 #include "reports/dx_cluster.h"
-#include "stations/commands/hooking.h"
+#include "station_commands/hooking.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 

@@ -9,7 +9,7 @@
 #include "map/projection.h"
 #include "map/render.h"
 #include "map/view.h"
-#include "stations/commands/list_commands.h"
+#include "station_commands/list_commands.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
 

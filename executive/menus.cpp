@@ -28,8 +28,8 @@
 #include "radio/tnc_terminal.h"
 #include "reports/direction_finding.h"
 #include "reports/grid_squares.h"
-#include "stations/commands/hooking.h"
-#include "stations/commands/objects.h"
+#include "station_commands/hooking.h"
+#include "station_commands/objects.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
 

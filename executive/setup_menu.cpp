@@ -14,7 +14,7 @@
 #include "radio/pacing.h"
 #include "radio/tnc.h"
 #include "reports/grid_squares.h"
-#include "stations/commands/hooking.h"
+#include "station_commands/hooking.h"
 #include "stations/record_layout.h"
 
 namespace kv {

@@ -9,6 +9,10 @@ layers below it, never above. PLANKO (editor/) and the programs of tools/
 may include only the shared layers (common/ and the map-file library).
 Tests, benchmarks and fuzz targets may include anything.
 
+The folder tree shows the order too: a layer whose folder lies inside
+another layer's folder (map/format inside map/) must be below that layer,
+so that a folder never holds code allowed to use the folder itself.
+
 With --graph, the target graph CMake writes (cmake --graphviz=FILE) is
 checked too: every link between the layer libraries goes downward, the
 other libraries link only the shared layers, and there is no cycle.
@@ -89,6 +93,20 @@ def check_includes(root, layers):
     return faults
 
 
+def check_folders(layers):
+    """A nested layer folder must hold a lower layer than its parent."""
+    rank = {name: i for i, (name, _) in enumerate(layers)}
+    faults = []
+    for inner, inner_folder in layers:
+        for outer, outer_folder in layers:
+            if "-" in (inner_folder, outer_folder) or inner == outer:
+                continue
+            if inner_folder.startswith(outer_folder + "/") and rank[inner] > rank[outer]:
+                faults.append(f"cmake/layers.txt: layer {inner} in {inner_folder}/ lies inside "
+                              f"{outer_folder}/ of the lower layer {outer}; give it a top-level folder")
+    return faults
+
+
 def check_graph(graph, layers):
     rank = {"kivo_" + name: i for i, (name, _) in enumerate(layers)}
     shared = {"kivo_" + name for name in SHARED}
@@ -136,7 +154,7 @@ def main():
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     layers = read_layers(root)
-    faults = check_includes(root, layers)
+    faults = check_folders(layers) + check_includes(root, layers)
     if args.graph:
         faults += check_graph(args.graph, layers)
     for fault in faults:

@@ -1,7 +1,7 @@
 // The list screens: positions, latest, ALL, heard log, digipeaters, the
 // DX mail list and the raw-packet view, with their paging, selection
 // marker and in-place line refresh. Centring the map on a selected line
-// and the L-list commands are station commands (stations/commands).
+// and the L-list commands are station commands (station_commands).
 #pragma once
 
 #include <string>

@@ -27,4 +27,13 @@ for expected in "map/view.cpp:1: includes radio/tnc.h of layer radio, above its 
                 "link cycle: "; do
   grep -qF "$expected" "$tree/out" || { echo "missing: $expected"; cat "$tree/out"; fail=1; }
 done
+
+# A layer folder nested inside the folder of a lower layer is refused.
+rm -f "$tree/map/view.cpp" "$tree/editor/main.cpp"
+sed -i 's#^station_commands  *[^ ]*#station_commands    stations/commands#' "$tree/cmake/layers.txt"
+if python3 "$checker" --root "$tree" > "$tree/out"; then
+  echo "a layer inside a lower layer's folder was not found"; fail=1
+fi
+grep -qF "layer station_commands in stations/commands/ lies inside stations/" "$tree/out" \
+  || { echo "missing: the nested layer folder"; cat "$tree/out"; fail=1; }
 exit $fail

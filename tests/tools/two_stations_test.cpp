@@ -7,8 +7,8 @@
 #include "common/platform/kiss_port.h"
 #include "common/platform/tncsim/kiss_station.h"
 #include "protocol/messages.h"
-#include "stations/commands/hooking.h"
-#include "stations/commands/objects.h"
+#include "station_commands/hooking.h"
+#include "station_commands/objects.h"
 #include "stations/record_layout.h"
 
 namespace kv::test {

@@ -1,4 +1,4 @@
-#include "stations/commands/hooking.h"
+#include "station_commands/hooking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "map/projection.h"
 #include "map/render.h"
 #include "reports/grid_squares.h"
-#include "stations/commands/list_commands.h"
-#include "stations/commands/objects.h"
+#include "station_commands/list_commands.h"
+#include "station_commands/objects.h"
 #include "stations/lists.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"

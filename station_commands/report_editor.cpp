@@ -1,4 +1,4 @@
-#include "stations/commands/report_editor.h"
+#include "station_commands/report_editor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "stations/commands/objects.h"
+#include "station_commands/objects.h"
 
 #include <string>
 
@@ -8,8 +8,8 @@
 #include "map/cursor.h"
 #include "map/position_text.h"
 #include "protocol/record_update.h"
-#include "stations/commands/hooking.h"
-#include "stations/commands/report_editor.h"
+#include "station_commands/hooking.h"
+#include "station_commands/report_editor.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 

@@ -1,4 +1,4 @@
-#include "stations/commands/list_commands.h"
+#include "station_commands/list_commands.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "common/program.h"
 #include "common/text.h"
 #include "map/render.h"
-#include "stations/commands/hooking.h"
+#include "station_commands/hooking.h"
 #include "stations/lists.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
