@@ -2,8 +2,11 @@
 // line with its trailing blanks removed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "stations/ring_state.h"
 
 namespace kv {
 
@@ -13,6 +16,8 @@ struct Kivo;
 // it when append). A failure leaves the file as it was and goes to the
 // error handler; false then.
 bool WriteRecordFile(Kivo& k, const std::string& dosName, const std::vector<std::string>& records, int first,
+                     int last, bool append);
+bool WriteRecordFile(Kivo& k, const std::string& dosName, const RingTable<std::string>& records, int first,
                      int last, bool append);
 
 // Writes the track-history buffer to HSTS\TK<stamp>.HST when logging is on
