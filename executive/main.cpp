@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/platform/feed_port.h"
 #include "common/platform/kiss_port.h"
 #include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
@@ -137,6 +138,7 @@ int Run(Options o) {
   RegisterUnitDevice(serial, *clock, files);
   RegisterKissDevice(serial, *clock);
   RegisterGpsdDevice(serial, *clock);
+  RegisterFeedDevice(serial, *clock);
   MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.
@@ -149,6 +151,8 @@ int Run(Options o) {
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
   if (o.runFor >= 0) k.con.EndEpoch = clock->EpochSeconds() + o.runFor;
+  k.exec.FeedLoginGiven = o.feedLoginGiven;
+  k.exec.FeedLoginOption = o.feedLogin;
   if (!BeginStartUp(k, o.switches, &error)) {
     std::cerr << "kivo: " << error << "\n";
     return 1;

@@ -70,6 +70,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--web-token: the token must not be empty";
         return false;
       }
+    } else if (a == "--feed-login") {
+      if (!value(o.feedLogin)) return false;
+      o.feedLoginGiven = true;
     } else if (a == "--call") {
       if (!value(o.call)) return false;
     } else if (StartsWith(a, "/")) {
@@ -120,9 +123,12 @@ std::string UsageText() {
          "  --scale N            window scale, 0 to 16 (0 = fit the desktop)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the program clock at this time\n"
          "  --clock-rate N       program clock speed, times real time\n"
-         "  --com1 .. --com4 DEVICE  map COMn: to a tty path, tcp:HOST:PORT, sim:FILE, or a\n"
-         "                       KISS TNC: kiss:HOST:PORT[/N] (TCP, KISS port N) or kiss:PATH\n"
+         "  --com1 .. --com4 DEVICE  map COMn: to a tty path, tcp:HOST:PORT, sim:FILE, a KISS\n"
+         "                       TNC: kiss:HOST:PORT[/N] (TCP, KISS port N) or kiss:PATH, or a\n"
+         "                       receive-only network feed of monitor lines: feed:HOST:PORT\n"
          "                       (also COMn=DEVICE lines in PORTS.CFG of the station directory)\n"
+         "  --feed-login TEXT    the line a feed: device is sent first on every connection\n"
+         "                       (kept in the configuration by SETUP SAVE)\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"

@@ -21,6 +21,8 @@ struct Options : RunOptions {
   std::string decodeFile;            // empty: standard input
   std::string call;
   std::string switches;              // "/B" or "/XXX" as given
+  bool feedLoginGiven = false;       // --feed-login
+  std::string feedLogin;
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
 };

@@ -132,6 +132,7 @@ void FinishStartUp(Kivo& k) {
 
   // 10, 11.
   ReadConfig(k);
+  if (e.FeedLoginGiven) k.cfg.FeedLogin = e.FeedLoginOption;
   ReadMapList(k);
 
   // 12. "/B": the last station picture.

@@ -46,6 +46,7 @@ void OpenPorts(Kivo& k) {
   if (cfg.TncPortInUse && tncName != "NONE" && !tncName.empty()) {
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
     if (r.Tnc) {
+      r.Tnc->SetLoginLine(cfg.FeedLogin);
       // Opening a port raises DTR and RTS, as the classic driver did.
       r.Tnc->SetDtr(true);
       r.Tnc->SetRts(true);
