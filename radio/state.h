@@ -125,6 +125,7 @@ struct RadioState {
   bool LinkLostShown = false;       // the lost TNC link has been reported
   bool TncRestored = false;         // the restore sequence has been sent
   bool TncAnswered = true;          // the last status beacon found the command prompt
+  bool ReceiveOnlyNoted = false;    // a refused transmission has been noted
 
   // Status beacon timer.
   float BeaconPeriod = 120;         // seconds; grows after each beacon

@@ -228,7 +228,13 @@ void SendBeacon(Kivo& k) {
   if (k.con.KeyCode != "X") NextBeacon(k);
 }
 
-void RefuseTransmission(Kivo& k) { NoticeField(k.con, kReceiveOnlyNote, kLightRed); }
+void RefuseTransmission(Kivo& k) {
+  // One note, not one every scheduler pass; a forced transmission (XMT)
+  // is answered again.
+  if (k.radio.ReceiveOnlyNoted && k.con.KeyCode != "X") return;
+  k.radio.ReceiveOnlyNoted = true;
+  NoticeField(k.con, kReceiveOnlyNote, kLightRed);
+}
 
 bool SendPacket(Kivo& k, const std::string& text, int packetClass) {
   const Settings& c = k.cfg;

@@ -34,7 +34,7 @@ bool TncWrite(Kivo& k, std::string_view bytes);
 // no transmissions.
 bool TncReceiveOnly(const Kivo& k);
 // The note a transmission refused by a receive-only port leaves in the
-// notice field.
+// notice field: once, and again for each forced transmission (XMT).
 inline constexpr const char* kReceiveOnlyNote = "Feed is receive-only: not sent";
 void RefuseTransmission(Kivo& k);
 // Writes a command line (text + carriage return) and pauses.

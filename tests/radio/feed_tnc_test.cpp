@@ -77,6 +77,18 @@ TEST_F(FeedTncTest, ATransmissionIsRefusedWithANoteAndNotCountedAsSent) {
   EXPECT_EQ(k().radio.LastTransmitTime, lastTransmit);
   EXPECT_FALSE(SendPacket(k(), "W1AW>KIVO:>hello", 2));
   EXPECT_EQ(server.Unread(), "");
+
+  // One note: the next passes leave the notice field to the server, a
+  // forced transmission (XMT) is answered again.
+  ASSERT_TRUE(server.Send("# a comment\r\nW1AW>KIVO:!4000.00N/10500.00W-Home\r\n"));
+  ASSERT_TRUE(ReceiveUntilPositioned("W1AW"));
+  ASSERT_NE(tp().screen.TextRow(1).find("# a comment"), std::string::npos);
+  XmtCheck(k());
+  EXPECT_NE(tp().screen.TextRow(1).find("# a comment"), std::string::npos) << tp().screen.TextRow(1);
+  k().con.KeyCode = "X";
+  XmtCheck(k());
+  EXPECT_NE(tp().screen.TextRow(1).find(kReceiveOnlyNote), std::string::npos) << tp().screen.TextRow(1);
+  EXPECT_EQ(server.Unread(), "");
 }
 
 }  // namespace
