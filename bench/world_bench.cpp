@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "executive/receive_loop.h"
 #include "executive/station_files.h"
+#include "map/maps.h"
 #include "map/render.h"
 #include "protocol/decode.h"
 #include "stations/lists.h"
@@ -58,11 +59,12 @@ struct Station {
   std::unique_ptr<Kivo> k;
 };
 
-// A station whose 100 000-entry tables hold 100 000 stations from all
-// over the world.
+// A station whose 100 000-entry tables are full of stations from all over
+// the world (all of them in the latest list, the four in five that send
+// positions in the position list).
 std::unique_ptr<Station> WorldStation() {
   auto s = std::make_unique<Station>(TableSizes{kWorldTables, kWorldTables});
-  for (const std::string& line : WorldMix(kWorldTables, kWorldTables)) s->Receive(line);
+  for (int i = 0; i < kWorldTables; ++i) s->Receive(WorldLine(kWorldTables, i));
   return s;
 }
 
@@ -97,19 +99,30 @@ void BM_ReceiveOverflowing100000(benchmark::State& state) {
   ReceiveLines(state, s, lines);
 }
 
+// The bundled world map at its range, every station on it plotted.
 void BM_WorldMapRedraw100000(benchmark::State& state) {
   auto s = WorldStation();
   Kivo& k = *s->k;
+  const std::filesystem::path data = KIVO_DATA_DIR;
+  std::filesystem::create_directories(s->dir / "MAPS");
+  std::filesystem::copy_file(data / "MAPLIST.USA", s->dir / "MAPLIST.USA");
+  std::filesystem::copy_file(data / "MAPS" / "WORLD.MAP", s->dir / "MAPS" / "WORLD.MAP");
+  ReadMapList(k);
   s->tp.screen.SetMode(9);
   k.exec.PageName = page::Map;
-  k.map.ViewLat = 0;
+  k.map.ViewLat = 20;
   k.map.ViewLon = 0;
+  k.map.ViewRange = 8192;
+  RedrawMap(k);
+  long lit = 0;
+  for (const auto pixel : s->tp.screen.Page(0)) lit += pixel != 0;
   for (auto _ : state) {
     k.map.ViewRange = 8192;
     RedrawMap(k);
-    benchmark::DoNotOptimize(s->tp.screen.Page(1).data());
+    benchmark::DoNotOptimize(s->tp.screen.Page(0).data());
   }
   state.counters["stations"] = k.st.PCount;
+  state.counters["lit_pixels"] = static_cast<double>(lit);
 }
 
 // PgDn on the POSITIONS page of 100 000 entries.
@@ -147,38 +160,48 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Resident memory with 100 000 stations, then after a day of program time
+// Resident memory with 100 000 stations, then over a day of program time
 // on a feed of 20 lines a second from 150 000 stations (hour slots, track
-// memory flushes and all), with the logs written.
+// memory flushes and the logs written). Measured by `world_bench
+// --memory`, in a process of its own; prints "full peak after" in MB.
+int MeasureMemory() {
+  auto s = WorldStation();
+  Kivo& k = *s->k;
+  k.cfg.Logging = true;
+  std::filesystem::create_directories(s->dir / "LOGS");
+  std::filesystem::create_directories(s->dir / "HSTS");
+  const double full = ResidentMb();
+  constexpr double kLineGap = 0.05;
+  double peak = full;
+  int n = 0;
+  for (double t = 0; t < 24 * 3600; t += kLineGap) {
+    s->Receive(WorldLine(150000, n++));
+    s->tp.clock.Advance(kLineGap);
+    if (n % 100 == 0) {  // the housekeeping of every 5 s
+      TimeStamp(k);
+      CheckHour(k);
+      if (k.st.BeaconLogSaveDue) {
+        SaveLog(k, false);
+        k.st.BeaconLogSaveDue = false;
+      }
+    }
+    if (n % 20000 == 0) peak = std::max(peak, ResidentMb());
+  }
+  std::printf("%.1f %.1f %.1f\n", full, peak, ResidentMb());
+  return 0;
+}
+
 void BM_Memory100000Over24Hours(benchmark::State& state) {
   for (auto _ : state) {
-    auto s = WorldStation();
-    Kivo& k = *s->k;
-    k.cfg.Logging = true;
-    std::filesystem::create_directories(s->dir / "LOGS");
-    std::filesystem::create_directories(s->dir / "HSTS");
-    const double full = ResidentMb();
-    const std::vector<std::string> lines = WorldMix(150000, 300000);
-    constexpr double kLineGap = 0.05;
-    double peak = full;
-    size_t n = 0;
-    for (double t = 0; t < 24 * 3600; t += kLineGap) {
-      s->Receive(lines[n]);
-      if (++n == lines.size()) n = 0;
-      s->tp.clock.Advance(kLineGap);
-      if (n % 100 == 0) {  // the housekeeping of every 5 s
-        TimeStamp(k);
-        CheckHour(k);
-        if (k.st.BeaconLogSaveDue) {
-          SaveLog(k, false);
-          k.st.BeaconLogSaveDue = false;
-        }
-      }
-      if (n % 20000 == 0) peak = std::max(peak, ResidentMb());
+    double full = 0, peak = 0, after = 0;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (FILE* p = popen(("'" + self + "' --memory").c_str(), "r")) {
+      if (std::fscanf(p, "%lf %lf %lf", &full, &peak, &after) != 3) full = peak = after = 0;
+      pclose(p);
     }
     state.counters["full_MB"] = full;
     state.counters["peak_MB"] = peak;
-    state.counters["after_24h_MB"] = ResidentMb();
+    state.counters["after_24h_MB"] = after;
   }
 }
 
@@ -214,6 +237,7 @@ void PrintGoal(const char* what, double value, double goal, const char* unit) {
 }  // namespace kv
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--memory") return kv::MeasureMemory();
   benchmark::Initialize(&argc, argv);
   kv::GoalReporter report;
   benchmark::RunSpecifiedBenchmarks(&report);
