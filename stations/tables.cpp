@@ -61,9 +61,9 @@ void CreateTables(Kivo& k) {
   t.AllTop = l + 1;
   // The history buffer must hold a copy of every station after a flush
   // plus room to grow; the classic size is 200 records. The room grows
-  // with the table, so that the reseeding copy of a flush costs at most
-  // one record per record logged.
-  t.HistTop = std::max(kHistRecords - 1, p + std::max(120, p));
+  // with a large table, so that the reseeding copy of a flush costs at
+  // most three records per record logged.
+  t.HistTop = std::max(kHistRecords - 1, p + std::max(120, p / 3));
 
   // The rings span the entries a full table's drop of entry 1 moves:
   // 1..PSize of the position table and its arrays, 1..LSize of the latest
