@@ -60,10 +60,10 @@ void CreateTables(Kivo& k) {
   t.LSize = l;
   t.AllTop = l + 1;
   // The history buffer must hold a copy of every station after a flush
-  // plus room to grow; the classic size is 200 records. The room grows
-  // with a large table, so that the reseeding copy of a flush costs at
-  // most three records per record logged.
-  t.HistTop = std::max(kHistRecords - 1, p + std::max(120, p / 3));
+  // plus room to grow: 120 records (the classic 200-record buffer for 79
+  // stations), and in a large table nearly a table's worth, so that the
+  // reseeding copy of a flush costs about a record per record logged.
+  t.HistTop = std::max(kHistRecords - 1, p + std::max(120, p - 180));
 
   // The rings span the entries a full table's drop of entry 1 moves:
   // 1..PSize of the position table and its arrays, 1..LSize of the latest
