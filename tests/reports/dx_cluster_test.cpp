@@ -3,6 +3,7 @@
 // the mail directory and bad lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -218,6 +219,61 @@ TEST_F(DxTest, MailDirectoryLinesAreKeptOnceAndSortedDescending) {
   k().cfg.DxMode = false;
   EXPECT_NE(Decode(MailLine("1250", "x")), "Mail");
   EXPECT_EQ(k().rep.DxMailCount, 2);
+}
+
+// The bundled prefix table, read as KIVO reads it: well-known prefixes
+// must land in their own entity, not in a neighbour's row.
+class ShippedPrefixTable : public ReceiveTest {
+ protected:
+  void SetUp() override {
+    ReceiveTest::SetUp();
+    std::filesystem::create_directories(dir() / "SYSTEM");
+    std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "SYSTEM" / "dxcalls.dat",
+                               dir() / "SYSTEM" / "dxcalls.dat");
+  }
+};
+
+TEST_F(ShippedPrefixTable, WellKnownPrefixesLandInTheirEntity) {
+  ASSERT_TRUE(LoadPrefixTable(k()));
+  EXPECT_LE(k().rep.Prefixes.size(), 451u);
+  EXPECT_EQ(k().rep.IgnoredLines, 0);
+  // The key of a call of the entity (United States and Canadian calls go
+  // by their call-area rows "#n" and "*n"), a place inside the entity
+  // (degrees, west positive) and how far off a row may be for its size.
+  struct Case {
+    const char* key;
+    const char* entity;
+    double lat, lon, degrees;
+  } cases[] = {
+      {"KH6ABC", "Hawaii", 20.8, 157.0, 3},        {"KH7XYZ", "Hawaii", 20.8, 157.0, 3},
+      {"KP4ABC", "Puerto Rico", 18.2, 66.5, 2},    {"VP8LP", "Falkland Islands", -51.7, 59.0, 3},
+      {"EA8ABC", "Canary Islands", 28.3, 15.8, 3}, {"UA9ABC", "Asiatic Russia", 55.0, -82.9, 10},
+      {"R9ABC", "Asiatic Russia", 55.0, -82.9, 10}, {"CT3ABC", "Madeira", 32.7, 16.9, 2},
+      {"KG4AB", "Guantanamo Bay", 20.0, 75.1, 2},  {"VK2ABC", "Australia", -25.0, -134.0, 10},
+      {"ZL2ABC", "New Zealand", -41.0, -174.0, 5}, {"JA1ABC", "Japan", 36.0, -138.0, 5},
+      {"PY2ABC", "Brazil", -12.0, 50.0, 10},       {"LU1ABC", "Argentina", -34.0, 64.0, 8},
+      {"ZS6ABC", "South Africa", -29.0, -24.0, 5}, {"4X1ABC", "Israel", 31.3, -34.9, 2},
+      {"9V1ABC", "Singapore", 1.4, -103.8, 2},     {"HL1ABC", "South Korea", 36.5, -127.8, 3},
+      {"BY1ABC", "China", 35.0, -104.0, 10},       {"VU2ABC", "India", 22.0, -79.0, 8},
+      {"G3ABC", "England", 52.5, 1.5, 3},          {"DL1ABC", "Germany", 51.0, -10.0, 3},
+      {"F5ABC", "France", 46.5, -2.5, 4},          {"I2ABC", "Italy", 42.5, -12.5, 4},
+      {"EA1ABC", "Spain", 40.0, 3.7, 4},           {"UA3ABC", "European Russia", 55.0, -40.0, 10},
+      {"UA2ABC", "Kaliningrad", 54.7, -20.5, 2},   {"OH2ABC", "Finland", 62.0, -25.5, 5},
+      {"SM5ABC", "Sweden", 60.0, -15.0, 6},        {"KL7ABC", "Alaska", 62.0, 150.0, 8},
+      {"XE1ABC", "Mexico", 22.0, 101.0, 8},        {"CE3ABC", "Chile", -33.0, 71.0, 6},
+      {"SU1ABC", "Egypt", 27.0, -30.0, 5},         {"5Z4ABC", "Kenya", 0.0, -38.0, 5},
+      {"KH2ABC", "Guam", 13.5, -144.8, 2},         {"*3", "Ontario", 47.0, 83.0, 6},
+      {"#1", "New England", 43.0, 71.5, 3},        {"#6", "California", 36.5, 119.5, 4},
+  };
+  for (const auto& c : cases) {
+    const int row = LookUpPrefix(k().rep.Prefixes, c.key);
+    ASSERT_GE(row, 0) << c.key << " (" << c.entity << ") has no row";
+    const PrefixRow& r = k().rep.Prefixes[size_t(row)];
+    const double dLat = r.lat - c.lat;
+    const double dLon = (r.lon - c.lon) * std::cos((r.lat + c.lat) / 2 / 57.29578);
+    EXPECT_LE(std::hypot(dLat, dLon), c.degrees)
+        << c.key << " (" << c.entity << ") lands in row " << r.prefix << " at " << r.lat << "," << r.lon;
+  }
 }
 
 }  // namespace
