@@ -91,7 +91,7 @@ bool TakeMailLine(Kivo& k, const std::string& text) {
   if (!k.cfg.DxMode || Mid(text, MailGap) != "  " || Mid(text, MailDash) != "-") return false;
   StationTables& t = k.st;
   const std::string entry = Left(text + Spaces(34), kPRecordWidth);
-  int& count = k.rep.DxMailCount;
+  int& count = t.DxListCount;
   const int capacity = static_cast<int>(t.PathList.size()) - 1;
   if (capacity < 1) return true;
   count = std::clamp(count, 0, capacity);
@@ -143,10 +143,9 @@ void LocationRecord(Kivo& k, const std::string& text) {
 void Spot(Kivo& k, const std::string& text) {
   StationTables& t = k.st;
   ProtocolState& p = k.proto;
-  const std::string logged = Pad(p.SourceCall, 10) + Pad(t.ReceiveStamp, 6) + " " + text;
   const double mhz = Val(Mid(text, SpotMhz));
   if (!SpotPassesFilter(static_cast<int>(k.cfg.DxSpotFilter), mhz)) {
-    AppendAll(k, Pad(logged, kLRecordWidth));
+    AppendAll(k, text);
     return;
   }
   if (k.exec.PageName != page::All) {
@@ -192,7 +191,7 @@ void Spot(Kivo& k, const std::string& text) {
   } else {
     ++k.rep.IgnoredLines;  // no position for the call: logged, not placed
   }
-  AppendAll(k, Pad(logged, kLRecordWidth));
+  AppendAll(k, text);  // as the cluster sent it, under the spot heading
   if (k.exec.PageName == page::All) ShowAllList(k);
 }
 
@@ -316,7 +315,7 @@ bool ReadMailDirectory(Kivo& k, const std::string& line) {
 
 void SortDxMail(Kivo& k) {
   StationTables& t = k.st;
-  const int count = std::min<int>(k.rep.DxMailCount, static_cast<int>(t.PathList.size()) - 1);
+  const int count = std::min<int>(t.DxListCount, static_cast<int>(t.PathList.size()) - 1);
   if (count < 2) return;
   std::sort(t.PathList.begin() + 1, t.PathList.begin() + 1 + count, std::greater<>());
 }

@@ -10,6 +10,7 @@
 #include "reports/dx_cluster.h"
 #include "reports/grid_squares.h"
 #include "reports/state.h"
+#include "stations/lists.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "tests/protocol/receive_fixture.h"
@@ -211,14 +212,58 @@ TEST_F(DxTest, MailDirectoryLinesAreKeptOnceAndSortedDescending) {
   EXPECT_EQ(Decode(MailLine("1234", "Contest rules")), "Mail");
   Decode(MailLine("1240", "DXpedition news"));
   Decode(MailLine("1234", "Contest rules"));
-  EXPECT_EQ(k().rep.DxMailCount, 2);
+  EXPECT_EQ(k().st.DxListCount, 2);
   SortDxMail(k());
   EXPECT_EQ(Left(k().st.PathList[1], 4), "1240");
   EXPECT_EQ(Left(k().st.PathList[2], 4), "1234");
   // Not in DX mode the line is an ordinary one.
   k().cfg.DxMode = false;
   EXPECT_NE(Decode(MailLine("1250", "x")), "Mail");
-  EXPECT_EQ(k().rep.DxMailCount, 2);
+  EXPECT_EQ(k().st.DxListCount, 2);
+}
+
+TEST_F(DxTest, TheMailListPageShowsTheMailLines) {
+  Decode(MailLine("1234", "Contest rules"));
+  Decode(MailLine("1240", "DXpedition news"));
+  ShowDigipeaterPage(k());
+  const Screen& s = k().io.screen;
+  EXPECT_EQ(k().exec.PageName, "DXmsgs");
+  EXPECT_EQ(RTrim(s.TextRow(4)), "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT");
+  // Entry 0 heads the first page, as on the other list pages.
+  EXPECT_EQ(RTrim(s.TextRow(7)), MailLine("1234", "Contest rules"));
+  EXPECT_EQ(RTrim(s.TextRow(8)), MailLine("1240", "DXpedition news"));
+  EXPECT_EQ(RTrim(s.TextRow(9)), "");
+}
+
+// A spot as a cluster sends it: the time at columns 71-75.
+std::string TimedSpot(const std::string& freq, const std::string& call, const std::string& time) {
+  return Pad(Spot(freq, call, "loud"), 70) + time;
+}
+
+TEST_F(DxTest, TheAllPageShowsSpotsUnderTheirHeading) {
+  Decoded(TimedSpot("14025.0", "JA1XYZ", "1234Z"));
+  Decoded(TimedSpot("7025.0", "G3ABC", "1236Z"));
+  ShowAllList(k());
+  const Screen& s = k().io.screen;
+  const std::string heading = s.TextRow(4);
+  for (int row : {7, 8}) {  // after entry 0
+    const std::string line = s.TextRow(row);
+    EXPECT_EQ(Left(line, 6), "DX de ") << line;
+    EXPECT_EQ(Mid(line, Instr(heading, "TIME"), 5), row == 7 ? "1234Z" : "1236Z") << line;
+  }
+  EXPECT_EQ(Trim(Mid(s.TextRow(7), Instr(heading, "DX STATION"), 10)), "JA1XYZ");
+}
+
+TEST_F(DxTest, TheAllPageNamesTheSpotFilter) {
+  const struct {
+    float filter;
+    const char* note;
+  } cases[] = {{1, " HF  spots only! "}, {2, " VHF spots only! "}, {0, ""}};
+  for (const auto& c : cases) {
+    k().cfg.DxSpotFilter = c.filter;
+    ShowAllList(k());
+    EXPECT_EQ(RTrim(Mid(k().io.screen.TextRow(2), 60)), RTrim(c.note)) << c.filter;
+  }
 }
 
 // The bundled prefix table, read as KIVO reads it: well-known prefixes
