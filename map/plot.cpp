@@ -209,7 +209,7 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
 }
 
 void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode) {
+             const std::string& filter, float plotIndex, int mode, std::string_view label) {
   Screen& screen = k.io.screen;
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
@@ -314,20 +314,20 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
-    std::string text = Mid(record, plist::CallSign);
+    std::string text = label.empty() ? Mid(record, plist::CallSign) : std::string(label);
     float lx = x;
-    bool label = true;
+    bool labelled = true;
     if (s == "m") {
       const int open = Instr(record, "{"), close = open ? Instr(record, "}", open + 1) : 0;
       if (open && close) {
         text = Mid(record, open + 1, close - open - 1);
         lx -= 16;
       }
-      label = k.map.ViewRange <= 32;
+      labelled = k.map.ViewRange <= 32;
     }
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
-    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour);
+    if (labelled) CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour);
   }
 
   if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -11,9 +12,10 @@ struct Kivo;
 // track step; out, the power-height-gain range in miles when a range
 // circle was computed. mark is the station's MarkFlag (-1 forces it to be
 // shown), filter the show-just filter, plotIndex the DF plot colour index,
-// mode 0 ordinary, 1 a station just updated, 2 its previous position.
+// mode 0 ordinary, 1 a station just updated, 2 its previous position;
+// label replaces the callsign as the station's label when not empty.
 void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode);
+             const std::string& filter, float plotIndex, int mode, std::string_view label = {});
 // Replots every station of PList after a map redraw.
 void PlotAllStations(Kivo& k);
 
