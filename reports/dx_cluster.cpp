@@ -328,6 +328,7 @@ void DxSpotFilter(Kivo& k) {
 }
 
 void PrefixMap(Kivo& k) {
+  k.exec.ErrorSite = "In DXall";
   if (!LoadPrefixTable(k)) return;
   const int top = RowTop(k.con, 3), bottom = RowTop(k.con, k.con.Rows - 2);
   for (const PrefixRow& r : k.rep.Prefixes) {
