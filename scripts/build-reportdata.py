@@ -338,18 +338,36 @@ def five(v):
     return f"{v:5.2f}" if abs(v) < 100 else f"{v:5.1f}"
 
 
+def quarters(degrees, what, name):
+    n = degrees * 4
+    if n <= 0 or abs(n - round(n)) > 1e-9 or n > 99:
+        sys.exit(f"build-reportdata: {name}: its {what} is not 1 to 99 quarter degrees")
+    return int(round(n))
+
+
 def write_capgrid(path, source):
+    """CAPGRID.dat from the chart bounds of capgrid-sectors.txt: each
+    sector's name, north-west corner and its quarter-degree columns and
+    rows, in name order (the program takes a table whose first name begins
+    with "ALB" as loaded)."""
     sectors = []
-    if os.path.exists(source):
-        with open(source, encoding="utf-8") as f:
-            for line in f:
-                line = line.split("#", 1)[0].strip()
-                if not line:
-                    continue
-                name, lat, lon, cols, rows = line.split()
-                sectors.append(f"{name[:6]:<6} {five(float(lat))} {five(float(lon))} {int(cols):02d} {int(rows):02d}")
+    with open(source, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            name, north, south, west, east = line.split()
+            north, south, west, east = map(float, (north, south, west, east))
+            cols = quarters(west - east, "width", name)
+            rows = quarters(north - south, "height", name)
+            sectors.append(f"{name[:6]:<6} {five(north)} {five(west)} {cols:02d} {rows:02d}")
+    sectors.sort()
+    if len(sectors) > 37:
+        sys.exit(f"build-reportdata: {len(sectors)} CAP sectors, the table holds 37")
+    if sectors and not sectors[0].startswith("ALB"):
+        sys.exit("build-reportdata: the first CAP sector (by name) must begin with ALB")
     with open(path, "w", newline="\r\n") as f:
-        for s in sectors[:37]:
+        for s in sectors:
             f.write(s + "\n")
     return len(sectors)
 
