@@ -199,7 +199,9 @@ def runs_of(keys, answers, weight, primaries):
 
 def segment_costs(runs):
     """cost[i][j - i]: the weighted distance by which runs i..j miss when
-    one row starting at run i (with run i's position) holds them all."""
+    one row starting at run i (with run i's position) holds them all (the
+    choice of rows counts that; a row may then take a better position of
+    its runs)."""
     costs = []
     for i, (_, ei, _) in enumerate(runs):
         row, total = [], 0.0
@@ -251,9 +253,14 @@ def prefix_rows(entities, calls, budget):
     distance, take a wrong position."""
     keys, answers = key_answers(entities)
     runs = runs_of(keys, answers, key_weights(calls), primary_keys(entities, keys, answers))
+    starts = choose_rows(runs, budget)
     out = []
-    for r in choose_rows(runs, budget):
-        i, e, _ = runs[r]
+    for r, end in zip(starts, starts[1:] + [len(runs)]):
+        i = runs[r][0]
+        # The row takes the position that misses its runs least.
+        members = runs[r:end]
+        e = min((m[1] for m in members),
+                key=lambda c: sum(w * great_circle(c.place, m.place) for _, m, w in members))
         key = keys[i]
         # A run that starts a whole block of keys reads as its shorter prefix.
         if key[1:] == "00":
