@@ -3,6 +3,7 @@
 #include "reports/dx_cluster.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "common/console.h"
@@ -45,6 +46,13 @@ constexpr Field MailDash{37, 1};   // "-" of the date
 constexpr int kTalkFrom = 13;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// KG4 and two letters is Guantanamo Bay; other KG4 calls are of the US
+// fourth call area.
+bool IsGuantanamoCall(const std::string& call) {
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  return call.size() == 5 && StartsWith(call, "KG4") && letter(call[3]) && letter(call[4]);
+}
 
 // A coarse position text: the minutes' decimals blanked.
 std::string CoarsePosition(float lat, float lon) {
@@ -214,6 +222,7 @@ std::string SpotMorseText(const std::string& spot, bool withFrequency) {
 }
 
 std::string PrefixKey(const std::string& call, char areaDigit) {
+  if (IsGuantanamoCall(Upper(call))) return Upper(call);
   const std::string two = Upper(Left(call, 2));
   if ((two == "VE" || two == "VA") && IsDigit(areaDigit)) return std::string("*") + areaDigit;
   auto between = [&](const char* lo, const char* hi) { return two.size() == 2 && two > lo && two < hi; };

@@ -3,6 +3,7 @@
 // the mail directory and bad lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@ TEST(DxPrefix, Keys) {
       {"N0AX", '0', "#0"},      {"VE3XYZ", '3', "*3"}, {"VA7AB", '7', "*7"},  {"KH6XYZ", '6', "KH6XYZ"},
       {"AH6XX", '6', "AH6XX"},  {"JA1XYZ", '1', "JA1XYZ"}, {"DL1ABCDEFGH", '1', "DL1ABCDEF"},
       {"K1ABC", 'A', "K1ABC"},
+      // KG4 with a two-letter suffix is Guantanamo Bay, with three a US call.
+      {"KG4AB", '4', "KG4AB"},  {"kg4ab", '4', "KG4AB"}, {"KG4ABC", '4', "#4"}, {"KG4A1", '4', "#4"},
   };
   for (const auto& c : cases) EXPECT_EQ(PrefixKey(c.call, c.area), c.key) << c.call;
 }
@@ -282,11 +285,11 @@ TEST_F(ShippedPrefixTable, WellKnownPrefixesLandInTheirEntity) {
   ASSERT_TRUE(LoadPrefixTable(k()));
   EXPECT_LE(k().rep.Prefixes.size(), 451u);
   EXPECT_EQ(k().rep.IgnoredLines, 0);
-  // The key of a call of the entity (United States and Canadian calls go
-  // by their call-area rows "#n" and "*n"), a place inside the entity
-  // (degrees, west positive) and how far off a row may be for its size.
+  // A call of the entity (United States and Canadian calls go by their
+  // call-area rows), a place inside the entity (degrees, west positive)
+  // and how far off a row may be for its size.
   struct Case {
-    const char* key;
+    const char* call;
     const char* entity;
     double lat, lon, degrees;
   } cases[] = {
@@ -307,17 +310,20 @@ TEST_F(ShippedPrefixTable, WellKnownPrefixesLandInTheirEntity) {
       {"SM5ABC", "Sweden", 60.0, -15.0, 6},        {"KL7ABC", "Alaska", 62.0, 150.0, 8},
       {"XE1ABC", "Mexico", 22.0, 101.0, 8},        {"CE3ABC", "Chile", -33.0, 71.0, 6},
       {"SU1ABC", "Egypt", 27.0, -30.0, 5},         {"5Z4ABC", "Kenya", 0.0, -38.0, 5},
-      {"KH2ABC", "Guam", 13.5, -144.8, 2},         {"*3", "Ontario", 47.0, 83.0, 6},
-      {"#1", "New England", 43.0, 71.5, 3},        {"#6", "California", 36.5, 119.5, 4},
+      {"KH2ABC", "Guam", 13.5, -144.8, 2},         {"VE3ABC", "Ontario", 47.0, 83.0, 6},
+      {"W1AW", "New England", 43.0, 71.5, 3},      {"W6ABC", "California", 36.5, 119.5, 4},
   };
   for (const auto& c : cases) {
-    const int row = LookUpPrefix(k().rep.Prefixes, c.key);
-    ASSERT_GE(row, 0) << c.key << " (" << c.entity << ") has no row";
+    // The call area is the third character, or the second when that is no digit.
+    const std::string call = c.call;
+    const char area = std::isdigit(static_cast<unsigned char>(call[2])) ? call[2] : call[1];
+    const int row = LookUpPrefix(k().rep.Prefixes, PrefixKey(call, area));
+    ASSERT_GE(row, 0) << c.call << " (" << c.entity << ") has no row";
     const PrefixRow& r = k().rep.Prefixes[size_t(row)];
     const double dLat = r.lat - c.lat;
     const double dLon = (r.lon - c.lon) * std::cos((r.lat + c.lat) / 2 / 57.29578);
     EXPECT_LE(std::hypot(dLat, dLon), c.degrees)
-        << c.key << " (" << c.entity << ") lands in row " << r.prefix << " at " << r.lat << "," << r.lon;
+        << c.call << " (" << c.entity << ") lands in row " << r.prefix << " at " << r.lat << "," << r.lon;
   }
 }
 
