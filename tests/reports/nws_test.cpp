@@ -129,17 +129,16 @@ TEST_F(NwsTest, AFilledSiteIsLabelledWithItsTemperature) {
   TakeCosLat(k());
   SetViewScale(k());
   LoadNwsSites(k(), true);
-  auto screenHas = [&](const std::string& text) {
-    for (int r = 1; r <= 25; ++r)
-      if (Instr(k().io.screen.TextRow(r), text) > 0) return true;
-    return false;
-  };
-  EXPECT_TRUE(screenHas("KBOS"));
-  k().io.screen.Cls();
+  // The site is labelled with its identifier, then with its temperature
+  // in the same place, over the identifier.
+  int row = 0, col = 0;
+  for (int r = 1; r <= 25 && row == 0; ++r) {
+    if (const int c = Instr(k().io.screen.TextRow(r), "KBOS"); c > 0) row = r, col = c;
+  }
+  ASSERT_GT(row, 0) << "no KBOS label";
   Observations("KBOSSA 1250 CLR 15 123/68/50/2710/992\r\n");
   ReadNwsData(k(), "NWSDATA.TXT");
-  EXPECT_TRUE(screenHas("068"));
-  EXPECT_FALSE(screenHas("KBOS"));
+  EXPECT_EQ(Mid(k().io.screen.TextRow(row), col, 4), "068 ");
 }
 
 TEST_F(NwsTest, AMissingObservationFileIsReported) {
