@@ -126,6 +126,8 @@ def read_entities(cty_dat):
 def routed_to_call_area(call):
     """Whether KIVO looks a spotted call up by its call-area row ("#n",
     "*n") rather than by its prefix; such calls never reach the prefix rows."""
+    if len(call) == 5 and call.startswith("KG4") and call[3:].isalpha():
+        return False  # Guantanamo Bay
     two = call[:2]
     digit = (len(call) > 2 and call[2].isdigit()) or (len(call) > 1 and call[1].isdigit())
     if two in ("VE", "VA"):
