@@ -400,9 +400,11 @@ void ListLineUpdate(Kivo& k, std::string_view record, std::string_view kind) {
     start = t.PStart;
   }
   if (index >= 0) {
+    // Only a line of the page shown is refreshed: a station on another
+    // page would print over the title and headings or below the list.
     const int row = index - start + kFirstListRow;
     const int messages = static_cast<int>(k.proto.Incoming.size() + k.proto.Outgoing.size());
-    if (row > 0 && row < 23 && row < 24 - messages) {
+    if (row >= kFirstListRow && row <= kLastListRow && row < 24 - messages) {
       text.clear();
       if (kind == " Pos") AppendPositionLine(text, k, index);
       else AppendPadded(text, LeftView(record, 80), 80);

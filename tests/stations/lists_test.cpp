@@ -154,6 +154,34 @@ TEST_F(ListTest, APositionRowIsRefreshedWholeAndAnnouncedCut) {
   EXPECT_EQ(Left(Row(24), 79), " Pos:" + Left(moved, 74));
 }
 
+TEST_F(ListTest, AStationOffThePageShownNeverPrintsOverTheFrame) {
+  AddStations(40);
+  struct Case {
+    const char* page;
+    std::string update;  // a line for a station a few lines above the page shown
+  };
+  const std::vector<Case> cases = {
+      {"positions", "N0A12>KIVO:!4100.00N/07600.00W-moved off the page"},
+      {"positions", "N0A14>KIVO:!4100.00N/07600.00W-moved off the page"},
+      {"latest", "N0A12>KIVO:>a beacon off the page"},
+      {"latest", "N0A15>KIVO:>a beacon off the page"},
+  };
+  for (const Case& c : cases) {
+    const bool positions = std::string(c.page) == "positions";
+    if (positions) {
+      k().st.PStart = 16;
+      ShowPositionList(k());
+    } else {
+      k().st.LStart = 16;
+      ShowLatestList(k());
+    }
+    std::vector<std::string> before;
+    for (int r = 1; r <= 22; ++r) before.push_back(Row(r));
+    Decode(c.update);
+    for (int r = 1; r <= 22; ++r) EXPECT_EQ(Row(r), before[static_cast<size_t>(r - 1)]) << c.page << " row " << r;
+  }
+}
+
 TEST_F(ListTest, DeletingALatestEntryMovesTheRestUp) {
   AddStations(3);
   StationTables& t = k().st;
