@@ -254,7 +254,7 @@ void FindStation(Kivo& k) {
   answer = Upper(Trim(answer));
   if (answer.empty()) return;
   if (answer[0] == '[') {
-    const LocatorFix fix = ReadLocator(answer, 0, "          ", false);
+    const LocatorFix fix = TypedLocator(answer);
     if (fix.posText.empty()) {
       InputRow(k.con);
       k.io.screen.Print("STATION " + answer + " NOT FOUND!\a");

@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/pages.h"
 #include "map/position_text.h"
+#include "reports/grid_squares.h"
 #include "station_commands/hooking.h"
 #include "station_commands/objects.h"
 #include "station_commands/report_editor.h"
@@ -116,6 +117,23 @@ TEST_F(StationCommandTest, FindTakesTheLaterOfTwoPrefixMatchesAndShowsItsPage) {
   EXPECT_EQ(k().st.PM, 20);
   Press("ofnobody\r");
   EXPECT_NE(Row(k().con.Rows - 2).find("STATION NOBODY NOT FOUND!"), std::string::npos);
+}
+
+TEST_F(StationCommandTest, FindByGridSquareLandsInThatSquare) {
+  struct Case {
+    std::string typed, square;
+  };
+  const std::vector<Case> cases = {
+      {"[em73", "EM73"}, {"[EM73]", "EM73"}, {"[fn31pr]", "FN31PR"}, {"[JO01", "JO01"}, {"[aa00aa]", "AA00AA"},
+  };
+  for (const Case& c : cases) {
+    k().exec.PageName = page::Map;
+    Press("of" + c.typed + "\r");
+    const std::string at = Upper(CursorLocator(k().map.CursorLat, k().map.CursorLon));
+    EXPECT_EQ(Left(at, static_cast<int>(c.square.size())), c.square) << c.typed << " gave " << at;
+    EXPECT_EQ(Left(Upper(CursorLocator(k().map.ViewLat, k().map.ViewLon)), static_cast<int>(c.square.size())), c.square)
+        << c.typed;
+  }
 }
 
 TEST_F(StationCommandTest, TheAlarmBeepsEveryPassAndCentresOnce) {
