@@ -2,6 +2,7 @@
 // the GGA/VTG pairing and its time-out, raw sentences in other stations'
 // packets, the clock lock and the NMEA log.
 #include <fstream>
+#include <vector>
 
 #include "common/platform/screen.h"
 #include "reports/direction_finding.h"
@@ -209,6 +210,34 @@ TEST_F(NmeaTest, WithoutTheGgaOptionRmcAndGllAreTaken) {
   EXPECT_EQ(RTrim(Mid(OwnRecord(), 18)), "@011200z4000.10N/10500.20W-GLL/NUL/KIVO/Last LOR fix");
 }
 
+TEST_F(NmeaTest, TheDefaultOptionsTakeTheOwnPositionFromEveryKindOfReceiver) {
+  struct Case {
+    const char* receiver;
+    std::vector<std::string> sentences;  // one a second
+    std::string position;
+  };
+  const std::vector<Case> cases = {
+      {"RMC only", {Nmea("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E")}, "4916.45N/12311.12W"},
+      {"GGA only",
+       {Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+        Nmea("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")},
+       "4807.03N/01131.00E"},
+      {"GGA and VTG",
+       {Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+        Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K")},
+       "4807.03N/01131.00E"},
+      {"GLL only", {Nmea("GPGLL,4916.45,N,12311.12,W,225444,A")}, "4916.45N/12311.12W"},
+      {"LORAN", {Nmea("LCGLL,4000.1,N,10500.2,W")}, "4000.10N/10500.20W"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    for (const std::string& s : c.sentences) Own(s, 1);
+    Wait(3);
+    EXPECT_EQ(Mid(OwnRecord(), plist::Position), c.position) << c.receiver;
+  }
+}
+
 TEST_F(NmeaTest, AVoidRmcMakesNoRecord) {
   k().cfg.GgaUse = false;
   const std::string before = OwnRecord();
@@ -256,6 +285,7 @@ TEST_F(NmeaTest, ARawSentenceOfAnotherStationIsMarkedRaw) {
 }
 
 TEST_F(NmeaTest, AnotherStationsFixDisplacesThePendingOne) {
+  k().cfg.GgaUse = true;  // every GGA is taken, a pending one or not
   Own(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
   Decode("W1XYZ>GPS:" + Nmea("GPGGA,123520,4000.00,N,10400.00,W,1,08,0.9,,M,,M,,"));
   EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E");
