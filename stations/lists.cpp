@@ -90,7 +90,7 @@ void PositionsTitle(Kivo& k) {
 
 void PositionsLegend(Kivo& k) {
   const int rows = k.con.Rows;
-  PrintAt(k, rows, 54, "Track Memory is" + NumText(std::floor(k.st.HistCount / 2.0)) + "% full.");
+  PrintAt(k, rows, 54, "Track Memory is" + NumText(TrackMemoryPercent(k)) + "% full.");
   k.io.screen.Box(416, RowTop(k.con, rows), kScreenWidth - 1, RowTop(k.con, rows + 1) - 1, kRed);
   PrintAt(k, rows - 2, 1, " ! fixed site,   @/z Local/Zulu time,    # Markd for spcl dsply  |  T Tracking ");
   PrintAt(k, rows - 1, 1, " * objs(violet), +   Your UPLINKs(yel),  / TNC only    - Killed  |  A Alarm set");
