@@ -411,7 +411,10 @@ TEST_F(ConfigTest, BundledDemoConfigurationReads) {
   std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "CFIG73c.DMO",
                              dir() / "CFIG73c.DMO");
   ApplyConfigSwitch(k(), "/DMO");
+  k().con.MaxRows = 43;  // a display that can show 43 rows
   ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().con.MaxRows, 43) << "the demo lets F7 switch to 43 rows";
+  EXPECT_FALSE(k().cfg.GgaUse);
   EXPECT_EQ(k().cfg.Callsign, "N0DEMO   ");
   EXPECT_EQ(k().cfg.TncPortName, "COM1:");
   EXPECT_FLOAT_EQ(k().map.ViewLat, 33.75f);
