@@ -242,26 +242,28 @@ void ShowDigipeaterPage(Kivo& k) {
 
 void ShowAllList(Kivo& k) { AllList(k, true); }
 
+void AllListHeading(Kivo& k) {
+  StartPage(k, page::All, 131);
+  if (k.cfg.DxMode) {
+    TitleBar(k, kLightRed, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ");
+    Heading(k, "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ",
+            "---------------  -------  ------------ ------------------------------ -----      ");
+    return;
+  }
+  TitleBar(k, kLightRed, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
+  Heading(k, "STATION   RECVED BEACON TEXT                      ",
+          "--------  ------ ---------------------------------------------------------------");
+  if (!k.cfg.Logging) {
+    Beep(k.con, Alert::Warning);
+    PrintAt(k, 4, 33, "[ LOG is off.  This will NOT be saved to disk ]");
+  }
+}
+
 void AllList(Kivo& k, bool drawHeading) {
   StationTables& t = k.st;
   ExecState& e = k.exec;
   e.ErrorSite = "Inside AllList";
-  if (drawHeading) {
-    StartPage(k, page::All, 131);
-    if (k.cfg.DxMode) {
-      TitleBar(k, kLightRed, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ");
-      Heading(k, "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ",
-              "---------------  -------  ------------ ------------------------------ -----      ");
-    } else {
-      TitleBar(k, kLightRed, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
-      Heading(k, "STATION   RECVED BEACON TEXT                      ",
-              "--------  ------ ---------------------------------------------------------------");
-      if (!k.cfg.Logging) {
-        Beep(k.con, Alert::Warning);
-        PrintAt(k, 4, 33, "[ LOG is off.  This will NOT be saved to disk ]");
-      }
-    }
-  }
+  if (drawHeading) AllListHeading(k);
   const int last = std::min(PageRange(k, t.AllStart, t.AllCount), static_cast<int>(t.AllLog.size()) - 1);
   const int hooked = e.HookedIndex;
   if (hooked > -1 && hooked < static_cast<int>(t.PList.size())) {
@@ -342,6 +344,18 @@ void ListPage(Kivo& k, int lines) {
     t.AllStart += lines;
     AllList(k, true);
   }
+}
+
+void RedrawListKeepingMarker(Kivo& k) {
+  StationTables& t = k.st;
+  const float markerY = t.ListCursorY;
+  ListPage(k, 0);
+  const bool positions = StartsWith(k.exec.PageName, page::Positions);
+  const int start = positions ? t.PStart : t.LStart;
+  const int count = positions ? t.PCount : t.LCount;
+  t.ListCursorY = markerY;
+  if (LineAtCursor(k, start) > count) t.ListCursorY -= k.con.RowHeight;
+  DrawMarker(k, kYellow);
 }
 
 int HomeLineIndex(const Kivo& k) {
