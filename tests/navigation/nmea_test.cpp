@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/platform/screen.h"
+#include "executive/housekeeping.h"
 #include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
@@ -173,6 +174,38 @@ TEST_F(NmeaTest, AGgaWithoutItsVtgIsWrittenAfterTheTimeOut) {
   EXPECT_FALSE(k().proto.GpsFixPending);
   EXPECT_EQ(Mid(OwnRecord(), plist::CourseSpeed), "GGA/NUL");
   EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E");
+}
+
+TEST_F(NmeaTest, AWrittenOrQuietedFixLeavesNothingWaiting) {
+  struct Case {
+    const char* what;
+    double after;        // seconds after the fix
+    bool quietChannel;   // the housekeeping's quiet-channel step, else the main loop's
+    bool stillWaiting;
+  };
+  const std::vector<Case> cases = {
+      {"the main loop after the time-out", 3, false, false},
+      {"a quiet channel after the time-out", 3, true, false},
+      {"a quiet channel inside the time-out", 0.5, true, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Decode(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    const double taken = k().nav.PendingTime;
+    tp().clock.Advance(c.after);
+    if (c.quietChannel) QuietChannelStep(k());
+    else DeferredTrackedUpdate(k());
+    EXPECT_EQ(k().proto.GpsFixPending, c.stillWaiting) << c.what;
+    if (c.stillWaiting) {
+      EXPECT_EQ(k().nav.PendingIndex, 0) << c.what;
+      EXPECT_EQ(k().nav.PendingTime, taken) << c.what;
+    } else {
+      EXPECT_EQ(k().nav.PendingIndex, -1) << c.what;
+      EXPECT_EQ(k().nav.PendingTime, 0) << c.what;
+      EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E") << c.what;
+    }
+  }
 }
 
 TEST_F(NmeaTest, ALateVtgDoesNotCompleteTheFix) {
