@@ -114,7 +114,9 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   if (!(radius > 0 && radius < kFarPixels) || !NearPoint(cx, cy)) return;
   Screen& s = k.io.screen;
   if (!signalPlot) {
-    if (mode != 3 || dfs) s.Circle(cx, cy, radius, colour);
+    // After a DF pass its signal circles stand alone: a station with a
+    // DFS value gets none of its own, every other one its usual circle.
+    if (mode != 3 || !dfs) s.Circle(cx, cy, radius, colour);
     return;
   }
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
