@@ -190,6 +190,9 @@ void DigitizerSetup(Planko& p) {
     Delay(p.con, 2);
     return;
   }
+  // F3 and F4 become hot keys and clicks add points: the all-maps view,
+  // which would take those keys and dim the features, ends.
+  p.tools.allMapsView = false;
 
   ShowTextPage(p);
   Lines(p, 1, {"FIRST LETS TEST THE DIGITIZER, AND GET THE MAP ON STRAIGHT.",

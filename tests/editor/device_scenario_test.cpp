@@ -135,6 +135,23 @@ TEST_F(DeviceScenario, DigitizerSetUpAndClicks) {
   EXPECT_EQ(m.file.names[3], "Stream");
 }
 
+TEST_F(DeviceScenario, OpeningTheDigitizerEndsTheAllMapsView) {
+  p().tools.allMapsView = true;  // O was on
+  p().tools.smallestRange = 16;
+  port().Feed("03000,02000,0\r01000,04000,0\r");
+  Run("{Alt-O}D\r1\r8\r\r39,17\r76,36\r{wait 1}39,3\r76,0\r{wait 1}\r");
+  ASSERT_TRUE(p().dev.DigitizerActive());
+  EXPECT_FALSE(p().tools.allMapsView);
+  // F3 is the Stream hot key again, not the all-maps view's range.
+  Pump();  // the run above ended at its time limit
+  port().Feed("03000,03000,1\r");
+  Dispatch(p(), key::F3);
+  EXPECT_EQ(p().tools.smallestRange, 16);
+  ASSERT_EQ(p().map.Count(), 12);
+  EXPECT_EQ(p().map.Rec(10).y, 3);
+  EXPECT_EQ(p().map.file.names[3], "Stream");
+}
+
 TEST_F(DeviceScenario, HotKeysNeedTheDigitizer) {
   Redraw(p());
   Dispatch(p(), key::F3);
