@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "editor/draw.h"
+#include "editor/name_pages.h"
 #include "editor/overlays.h"
 #include "editor/prompts.h"
 
@@ -226,22 +227,7 @@ void MapDirectory(Planko& p) {
   std::string answer = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (" + pattern + ")"));
   if (!answer.empty()) pattern = answer;
   std::vector<std::string> names = p.io.files.List(pattern);
-  for (int r = 9; r < kPromptRow; ++r) {
-    s.Locate(r, 1);
-    s.Print(Spaces(80));
-  }
-  row = 9;
-  int col = 1;
-  for (const std::string& n : names) {
-    if (row >= kPromptRow - 1) break;
-    s.Locate(row, col);
-    s.Print(Left(n, 15));
-    col += 16;
-    if (col > 65) {
-      col = 1;
-      ++row;
-    }
-  }
+  if (!ShowNamePages(p, names, 9)) return;
   Prompt(p, " " + std::to_string(names.size()) + " files.  SPACE BAR for map...");
 }
 
