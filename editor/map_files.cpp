@@ -131,6 +131,9 @@ SaveStatus SaveMap(Planko& p, const std::filesystem::path& path) {
     return SaveStatus::NoDisk;
   }
   p.map.mods = 0;
+  // Points moved out of the compressed form's range since it was chosen:
+  // the map went out plain, and plain is the form chosen from now on.
+  p.flags.compressed = written.compressed;
   return SaveStatus::Ok;
 }
 
@@ -175,10 +178,15 @@ bool SaveDialogue(Planko& p) {
     }
     const std::filesystem::path path = answer.empty() && !p.filePath.empty() ? p.filePath : MapPathFor(p, name);
     Prompt(p, "Saving map to file named " + name + " ...");
+    const bool askedCompressed = p.flags.compressed;
     const SaveStatus st = SaveMap(p, path);
     if (st == SaveStatus::Ok) {
       p.fileName = name;
       p.filePath = path;
+      if (askedCompressed && !p.flags.compressed) {
+        Prompt(p, "POINTS OUT OF RANGE.  CANNOT COMPRESS: saved in ASCII format");
+        if (p.scr.onMap) ShowStatus(p);
+      }
       Beep(p.con, Alert::Done);
       SizeCaution(p);
       return true;
