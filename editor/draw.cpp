@@ -182,7 +182,7 @@ void ShowStatus(Planko& p) {
   std::snprintf(load, sizeof load, "%5.1f", p.loadTime);
   At(p, 1, 25,
      "LOAD TIME" + Right(load, 5) + "   " + (p.flags.compressed ? "COMPRESSED    " : Spaces(14)) +
-         (p.flags.redraw ? "REDRAW ENABLED" : "NO ReDraw...  "));
+         (p.flags.redraw && !p.scr.redrawHeld ? "REDRAW ENABLED" : "NO ReDraw...  "));
   At(p, 1, 71, Pad("PTS" + Num(p.map.Count()), 10));
   At(p, 2, 71, Pad("LBLS " + Num(static_cast<double>(f.labels.size())), 10));
   At(p, 3, 71, Pad("PPD" + Num(f.PixPerDeg()), 10));
@@ -230,6 +230,14 @@ void RedrawAt(Planko& p, float lat, float lon) {
 }
 
 void Redraw(Planko& p) {
+  if (p.scr.redrawHeld) {
+    // The USGS lines exist only on the page: keep it, and let Space redraw
+    // once the operator is done with them.
+    if (!p.scr.onMap) ShowMapPage(p);
+    p.scr.mapIntact = false;
+    Prompt(p, "While USGS OVERLAYED, do not redraw map or you will have to do it again...");
+    return;
+  }
   Screen& s = p.io.screen;
   const MapFile& f = p.map.file;
   ShowMapPage(p);

@@ -17,11 +17,12 @@ class DirectoryScenario : public EditorTest {
   // The names shown on the page, column by column.
   std::vector<std::string> NamesShown() {
     std::vector<std::string> names;
-    for (int row = 9; row < 43; ++row)
+    for (int row = 9; row < 43; ++row) {
       for (int col = 0; col < kNameColumns; ++col) {
         const std::string n = Trim(Mid(Row(row), col * kNameColumnWidth + 1, kNameColumnWidth));
         if (!n.empty()) names.push_back(n);
       }
+    }
     return names;
   }
 };
@@ -35,7 +36,9 @@ TEST_F(DirectoryScenario, TheMapDirectoryPagesThroughAllNames) {
   for (int returns = 0; returns < 3; ++returns) {
     Run("D\r" + std::string(static_cast<size_t>(returns), '\r'));
     for (const std::string& n : NamesShown()) ++seen[n];
-    if (returns < 2) EXPECT_EQ(Trim(Row(43)), "HIT RETURN to continue") << returns;
+    if (returns < 2) {
+      EXPECT_EQ(Trim(Row(43)), "HIT RETURN to continue") << returns;
+    }
   }
   EXPECT_NE(Row(43).find(std::to_string(total + 1) + " files.  SPACE BAR for map..."), std::string::npos) << Row(43);
   EXPECT_EQ(seen.size(), static_cast<size_t>(total + 1));  // and small.map
