@@ -47,18 +47,24 @@ long CursorMapY(const Planko& p) {
   return MapYOfLat(p.view.cursorLat, UsablePpd(p.map.file.PixPerDeg()), p.map.file.OriginLat());
 }
 
-std::string DegMinText(double v) {
+std::string DegMinText(double v, int width) {
   if (!std::isfinite(v)) return "?";
   const double a = std::fabs(v);
-  int deg = static_cast<int>(a);
-  double min = std::round((a - deg) * 6000) / 100;
-  if (min >= 60) {
-    ++deg;
-    min -= 60;
+  std::string text;
+  for (int decimals = 2; decimals >= 0; --decimals) {
+    const double scale = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
+    int deg = static_cast<int>(a);
+    double min = std::round((a - deg) * 60 * scale) / scale;
+    if (min >= 60) {
+      ++deg;
+      min -= 60;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%d %0*.*f", v < 0 ? "-" : "", deg, decimals ? 3 + decimals : 2, decimals, min);
+    text = buf;
+    if (static_cast<int>(text.size()) <= width) break;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%d %05.2f", v < 0 ? "-" : "", deg, min);
-  return buf;
+  return text;
 }
 
 void ShowMapPage(Planko& p) {
@@ -165,6 +171,7 @@ void DrawCursor(Planko& p) {
 }
 
 void ShowCursorFields(Planko& p) {
+  // Each field ends before the decimal column 15.
   At(p, 2, 2, Pad("LAT " + DegMinText(p.view.cursorLat), 13));
   At(p, 3, 2, Pad("LON " + DegMinText(p.view.cursorLon), 13));
   At(p, 1, 15, "Decimal ");
