@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "common/platform/keyboard.h"
+#include "common/text.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/session.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace kv::test {
@@ -150,6 +152,35 @@ TEST_F(DeviceScenario, OpeningTheDigitizerEndsTheAllMapsView) {
   ASSERT_EQ(p().map.Count(), 12);
   EXPECT_EQ(p().map.Rec(10).y, 3);
   EXPECT_EQ(p().map.file.names[3], "Stream");
+}
+
+TEST_F(DeviceScenario, DeviceErrorsAndADroppedLinkAreTold) {
+  struct Case {
+    const char* what;
+    int failingReads;
+    bool lost;
+    const char* says;    // on the prompt row at the end
+    bool moved;          // the packet was read in the end (the read retried)
+  };
+  const Case cases[] = {
+      {"a read that fails once", 1, false, "  I/O-error-User-logoff", true},
+      {"reads that keep failing", 1000, false, " Mouse link dropped (test:device): still retrying", false},
+      {"a network link gone", 0, true, " Mouse link dropped (test:device): F9 opens it again", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Run("{F9}1\r");
+    ASSERT_TRUE(p().dev.MouseActive());
+    const float lon = p().view.cursorLon;
+    port().failingReads = c.failingReads;
+    port().lost = c.lost;
+    port().Feed(Bytes({192, 138, 128}));  // 10 counts east
+    for (int pass = 0; pass < 60; ++pass) EditorPass(p());
+    EXPECT_EQ(Row(43), Pad(c.says, 80));
+    EXPECT_EQ(p().view.cursorLon != lon, c.moved);
+  }
 }
 
 TEST_F(DeviceScenario, HotKeysNeedTheDigitizer) {
