@@ -140,6 +140,7 @@ TEST_F(GisImportScenario, LinesAndRingsAreCutAtTheBorder) {
         EXPECT_FALSE(border.Outside(got[f].points[i].first, got[f].points[i].second));
       }
     }
+    EXPECT_TRUE(MapCompressible(p().map.file));  // nothing far outside the border came in
   }
 }
 
