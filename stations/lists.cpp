@@ -252,6 +252,8 @@ void AllList(Kivo& k, bool drawHeading) {
       TitleBar(k, kLightRed, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ");
       Heading(k, "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ",
               "---------------  -------  ------------ ------------------------------ -----      ");
+      const int filter = static_cast<int>(k.cfg.DxSpotFilter);
+      if (filter == 1 || filter == 2) PrintAt(k, 2, 60, std::string(filter == 1 ? " HF " : " VHF") + " spots only! ");
     } else {
       TitleBar(k, kLightRed, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
       Heading(k, "STATION   RECVED BEACON TEXT                      ",
