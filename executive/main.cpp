@@ -19,6 +19,7 @@
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
+#include "executive/export_command.h"
 #include "executive/main_loop.h"
 #include "executive/offline_decoder.h"
 #include "executive/options.h"
@@ -100,6 +101,10 @@ int Run(Options o) {
   // once, so its waits (a GPS fix waiting for its VTG) pass without sleeping.
   std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate, !o.decode);
   if (o.decode) return RunDecoder(o, home, *clock);
+  if (!o.exportFormat.empty()) {
+    return RunExport(ExportRequest{o.exportFormat, o.exportOutput, o.exportFiles, o.switches}, home, *clock,
+                     std::cout, std::cerr);
+  }
 
   if (o.demo) {
     o.switches = "/DMO";

@@ -8,6 +8,7 @@
 
 #include "common/platform/clock.h"
 #include "common/text.h"
+#include "executive/export_command.h"
 
 namespace kv {
 
@@ -61,6 +62,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.decode = true;
       // The file is optional; standard input without it.
       if (i + 1 < args.size() && !StartsWith(args[i + 1], "--")) o.decodeFile = args[++i];
+    } else if (a == "--export") {
+      if (!value(o.exportFormat)) return false;
+      o.exportFormat = Lower(o.exportFormat);
+      if (!KnownExportFormat(o.exportFormat)) {
+        error = "--export: unknown format '" + o.exportFormat + "' (use geojson, gpx or kml)";
+        return false;
+      }
+    } else if (a == "-o" || a == "--output") {
+      if (!value(o.exportOutput)) return false;
+    } else if (!o.exportFormat.empty() && !StartsWith(a, "-") && !StartsWith(a, "/")) {
+      o.exportFiles.push_back(a);
     } else if (a == "--web") {
       if (!value(v) || !ParseWebAddress(v, o.webOptions, &error)) return false;
       o.web = true;
@@ -87,6 +99,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--web-token is only used with --web";
     return false;
   }
+  if ((!o.exportOutput.empty() || !o.exportFiles.empty()) && o.exportFormat.empty()) {
+    error = "-o and history files are only used with --export";
+    return false;
+  }
+  if (!o.exportFormat.empty() && (o.decode || o.web || o.demo)) {
+    error = "--export cannot be combined with --decode, --web or --demo";
+    return false;
+  }
   if (!o.call.empty() && !o.decode) {
     error = "--call is only used with --decode";
     return false;
@@ -96,6 +116,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string UsageText() {
   return "Usage: kivo [options] [/B | /XXX]\n"
+         "       kivo --export FORMAT [--home DIR] [-o FILE] [HISTORY...]\n"
          "KIVO 7.4, the packet-radio station display.\n"
          "\n"
          "  /B                   reload the station picture from BAKS\\BACKUP.BK\n"
@@ -127,6 +148,9 @@ std::string UsageText() {
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"
          "  --call CALL          the station's callsign for --decode\n"
+         "  --export FORMAT [-o FILE] [HISTORY...]  write the station picture (BAKS/BACKUP.BK)\n"
+         "                       and the tracks of the history files (paths or names in HSTS)\n"
+         "                       as geojson, gpx or kml, to FILE or standard output\n"
          "  --demo               the demonstration station: CFIG73c.DMO and simulated traffic\n"
          "                       (takes the place of a /B or /XXX switch)\n"
          "  --web [ADDRESS:]PORT show the screen in a browser at http://ADDRESS:PORT/ (ADDRESS\n"
