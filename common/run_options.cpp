@@ -131,8 +131,9 @@ bool WriteScreenText(const Screen& screen, int rows, const std::filesystem::path
 
 std::unique_ptr<Display> OpenRunDisplay(const RunOptions& o, const std::string& title, const std::string& program) {
   if (o.headless) return std::make_unique<HeadlessDisplay>();
-  std::string why;
-  std::unique_ptr<Display> display = MakeWindowDisplay(o.scale, title, &why);
+  std::string why, note;
+  std::unique_ptr<Display> display = MakeWindowDisplay(o.scale, title, &why, &note);
+  if (!note.empty()) std::cerr << program << ": " << note << "\n";
   if (!display) {
     std::cerr << program << ": cannot open a window: " << why << "\n";
     if (why.find("--headless") == std::string::npos) std::cerr << program << ": use --headless to run without one.\n";
