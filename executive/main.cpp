@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "kivo 7.4\n";
+    std::cout << "kivo " KIVO_VERSION "\n";
     return 0;
   }
   return Run(options);
