@@ -106,6 +106,14 @@ int Run(Options o) {
                      std::cout, std::cerr);
   }
 
+  // One running station a directory: two would overwrite each other's
+  // backups and fight over the ports.
+  std::unique_ptr<StationDirLock> lock = StationDirLock::Acquire(home, &error);
+  if (!lock) {
+    std::cerr << "kivo: " << error << "\n";
+    return 1;
+  }
+
   if (o.demo) {
     o.switches = "/DMO";
     if (o.com[1].empty()) o.com[1] = "sim:SYSTEM\\DEMOTRAF.TXT";
