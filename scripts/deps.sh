@@ -14,7 +14,7 @@ packages=(
   console-setup-linux
   clang libclang-rt-14-dev
   libgdal-dev gdal-bin
-  groff-base desktop-file-utils
+  groff-base desktop-file-utils lintian appstream
   gpsd gpsd-clients python3-gps
 )
 if [ "${1:-}" = "--mapdata" ]; then
