@@ -41,6 +41,7 @@ run_installed() {
   local share="$prefix/share/kivo"
   for f in bin/kivo bin/planko bin/tncsim share/man/man1/kivo.1.gz share/man/man1/planko.1.gz \
            share/man/man1/tncsim.1.gz share/applications/kivo.desktop share/applications/planko.desktop \
+           share/mime/packages/kivo.xml share/metainfo/example.c_seed_40727fd9.KIVO.metainfo.xml \
            share/icons/hicolor/scalable/apps/kivo.svg share/icons/hicolor/scalable/apps/planko.svg \
            share/icons/hicolor/48x48/apps/kivo.png share/icons/hicolor/48x48/apps/planko.png \
            share/kivo/CFIG73c.DMO share/kivo/MAPLIST.USA share/kivo/SYSTEM/DEMOTRAF.TXT; do
