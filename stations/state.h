@@ -131,8 +131,8 @@ class KeyedRecords {
   int Entry(int s) const { return static_cast<int>(recs_.EntryAt(static_cast<size_t>(s))); }
 
   void Mark(size_t s) {
-    if (s >= marked_.size() || marked_[s]) return;
-    marked_[s] = 1;
+    if (s >= filing_.size() || filing_[s].marked) return;
+    filing_[s].marked = true;
     pending_.push_back(static_cast<int>(s));
   }
 
@@ -149,38 +149,38 @@ class KeyedRecords {
   // place; the one that wraps round is unfiled first).
   void File(size_t i) const {
     const std::string& rec = recs_.AtSlot(i);
-    filed_[i] = Fileable(rec);
-    if (!filed_[i]) return;
+    filing_[i].filed = Fileable(rec);
+    if (!filing_[i].filed) return;
     const Key k = KeyOf(rec);
-    keys_[i] = k;
+    filing_[i].key = k;
     Slot& s = slots_[Probe(k)];
     const int e = static_cast<int>(i);
     const int entry = Entry(e);
     if (s.head < 0 || entry < Entry(s.head)) {
       if (s.head < 0) s.key = k;
-      next_[i] = s.head;
+      filing_[i].next = s.head;
       s.head = e;
       return;
     }
     int at = s.head;
-    while (next_[static_cast<size_t>(at)] >= 0 && Entry(next_[static_cast<size_t>(at)]) < entry) {
-      at = next_[static_cast<size_t>(at)];
+    while (filing_[static_cast<size_t>(at)].next >= 0 && Entry(filing_[static_cast<size_t>(at)].next) < entry) {
+      at = filing_[static_cast<size_t>(at)].next;
     }
-    next_[i] = next_[static_cast<size_t>(at)];
-    next_[static_cast<size_t>(at)] = e;
+    filing_[i].next = filing_[static_cast<size_t>(at)].next;
+    filing_[static_cast<size_t>(at)].next = e;
   }
 
   void Unfile(size_t i) const {
-    if (!filed_[i]) return;
-    filed_[i] = false;
+    if (!filing_[i].filed) return;
+    filing_[i].filed = false;
     const int e = static_cast<int>(i);
-    const size_t s = Probe(keys_[i]);
+    const size_t s = Probe(filing_[i].key);
     if (slots_[s].head == e) {
-      slots_[s].head = next_[i];
+      slots_[s].head = filing_[i].next;
     } else {
       int at = slots_[s].head;
-      while (at >= 0 && next_[static_cast<size_t>(at)] != e) at = next_[static_cast<size_t>(at)];
-      if (at >= 0) next_[static_cast<size_t>(at)] = next_[i];
+      while (at >= 0 && filing_[static_cast<size_t>(at)].next != e) at = filing_[static_cast<size_t>(at)].next;
+      if (at >= 0) filing_[static_cast<size_t>(at)].next = filing_[i].next;
     }
     if (slots_[s].head >= 0) return;
     // The key's last entry is gone: free its slot, moving later members of
@@ -200,10 +200,10 @@ class KeyedRecords {
   void Sync() const {
     for (const int e : pending_) {
       const size_t i = static_cast<size_t>(e);
-      marked_[i] = 0;
+      filing_[i].marked = false;
       const std::string& rec = recs_.AtSlot(i);
       const bool now = Fileable(rec);
-      if (now && filed_[i] && keys_[i] == KeyOf(rec)) continue;
+      if (now && filing_[i].filed && filing_[i].key == KeyOf(rec)) continue;
       Unfile(i);
       if (now) File(i);
     }
@@ -215,10 +215,7 @@ class KeyedRecords {
     size_t cap = 16;
     while (cap < 2 * n + 2) cap *= 2;
     slots_.assign(cap, Slot{});
-    keys_.assign(n, Key{});
-    next_.assign(n, -1);
-    filed_.assign(n, 0);
-    marked_.assign(n, 0);
+    filing_.assign(n, Filing{});
     pending_.clear();
     pending_.reserve(n);
     // Highest entry first, so that each files at the head of its chain. A
@@ -234,10 +231,15 @@ class KeyedRecords {
   // by storage slot. Never more than half the hash slots are in use, so a
   // probe ends soon.
   mutable std::vector<Slot> slots_ = std::vector<Slot>(16);
-  mutable std::vector<Key> keys_;     // the key each filed slot is filed under
-  mutable std::vector<int> next_;     // the slot of the next entry with the same key, ascending
-  mutable std::vector<char> filed_;   // the slot is in the index (a byte each: read on every lookup)
-  mutable std::vector<char> marked_;  // slots touched since the last lookup
+  // What the index knows of each storage slot, together, so that filing
+  // or unfiling one touches one place in memory.
+  struct Filing {
+    Key key;           // the key the slot is filed under
+    int next = -1;     // the slot of the next entry with the same key, ascending
+    bool filed = false;   // the slot is in the index
+    bool marked = false;  // touched since the last lookup
+  };
+  mutable std::vector<Filing> filing_;
   mutable std::vector<int> pending_;
 };
 
