@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -205,6 +206,32 @@ void BM_Memory100000Over24Hours(benchmark::State& state) {
   }
 }
 
+// kivo --decode end to end (start, decoding, output) on the 200 000-line
+// mix of decode_bench, as bench/decode_speed.sh times it; runs on the
+// cores this program was given (taskset).
+void BM_DecodeEndToEnd(benchmark::State& state) {
+  constexpr int kLines = 200000;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kivo_world_decode_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream mix(dir / "mix.txt", std::ios::binary);
+    for (const std::string& line : TrafficMix(60, kLines)) mix << line << "\r\n";
+  }
+  const std::string kivo = KIVO_PROGRAM;
+  const std::string run = "'" + kivo + "' --home '" + (dir / "home").string() + "' --call N0CALL --decode ";
+  // The station directory is prepared once, outside the timing.
+  if (std::system((run + "/dev/null >/dev/null").c_str()) != 0) {
+    state.SkipWithError("kivo --decode did not run");
+    return;
+  }
+  const std::string timed = run + "'" + (dir / "mix.txt").string() + "' >/dev/null";
+  for (auto _ : state) {
+    if (std::system(timed.c_str()) != 0) state.SkipWithError("kivo --decode failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+  std::filesystem::remove_all(dir);
+}
+
 BENCHMARK(BM_Receive60Stations);
 BENCHMARK(BM_Receive60StationsWorldForms);
 BENCHMARK(BM_ReceiveOverflowing100000);
@@ -213,6 +240,7 @@ BENCHMARK(BM_ListPageChange100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBackup100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBackup100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory100000Over24Hours)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_DecodeEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Keeps each run's time per iteration (seconds) and counters for the
 // ratios printed at the end.
@@ -265,6 +293,14 @@ int main(int argc, char** argv) {
     kv::PrintGoal("resident memory, 100 000 stations", c[m + "/full_MB"], 150, "MB");
     kv::PrintGoal("resident memory, peak over 24 h of feed", c[m + "/peak_MB"], 150, "MB");
     std::printf("%-58s %10.3f MB\n", "growth over 24 h of feed", c[m + "/after_24h_MB"] - c[m + "/full_MB"]);
+  }
+  const std::string decode = "BM_DecodeEndToEnd/iterations:5/real_time";
+  if (s.count(decode) && s[decode] > 0) {
+    // Lines a second against the goal: the ratio is goal / figure, so
+    // that here too 1 or less meets it.
+    const double rate = 200000 / s[decode] / 1e6;
+    std::printf("%-58s %10.3f %-6s goal %8.3f %-6s ratio %.2f\n", "kivo --decode end to end, 200 000 lines", rate,
+                "M/s", 2.5, "M/s", 2.5 / rate);
   }
   return 0;
 }
