@@ -288,8 +288,7 @@ int main(int argc, char** argv) {
   if (has("BM_SaveBackup100000"))
     kv::PrintGoal("FILE Save, 100 000 stations", s["BM_SaveBackup100000"], 0.5, "s");
   if (has("BM_LoadBackup100000")) kv::PrintGoal("/B, 100 000 stations", s["BM_LoadBackup100000"], 0.5, "s");
-  if (has("BM_Memory100000Over24Hours")) {
-    const std::string m = "BM_Memory100000Over24Hours/iterations:1";
+  if (const std::string m = "BM_Memory100000Over24Hours/iterations:1"; has(m.c_str())) {
     kv::PrintGoal("resident memory, 100 000 stations", c[m + "/full_MB"], 150, "MB");
     kv::PrintGoal("resident memory, peak over 24 h of feed", c[m + "/peak_MB"], 150, "MB");
     std::printf("%-58s %10.3f MB\n", "growth over 24 h of feed", c[m + "/after_24h_MB"] - c[m + "/full_MB"]);
