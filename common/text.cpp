@@ -4,9 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace kv {
 
@@ -92,6 +94,40 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// A number of at most 15 digits without an exponent, as strtod reads it:
+// the digits as a whole number divided by the power of ten of the
+// decimals. Both are exact in a double, and a division is correctly
+// rounded, so the result is strtod's (the numbers of records, positions
+// and settings all take this path). nullopt for any other text.
+std::optional<double> PlainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      whole = whole * 10 + (c - '0');
+      if (point) ++decimals;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  const double v = static_cast<double>(whole) / kPowers[decimals];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 double Val(std::string_view s) {
   // Collect the characters of a number, dropping blanks, then convert.
   std::string digits;
@@ -128,6 +164,7 @@ double Val(std::string_view s) {
     }
     if (expDigit) digits += exp;
   }
+  if (const std::optional<double> plain = PlainDecimal(digits)) return *plain;
   double v = std::strtod(digits.c_str(), nullptr);
   if (!std::isfinite(v)) return 0;
   return v;
