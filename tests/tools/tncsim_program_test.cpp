@@ -104,6 +104,20 @@ std::string WaitFor(SerialPort& port, std::string& got, const std::string& text)
   return got;
 }
 
+// Ends the program, which must exit cleanly; the rest of what it wrote to
+// out.
+std::string StopAndRead(pid_t pid, int out) {
+  kill(pid, SIGTERM);
+  std::string report;
+  char c;
+  while (read(out, &c, 1) == 1) report += c;
+  close(out);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return report;
+}
+
 TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   const int tcpPort = FreeTcpPort();
   const std::string portText = std::to_string(tcpPort);
@@ -136,16 +150,9 @@ TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   c2->Write("\x03MYCALL N0CCC\rconv\r>hello B\r");
   EXPECT_NE(WaitFor(*b, gotB, "N0CCC>CQ:>hello B").find("N0CCC>CQ:>hello B"), std::string::npos) << gotB;
   // The program reports what it carried.
-  std::string report;
   b.reset();
   c2.reset();
-  kill(pid, SIGTERM);
-  char c;
-  while (read(out, &c, 1) == 1) report += c;
-  close(out);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string report = StopAndRead(pid, out);
   EXPECT_NE(report.find("sent 1: N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A"), std::string::npos) << report;
 }
 
@@ -182,14 +189,7 @@ TEST(TncsimProgram, AFeedLogsTheLoginThenPlaysTheTrafficWithComments) {
   EXPECT_EQ(got.find('#'), std::string::npos) << got;  // comments are no monitor lines
 
   port.reset();
-  kill(pid, SIGTERM);
-  std::string report;
-  char c;
-  while (read(out, &c, 1) == 1) report += c;
-  close(out);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string report = StopAndRead(pid, out);
   EXPECT_NE(report.find("login 1: user N0TEST filter r/40/-105/100"), std::string::npos) << report;
   fs::remove(traffic);
 }
