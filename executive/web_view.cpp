@@ -13,8 +13,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPublishEvery = 1;  // seconds of program clock
-
 // A JSON string of record text: control bytes and bytes beyond ASCII (the
 // records hold whatever came over the radio) as escapes.
 std::string JsonText(std::string_view s) {
@@ -75,10 +73,9 @@ std::string StationsJson(const Kivo& k) {
 
 void WebStep(Kivo& k) {
   WebServer* web = k.io.web;
-  if (!web) return;
-  const double now = k.io.clock.Timer();
-  if (std::fabs(now - k.exec.LastWebPublish) < kPublishEvery) return;
-  k.exec.LastWebPublish = now;
+  // The table is built only for a browser that asked for it (the server
+  // serves a table younger than a second as it is), not while nobody looks.
+  if (!web || !web->StationsWanted()) return;
   web->PublishStations(StationsJson(k));
 }
 

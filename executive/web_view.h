@@ -12,7 +12,7 @@ struct Kivo;
 // degrees with east positive, symbol table and code, course, speed, the
 // time heard and the comment).
 std::string StationsJson(const Kivo& k);
-// Publishes the table to the remote view about once a second.
+// Publishes the table to the remote view when a browser waits for it.
 void WebStep(Kivo& k);
 
 }  // namespace kv
