@@ -7,6 +7,7 @@
 #include "stations/record_files.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
+#include "tests/support/memory_limit.h"
 #include "tests/executive/fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -317,6 +318,20 @@ TEST_F(StationFilesTest, OversizedLinesAreCutToTheirRecords) {
   for (const auto& m : k().proto.Incoming) EXPECT_LE(m.text.size(), static_cast<size_t>(inmsg::Width));
   EXPECT_EQ(k().proto.Outgoing[1].text, "To W1AW     :see you{1") << "a line within its width is kept whole";
   ExpectTablesSound();
+}
+
+// A row of counts of 20 MB costs what the row keeps, not what it holds.
+TEST_F(StationFilesTest, AHugeCountRowIsReadWithinLittleMemory) {
+  std::string row = "l,W1AW\r\nh,TIME      ,";
+  row.reserve(20 << 20);
+  while (row.size() < (20u << 20)) row += " 1 ,";
+  WriteFile("BAKS/HOURS.BK", row + " 999 \r\np,W1AW\r\n");
+  row.clear();
+  row.shrink_to_fit();
+  EXPECT_TRUE(test::WithinMemory(32 << 20, [&] {
+    LoadBackup(k(), "BAKS\\HOURS.BK", 'L');
+    return k().st.HourSlot == 22 && k().st.HeardCounts[22][0] == 1 && k().st.PCount == 1;
+  }));
 }
 
 TEST_F(StationFilesTest, NamesStayInsideTheStationDirectory) {
