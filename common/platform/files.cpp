@@ -418,6 +418,31 @@ void TextWriter::Discard() {
   if (good_) Fail(ECANCELED);
 }
 
+bool AppendToLog(const fs::path& path, std::string_view text, int* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = n < 0 ? errno : EIO;
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    if (error) *error = errno;
+    ok = false;
+  }
+  return ok;
+}
+
 bool CopyFileWhole(const fs::path& from, const fs::path& to, int* error) {
   std::FILE* in = std::fopen(from.c_str(), "rbe");
   if (!in) {

@@ -160,6 +160,13 @@ class TextWriter {
   std::filesystem::path temp_;
 };
 
+// Adds text to the end of a log that only grows (created when missing),
+// in one write on a file opened for appending: nothing already there is
+// read or rewritten, and the text is on its way to disk when this
+// returns. Empty text only makes sure the file exists. false (and the
+// system error in *error) when it could not be written.
+bool AppendToLog(const std::filesystem::path& path, std::string_view text, int* error = nullptr);
+
 // Copies a file by the same rule: the copy appears complete or not at all.
 // false (and the system error in *error) when it could not be made.
 bool CopyFileWhole(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
