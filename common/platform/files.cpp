@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -416,6 +417,38 @@ void TextWriter::Discard() {
   ::unlink(temp_.c_str());
   temp_.clear();
   if (good_) Fail(ECANCELED);
+}
+
+namespace {
+
+// The name TextWriter::Open gives its temporary file: "." + the target's
+// name + "." + the six characters mkostemp puts in place of XXXXXX.
+bool IsWriterTemporary(const std::string& name) {
+  constexpr size_t kUnique = 6;
+  if (name.size() < 1 + 1 + 1 + kUnique || name[0] != '.' || name[name.size() - kUnique - 1] != '.') return false;
+  for (size_t i = name.size() - kUnique; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const fs::path& root, double olderThanSeconds) {
+  int removed = 0;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  const auto age = std::chrono::duration_cast<fs::file_time_type::duration>(
+      std::chrono::duration<double>(olderThanSeconds));
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+    if (!IsWriterTemporary(it->path().filename().string())) continue;
+    const auto written = it->last_write_time(fec);
+    if (fec || now - written < age) continue;
+    if (fs::remove(it->path(), fec)) ++removed;
+  }
+  return removed;
 }
 
 bool AppendToLog(const fs::path& path, std::string_view text, int* error) {

@@ -160,6 +160,12 @@ class TextWriter {
   std::filesystem::path temp_;
 };
 
+// Removes what writers killed during a save left behind: their temporary
+// files (".NAME.XXXXXX", see TextWriter) anywhere under root, when not
+// written to for olderThanSeconds (a younger one may be another program's
+// save in progress, PLANKO's beside KIVO's). Returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& root, double olderThanSeconds = 60);
+
 // Adds text to the end of a log that only grows (created when missing),
 // in one write on a file opened for appending: nothing already there is
 // read or rewritten, and the text is on its way to disk when this
