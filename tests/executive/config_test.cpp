@@ -321,6 +321,19 @@ TEST_F(ConfigTest, AHugeLineIsReadWithinLittleMemory) {
   }));
 }
 
+// The paths go to the TNC as they stand: a long one is cut to its width.
+TEST_F(ConfigTest, LongPathsAreCutToTheirWidth) {
+  const std::string huge(3000, 'W');
+  std::string text = FileWith(9, " VIA " + huge);
+  WriteFile("CFIG73c.KIV", text);
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.DigiPath, Left(" VIA " + huge, Settings::kSavedPathWidth));
+  WriteFile("CFIG73c.KIV", FileWith(31, "AB VIA " + huge));
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.SavedPaths[1], Left("AB VIA " + huge, Settings::kSavedPathWidth));
+}
+
 TEST_F(ConfigTest, MissingFileIsNotRead) {
   k().exec.ConfigFile = "\\CFIG73c.KIV";
   EXPECT_FALSE(LoadConfigFile(k()));
