@@ -8,36 +8,6 @@
 
 namespace kv::gis {
 
-std::vector<GeoLine> DropArtificialEdges(const GeoLine& line) {
-  auto artificial = [](const GeoPoint& a, const GeoPoint& b) {
-    if (std::fabs(a.lon - b.lon) > 180) return true;
-    if (std::fabs(a.lon) >= 179.999 && std::fabs(b.lon) >= 179.999) return true;
-    return a.lat <= -89.999 && b.lat <= -89.999;
-  };
-  std::vector<GeoLine> out;
-  GeoLine current;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (i > 0 && artificial(line[i - 1], line[i])) {
-      if (current.size() >= 2) out.push_back(std::move(current));
-      current.clear();
-    }
-    current.push_back(line[i]);
-  }
-  if (current.size() >= 2) out.push_back(std::move(current));
-  return out;
-}
-
-LayerRef ParseLayerRef(const std::string& text) {
-  LayerRef ref{text, "", ""};
-  size_t colon = text.rfind(':');
-  if (colon != std::string::npos && colon > 1 && colon + 1 < text.size() &&
-      text.find('/', colon) == std::string::npos && text.find('\\', colon) == std::string::npos) {
-    ref.source = text.substr(0, colon);
-    ref.layer = text.substr(colon + 1);
-  }
-  return ref;
-}
-
 namespace {
 
 struct DatasetCloser {
@@ -152,12 +122,31 @@ std::unique_ptr<OGRGeometry> LonLatGeometry(OGRFeature& f, OpenLayer& open) {
 }  // namespace
 
 bool ReadLines(const LayerRef& ref, const GeoBox* box, std::vector<GeoLine>& lines, std::string& error) {
+  std::vector<NamedLine> named;
+  if (!ReadNamedLines(ref, box, "", named, error)) return false;
+  lines.reserve(lines.size() + named.size());
+  for (NamedLine& n : named) lines.push_back(std::move(n.line));
+  return true;
+}
+
+bool ReadNamedLines(const LayerRef& ref, const GeoBox* box, const std::string& nameField,
+                    std::vector<NamedLine>& lines, std::string& error) {
   OpenLayer open;
   if (!Open(ref, box, open, error)) return false;
+  const int nameIndex = open.layer->GetLayerDefn()->GetFieldIndex(nameField.empty() ? "name" : nameField.c_str());
+  if (nameIndex < 0 && !nameField.empty()) {
+    error = ref.source + " has no field \"" + nameField + "\"";
+    return false;
+  }
   open.layer->ResetReading();
+  std::vector<GeoLine> parts;
   for (FeaturePtr f(open.layer->GetNextFeature()); f; f.reset(open.layer->GetNextFeature())) {
     auto g = LonLatGeometry(*f, open);
-    AddLines(g.get(), lines);
+    parts.clear();
+    AddLines(g.get(), parts);
+    const std::string name =
+        nameIndex >= 0 && f->IsFieldSetAndNotNull(nameIndex) ? f->GetFieldAsString(nameIndex) : std::string();
+    for (GeoLine& part : parts) lines.push_back({name, std::move(part)});
   }
   return true;
 }
