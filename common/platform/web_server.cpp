@@ -397,7 +397,7 @@ void WebServer::Loop() {
       if (got & POLLOUT) WriteTo(c, now);
       if (!c.closed && (got & (POLLIN | POLLHUP))) ReadFrom(c, now);
     }
-    AnswerWaitingTables(false, now);
+    AnswerWaitingTables(now);
     FeedStreams(now);
     // Time-outs.
     for (auto& c : connections_) {
@@ -780,7 +780,7 @@ void WebServer::FeedStreams(int64_t now) {
   }
 }
 
-void WebServer::AnswerWaitingTables(bool all, int64_t now) {
+void WebServer::AnswerWaitingTables(int64_t now) {
   bool fresh;
   std::string table;
   {
@@ -790,7 +790,7 @@ void WebServer::AnswerWaitingTables(bool all, int64_t now) {
   }
   for (auto& c : connections_) {
     if (c->closed || c->state != Connection::State::WaitingTable) continue;
-    if (fresh || all || now - c->requestSince >= kTableWaitMs) Respond(*c, 200, "application/json", table, now);
+    if (fresh || now - c->requestSince >= kTableWaitMs) Respond(*c, 200, "application/json", table, now);
   }
 }
 

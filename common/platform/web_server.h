@@ -83,9 +83,8 @@ class WebServer {
   // Tables published so far.
   long StationsVersion() const;
 
-  struct Connection;
-
  private:
+  struct Connection;  // one client connection, the loop's own
   void Loop();
   void Wake();
   void Accept(int64_t now);
@@ -98,7 +97,9 @@ class WebServer {
   void Refuse(Connection& c, int status, const std::string& why, int64_t now);
   void StartStream(Connection& c, int64_t now);
   void FeedStreams(int64_t now);
-  void AnswerWaitingTables(bool all, int64_t now);
+  // Answers the requests for the table once a new one is there, or with
+  // the last one when the main loop does not publish in time.
+  void AnswerWaitingTables(int64_t now);
   bool HostAllowed(const std::string& host) const;
   bool Authorised(const std::string& header) const;
   void TakeKeys(Connection& c, int64_t now);
