@@ -30,6 +30,8 @@ void CheckTables(const Kivo& k) {
   // Every line as read is cut to its record: none is longer on the air.
   for (const auto& m : k.proto.Outgoing) Check(m.text.size() <= static_cast<size_t>(outmsg::Width));
   for (const auto& m : k.proto.Incoming) Check(m.text.size() <= static_cast<size_t>(inmsg::Width));
+  Check(k.cfg.DigiPath.size() <= static_cast<size_t>(Settings::kSavedPathWidth));
+  for (const auto& p : k.cfg.SavedPaths) Check(p.size() <= static_cast<size_t>(Settings::kSavedPathWidth));
 }
 
 }  // namespace
