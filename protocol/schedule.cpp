@@ -53,7 +53,10 @@ double Now(const Kivo& k) { return k.io.clock.Timer(); }
 
 }  // namespace
 
-bool XmtForced(const Kivo& k) { return k.con.KeyCode == "X"; }
+bool XmtForced(const Kivo& k) { return k.radio.TransmitForced; }
+
+ForcedTransmission::ForcedTransmission(Kivo& k) : k_(k) { k_.radio.TransmitForced = true; }
+ForcedTransmission::~ForcedTransmission() { k_.radio.TransmitForced = false; }
 
 void MidnightReset(Kivo& k) {
   ProtocolState& p = k.proto;
@@ -76,7 +79,7 @@ void XmtCheck(Kivo& k) {
     ObjectPass(k);
     SendMsgs(k, "");
   }
-  k.con.KeyCode.clear();
+  k.radio.TransmitForced = false;
 }
 
 void TransmitScheduler(Kivo& k) {

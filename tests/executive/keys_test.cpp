@@ -43,8 +43,9 @@ TEST_F(KeysTest, CtrlPgDnArrivesLowerCaseAndIsUpperCased) {
   tp().keyboard.Push(raw);
   KeyDispatch(k());
   EXPECT_FLOAT_EQ(k().map.ViewRange, 8);
-  // An extended key keeps LineBuffer and KeyCode upper-cased for the pass.
-  EXPECT_EQ(k().con.KeyCode, key::Ext('V'));
+  // Done with, the key steers nothing after its own command.
+  EXPECT_EQ(k().con.KeyCode, "");
+  EXPECT_EQ(k().exec.LineBuffer, "");
 }
 
 TEST_F(KeysTest, HomeOnTheMapRecentresOnTheCursorAtTheSameRange) {

@@ -47,13 +47,14 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
   }
 }
 
-TEST_F(MenusTest, XmtWithoutAnAnswerSendsNothingAndKeepsNoTime) {
+TEST_F(MenusTest, XmtKeepsTheTimeOfEveryAnswerButTheEmptyOne) {
   Press("x\r");
   EXPECT_LT(k().exec.LastXmtTime, 0);
-  Press("xz");  // not a packet
-  EXPECT_LT(k().exec.LastXmtTime, 0);
-  Press("xa");
-  EXPECT_GT(k().exec.LastXmtTime, 0);
+  // An answer that names no packet still counts against the spacing.
+  Press("xz");
+  EXPECT_NEAR(k().exec.LastXmtTime, tp().clock.Timer(), 0.5);
+  Press("x");
+  EXPECT_NE(Row(24).find("XMT aborted."), std::string::npos) << Row(24);
 }
 
 TEST_F(MenusTest, ControlsToggleTheirSwitchesAndRedrawTheModeLine) {

@@ -94,7 +94,7 @@ TEST_F(MessageTest, RetriesGrowAndOnlyTheFirstLineToAStationIsRetried) {
 TEST_F(MessageTest, XmtChoicesSendMessagesOrBulletinsOnly) {
   AddOutgoing("N0ABC", '1');
   AddOutgoing("BLN1", '2');
-  k().con.KeyCode = "X";
+  const ForcedTransmission forced(k());
   SendMsgs(k(), "U");
   EXPECT_EQ(Written(), "BLN1     :text 2{2\r");
   SendMsgs(k(), "M");

@@ -95,7 +95,7 @@ TEST_F(ScheduleTest, AChangedPositionBringsTheNextReportClose) {
 TEST_F(ScheduleTest, NothingTimedGoesOutWithTransmitOffButXmtStillSends) {
   k().cfg.Transmit = false;
   EXPECT_TRUE(Run(60, "").empty());
-  k().con.KeyCode = "X";
+  const ForcedTransmission forced(k());
   SendPosit(k());
   ASSERT_FALSE(sim_->Frames().empty());
   EXPECT_TRUE(StartsWith(sim_->Frames().back().info, "@"));

@@ -137,5 +137,26 @@ TEST_F(TwoStationTest, AnObjectOfOneStationIsOnTheOthersMapUntilItIsKilled) {
   })) << b.Heard("FIELDDAY");
 }
 
+TEST_F(TwoStationTest, WithXmtOffAMenuAnsweredXSendsNothing) {
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("N0AAA").empty(); }));
+  a.Keys("cx");  // CONTROLS Xmt: off
+  ASSERT_TRUE(RunBoth(clock, a, b, 5, [&] { return !a.k.cfg.Transmit; }));
+  const long sent = SimulatorOf(*a.k.radio.Tnc)->Sent();
+  const std::string heard = b.Heard("N0AAA");
+  // SETUP, the help menu and the DX-spot filter are reached by extended
+  // keys; X is no answer of theirs. Each is followed by a quiet spell of
+  // several scheduler passes.
+  for (const char* keys : {"{Alt-S}x", "{F1}x", "{Alt-F}x"}) {
+    a.Keys(keys);
+    RunBoth(clock, a, b, 200, nullptr);
+    EXPECT_EQ(SimulatorOf(*a.k.radio.Tnc)->Sent(), sent) << "A transmitted with XMT off after " << keys;
+    EXPECT_EQ(a.k.con.KeyCode, "") << keys;
+  }
+  EXPECT_EQ(b.Heard("N0AAA"), heard);
+  // XMT itself still sends.
+  a.Keys("xp");
+  ASSERT_TRUE(RunBoth(clock, a, b, 30, [&] { return SimulatorOf(*a.k.radio.Tnc)->Sent() > sent; }));
+}
+
 }  // namespace
 }  // namespace kv::test
