@@ -71,6 +71,22 @@ TEST_F(TwoStationTest, AMessageIsShownAcknowledgedAndNotSentAgain) {
   EXPECT_GT(a.k.proto.OwnHeardTime, 0) << "A heard its own packet come back through the digipeater";
 }
 
+TEST_F(TwoStationTest, AMessageOfTheLongestLengthIsAcknowledged) {
+  const std::string text = "THE LONGEST TEXT A LINE HOLDS: SIXTY-SEVEN CHARACTERS, NO MORE.. 67";
+  ASSERT_EQ(text.size(), 67u);
+  a.Keys("SN0BBB\r" + text + "\r");
+  ASSERT_TRUE(RunBoth(clock, a, b, 120, [&] {
+    return !a.k.proto.Outgoing.empty() && IsAcknowledged(a.k.proto.Outgoing[0].text);
+  })) << a.k.proto.Outgoing[0].text;
+  EXPECT_EQ(Sent(b, "N0AAA    :ack1"), 1);
+  ASSERT_EQ(b.k.proto.Incoming.size(), 1u);
+  // Stored cut to 67 characters after the call.
+  EXPECT_EQ(b.k.proto.Incoming[0].text, "N0AAA    " + Left(":" + text, 67));
+  const int sent = Sent(a, text + "{1");
+  RunBoth(clock, a, b, 300, nullptr);
+  EXPECT_EQ(Sent(a, text + "{1"), sent) << "no retry after the acknowledgement";
+}
+
 TEST_F(TwoStationTest, AMessageNobodyAnswersIsRetriedOnTheGrowingSchedule) {
   a.Keys("SN0ZZZ\rare you there\r");
   RunBoth(clock, a, b, 200, nullptr);
