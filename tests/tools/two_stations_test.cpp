@@ -153,6 +153,32 @@ TEST_F(TwoStationTest, AnObjectOfOneStationIsOnTheOthersMapUntilItIsKilled) {
   })) << b.Heard("FIELDDAY");
 }
 
+TEST_F(TwoStationTest, AnObjectNamedLikeTheStationLeavesItsOwnEntryAlone) {
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("N0AAA").empty() && !a.Heard("N0BBB").empty(); }));
+  const std::string own = a.k.st.PList[0];
+  const int entries = a.k.st.PCount;
+  // B's operator edits A's entry, which makes it B's own object "N0AAA".
+  FindP(b.k, Pad("N0AAA", 10));
+  ASSERT_GT(b.k.st.PM, 0);
+  b.k.map.CursorLat = 35;
+  b.k.map.CursorLon = 80;
+  b.Keys("\r\r\rmoved you\r\ry");
+  MoveHookedStation(b.k);  // without a hooked station: nothing
+  b.k.exec.HookedIndex = b.k.st.PM;
+  MoveHookedStation(b.k);
+  ASSERT_EQ(Mid(b.Heard("N0AAA"), plist::ReportType), "+");
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return Sent(b, "MOVED YOU") > 0; }));
+  RunBoth(clock, a, b, 120, nullptr);
+  // A heard it, refused it with a note, and sends its own report still.
+  EXPECT_EQ(a.k.st.PList[0], own);
+  EXPECT_EQ(a.k.st.PCount, entries);
+  EXPECT_EQ(Sent(a, "MOVED YOU"), 0) << "A sent the foreign report as its own";
+  EXPECT_NE(a.tp.screen.TextRow(1).find("Report named as you ignored"), std::string::npos) << a.tp.screen.TextRow(1);
+  a.Keys("xp");
+  ASSERT_TRUE(RunBoth(clock, a, b, 10, [&] { return Sent(a, "4000.00N/07500.00W") > 1; }));
+  EXPECT_EQ(Sent(a, "MOVED YOU"), 0);
+}
+
 TEST_F(TwoStationTest, WithXmtOffAMenuAnsweredXSendsNothing) {
   ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("N0AAA").empty(); }));
   a.Keys("cx");  // CONTROLS Xmt: off
