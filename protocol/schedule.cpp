@@ -99,7 +99,9 @@ void SendPosit(Kivo& k) {
   if (!forced && Now(k) < p.NextPositionTime) return;
   SetTncPath(k, true);
 
-  // OwnReport refreshes the time stamps of a station on the move.
+  // OwnReport refreshes the time stamps of a station on the move; a fixed
+  // one is drawn again where the map shows it.
+  if (OwnReportStep(k) == OwnSendStep::RedrawSymbol) RedrawOnMap(k, 0);
   const std::string report = OwnReport(k);
   if (!report.empty()) {
     if (c.AmtorMode) {

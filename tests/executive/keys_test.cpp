@@ -15,6 +15,7 @@
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
+#include "executive/receive_loop.h"
 #include "executive/station_keys.h"
 #include "map/position_text.h"
 #include "stations/lists.h"
@@ -334,6 +335,10 @@ TEST_F(KeysTest, NetControlOnAndOff) {
   EXPECT_FLOAT_EQ(k().exec.NetPeriod, 60);
   EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
   Press("z");  // the notice stays up after every key
+  EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
+  // and over a received station's line on the same row
+  ReceiveLine(k(), "W1AW>KIVO,RELAY*:!3901.00N/07701.00W-heard");
+  EXPECT_EQ(k().proto.HeardTag.view(), "New:");
   EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
   Press("{Ctrl-N}");
   EXPECT_EQ(k().exec.NetPointer, 0);
