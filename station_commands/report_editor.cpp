@@ -108,8 +108,9 @@ std::string EditReport(Kivo& k, std::string& record) {
     std::string colour = Ask(k, "Select color.  (0 to 8 are dim, 9 to 15 are bright)");
     if (colour.empty()) colour = "5";
     if (colour.size() == 1) colour = "/" + colour;
-    const std::string field = (shape.empty() ? std::string() : shape + TwoDigits(a)) + Left(colour, 2) + TwoDigits(b);
-    SetMid(copy, plist::CourseSpeed.col, field);
+    // Without a shape the course stays and the colour and size follow it.
+    if (!shape.empty()) course = shape + TwoDigits(a);
+    SetMid(copy, plist::CourseSpeed.col, course + Left(colour, 2) + TwoDigits(b));
     commentCol = plist::CommentText.col;
   } else if (symbol != "\\") {
     const std::string newCourse = Ask(k, "Enter new COURSE (" + course + ")" + Spaces(26));

@@ -180,6 +180,18 @@ TEST_F(StationCommandTest, AreaObjectsAndGameMoves) {
   EXPECT_EQ(Mid(rec, 48, 2), "12");
   EXPECT_EQ(Mid(rec, 50, 2), "01");
 
+  // No shape (X): the course text stays in front of the colour and size.
+  struct Case {
+    const char* extension;  // columns 45-51 before the editor
+    const char* written;    // columns 45-51 after it
+  } cases[] = {{"object ", "000/501"}, {"045/010", "045/501"}};
+  for (const Case& c : cases) {
+    std::string plain = Pad("AREA      011200 +011200z3900.00N/07700.00Wl" + std::string(c.extension), 80);
+    Keys("\rx\r\r\r\ry");
+    ASSERT_EQ(EditReport(k(), plain), "Y") << c.extension;
+    EXPECT_EQ(Mid(plain, 45, 7), c.written) << c.extension;
+  }
+
   k().cfg.GameMode = true;
   std::string move = Pad("GAME", 80);
   EXPECT_EQ(EditReport(k(), move), "Y");
