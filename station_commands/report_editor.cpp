@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "map/plot.h"
 #include "map/symbols.h"
+#include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -127,7 +128,9 @@ std::string EditReport(Kivo& k, std::string& record) {
       commentCol = plist::CommentText.col;
     }
   } else {
-    // A direction finder keeps its bearing fields; the comment follows them.
+    // A direction finder: its bearing and quality asked as for the own
+    // station; the comment follows them.
+    DfBearingDialogue(k, copy);
     commentCol = plist::CommentText.col;
   }
 
