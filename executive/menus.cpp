@@ -136,7 +136,7 @@ void InputsMenu(Kivo& k) {
   } else if (answer == "H") {
     VehicleHeadingEntry(k);
   } else if (answer == "M") {
-    EnterOwnPosition(k);
+    EditOwnPosition(k);
     // The own latitude and longitude kept with the settings follow the record.
     if (!k.st.PList.empty()) {
       const RecordPos own = RecordPosition(k.st.PList[0]);

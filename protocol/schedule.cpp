@@ -9,7 +9,6 @@
 #include "common/pages.h"
 #include "common/program.h"
 #include "common/text.h"
-#include "map/cursor.h"
 #include "map/plot.h"
 #include "protocol/messages.h"
 #include "protocol/report_formats.h"
@@ -263,19 +262,6 @@ void EnterHeading(Kivo& k) {
   char course[8];
   std::snprintf(course, sizeof course, "%03d", static_cast<int>(std::lround(heading)) % 360);
   SetMid(own, plist::CourseSpeed, std::string(course) + "/" + (hasSpeed ? Mid(own, plist::Speed) : "000"));
-  k.proto.NextPositionTime = Now(k);
-}
-
-void EnterOwnPosition(Kivo& k) {
-  if (k.st.PList.empty()) return;
-  std::string& own = k.st.PList[0];
-  own = Pad(own, plist::Width);
-  std::string position = Mid(own, plist::Position);
-  if (!PositionEntry(k, position)) return;
-  SetMid(own, plist::Position, position);
-  TimeStamp(k);
-  SetMid(own, plist::TimeHeard, k.st.ReceiveStamp);
-  SetMid(own, plist::ReportPrefix, k.st.ReportPrefix);
   k.proto.NextPositionTime = Now(k);
 }
 

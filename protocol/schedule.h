@@ -51,7 +51,5 @@ void SpaceModeStep(Kivo& k);
 void EnterBeaconText(Kivo& k);
 // INPUTS Heading.
 void EnterHeading(Kivo& k);
-// INPUTS My-pos.
-void EnterOwnPosition(Kivo& k);
 
 }  // namespace kv
