@@ -46,13 +46,32 @@ constexpr const char* kPage = R"html(<!DOCTYPE html>
 html,body{margin:0;height:100%;background:#000;overflow:hidden}
 #screen{display:block;margin:auto;width:100vw;height:auto;max-height:100vh;object-fit:contain;
 image-rendering:pixelated;cursor:crosshair;outline:none}
+#keys{display:none;flex-wrap:wrap;gap:6px;justify-content:center;padding:8px 4px}
+#keys button,#typing{font:16px sans-serif;min-width:56px;min-height:44px;border-radius:6px;
+border:1px solid #777;background:#222;color:#eee}
+#typing{width:88px;text-align:center}
+body.operate #keys{display:flex}
+@media (min-width:900px) and (pointer:fine){body.operate #keys{display:none}}
+body.operate #screen{max-height:calc(100vh - 130px)}
 </style></head>
 <body>
 <img id="screen" tabindex="0" alt="KIVO screen" src="/screen.png?v=0">
+<div id="keys" aria-label="keys">
+<button data-key="{Left}" aria-label="Left">&#8592;</button><button data-key="{Up}" aria-label="Up">&#8593;</button>
+<button data-key="{Down}" aria-label="Down">&#8595;</button><button data-key="{Right}" aria-label="Right">&#8594;</button>
+<button data-key="{PgUp}">PgUp</button><button data-key="{PgDn}">PgDn</button>
+<button data-key="\r">Enter</button><button data-key="\e">Esc</button>
+<input id="typing" placeholder="abc" autocapitalize="none" autocomplete="off" autocorrect="off"
+spellcheck="false" aria-label="type letters">
+</div>
 <script>
 "use strict";
 const img = document.getElementById("screen");
 const token = (location.hash.match(/token=([^&]*)/) || [])[1] || "";
+// With the token the page operates the station: on a phone or a tablet a
+// row of the keys used most, and a field that brings up the on-screen
+// keyboard for the letter keys.
+if (token) document.body.classList.add("operate");
 let version = 0;
 function shape() {
   const h = img.naturalHeight === 200 ? 400 : img.naturalHeight;
@@ -84,12 +103,29 @@ function notation(e) {
   }
   return "";
 }
+const typing = document.getElementById("typing");
 document.addEventListener("keydown", (e) => {
+  // Characters typed into the field arrive through its input event (an
+  // on-screen keyboard often gives no key in its keydown).
+  if (e.target === typing && e.key.length === 1 && !e.ctrlKey && !e.altKey) return;
   const k = notation(e);
   if (!k) return;
   e.preventDefault();
   post("/keys", k);
 });
+typing.addEventListener("input", () => {
+  let keys = "";
+  for (const c of typing.value) {
+    if (c === "\\" || c === "{") keys += "\\" + c;
+    else if (c.charCodeAt(0) >= 32 && c.charCodeAt(0) < 127) keys += c;
+  }
+  typing.value = "";
+  if (keys) post("/keys", keys);
+});
+for (const b of document.querySelectorAll("#keys button")) {
+  // pointerdown, not click: the field keeps the focus and its keyboard.
+  b.addEventListener("pointerdown", (e) => { e.preventDefault(); post("/keys", b.dataset.key); });
+}
 let buttons = 0, lastSent = "";
 function mouse(e) {
   const r = img.getBoundingClientRect();
@@ -200,7 +236,14 @@ struct WebServer::Connection {
   size_t contentLength = 0;
   size_t bodyStart = 0;
   std::string body;
+  std::string waitingTable;  // WaitingTable: the path of the form asked for
 };
+
+const std::vector<std::string>& WebServer::TablePaths() {
+  static const std::vector<std::string> paths{"/stations.json", "/stations.geojson", "/tracks.gpx",
+                                              "/stations.kml"};
+  return paths;
+}
 
 bool ReadWebTokenFile(const std::string& path, std::string& token, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -255,7 +298,14 @@ bool SameToken(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
-WebServer::WebServer(WebOptions options) : options_(std::move(options)) {}
+WebServer::WebServer(WebOptions options) : options_(std::move(options)) {
+  // The set of forms is fixed here, so the loop may look a path up without
+  // the lock; only their contents change.
+  tables_["/stations.json"] = Table{"application/json", "{}"};
+  tables_["/stations.geojson"] = Table{"application/geo+json", "{\"type\":\"FeatureCollection\",\"features\":[]}"};
+  tables_["/tracks.gpx"] = Table{"application/gpx+xml", ""};
+  tables_["/stations.kml"] = Table{"application/vnd.google-earth.kml+xml", ""};
+}
 
 WebServer::~WebServer() {
   {
@@ -281,20 +331,25 @@ bool WebServer::Start(std::string* error) {
     if (error) *error = "cannot listen on " + where + ": unknown address";
     return false;
   }
+  int why = 0;  // the reason the last address was refused
   for (addrinfo* a = found; a && listen_ < 0; a = a->ai_next) {
     const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      why = errno;
+      continue;
+    }
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
       listen_ = fd;
     } else {
+      why = errno;
       ::close(fd);
     }
   }
   freeaddrinfo(found);
   if (listen_ < 0) {
-    if (error) *error = "cannot listen on " + where;
+    if (error) *error = "cannot listen on " + where + (why ? std::string(": ") + std::strerror(why) : "");
     return false;
   }
   sockaddr_storage bound{};
@@ -642,19 +697,23 @@ void WebServer::Answer(Connection& c, int64_t now) {
       png = png_;
     }
     Respond(c, 200, "image/png", png, now);
-  } else if (path == "/stations.json" && get) {
+  } else if (tables_.count(path) && get) {
     bool fresh;
+    std::string type, body;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      fresh = now - stationsAt_ < kTableFreshMs;
-      if (!fresh) stationsWanted_ = true;
+      Table& t = tables_[path];
+      fresh = now - t.at < kTableFreshMs;
+      if (!fresh) t.wanted = true;
+      type = t.type;
+      if (fresh) body = t.body;
     }
     if (fresh) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      Respond(c, 200, "application/json", stations_, now);
+      Respond(c, 200, type, body, now);
     } else {
       // Answered when the main loop has built a new table.
       c.state = Connection::State::WaitingTable;
+      c.waitingTable = path;
       c.requestSince = now;
     }
   } else if (path == "/events" && get) {
@@ -663,7 +722,7 @@ void WebServer::Answer(Connection& c, int64_t now) {
     TakeKeys(c, now);
   } else if (path == "/mouse" && c.method == "POST") {
     TakeMouseEvent(c, now);
-  } else if (path == "/" || path == "/screen.png" || path == "/stations.json" || path == "/events" ||
+  } else if (path == "/" || path == "/screen.png" || tables_.count(path) || path == "/events" ||
              path == "/keys" || path == "/mouse") {
     Refuse(c, 405, "not with this method", now);
   } else {
@@ -781,16 +840,18 @@ void WebServer::FeedStreams(int64_t now) {
 }
 
 void WebServer::AnswerWaitingTables(int64_t now) {
-  bool fresh;
-  std::string table;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    fresh = now - stationsAt_ < kTableFreshMs;
-    table = stations_;
-  }
   for (auto& c : connections_) {
     if (c->closed || c->state != Connection::State::WaitingTable) continue;
-    if (fresh || now - c->requestSince >= kTableWaitMs) Respond(*c, 200, "application/json", table, now);
+    bool fresh;
+    std::string type, body;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const Table& t = tables_[c->waitingTable];
+      fresh = now - t.at < kTableFreshMs;
+      type = t.type;
+      body = t.body;
+    }
+    if (fresh || now - c->requestSince >= kTableWaitMs) Respond(*c, 200, type, body, now);
   }
 }
 
@@ -830,25 +891,39 @@ void WebServer::PublishScreen(std::string png) {
   Wake();
 }
 
-void WebServer::PublishStations(std::string json) {
+void WebServer::PublishTable(const std::string& path, std::string body) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stations_ = std::move(json);
-    ++stationsVersion_;
-    stationsAt_ = NowMs();
-    stationsWanted_ = false;
+    const auto it = tables_.find(path);
+    if (it == tables_.end()) return;
+    it->second.body = std::move(body);
+    ++it->second.version;
+    it->second.at = NowMs();
+    it->second.wanted = false;
   }
   Wake();
 }
 
 bool WebServer::StationsWanted() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stationsWanted_;
+  for (const auto& [path, t] : tables_) {
+    if (t.wanted) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> WebServer::WantedTables() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> wanted;
+  for (const auto& [path, t] : tables_) {
+    if (t.wanted) wanted.push_back(path);
+  }
+  return wanted;
 }
 
 long WebServer::StationsVersion() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stationsVersion_;
+  return tables_.at("/stations.json").version;
 }
 
 std::vector<std::string> WebServer::TakeKeyScripts() {

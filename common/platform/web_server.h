@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,16 +72,21 @@ class WebServer {
 
   // Main-loop side.
   void PublishScreen(std::string png);
-  void PublishStations(std::string json);
+  // The station table in each form the view serves, by its path.
+  static const std::vector<std::string>& TablePaths();
+  void PublishTable(const std::string& path, std::string body);
+  void PublishStations(std::string json) { PublishTable("/stations.json", std::move(json)); }
   std::vector<std::string> TakeKeyScripts();
   // The oldest mouse event the browsers sent; false when none waits.
   bool TakeMouse(MouseState& m);
   // Screens published so far.
   long Version() const;
-  // Whether a browser waits for the station table: the table is built
-  // only then, not while nobody looks.
+  // Whether a browser waits for the station table (in any form); each form
+  // is built only when asked for, not while nobody looks.
   bool StationsWanted() const;
-  // Tables published so far.
+  // The forms asked for and not yet published.
+  std::vector<std::string> WantedTables() const;
+  // /stations.json tables published so far.
   long StationsVersion() const;
 
  private:
@@ -114,11 +120,15 @@ class WebServer {
 
   mutable std::mutex mutex_;
   std::string png_;
-  std::string stations_ = "{}";
+  struct Table {
+    std::string type;  // its content type
+    std::string body;
+    long version = 0;
+    int64_t at = -1000000;  // when it was last published (ms)
+    bool wanted = false;
+  };
+  std::map<std::string, Table> tables_;
   long version_ = 0;
-  long stationsVersion_ = 0;
-  int64_t stationsAt_ = -1000000;  // when the table was last published (ms)
-  bool stationsWanted_ = false;
   bool stopping_ = false;
   std::vector<std::string> keys_;
   std::vector<MouseState> mouse_;

@@ -357,3 +357,22 @@ TEST(WebAddress, PortWithOrWithoutAnAddress) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(WebServerStart, APortInUseIsRefusedWithItsReason) {
+  WebServer first(WebOptions{});
+  std::string error;
+  ASSERT_TRUE(first.Start(&error)) << error;
+  WebOptions same;
+  same.port = first.Port();
+  WebServer second(same);
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first.Port()) + ": Address already in use"),
+            std::string::npos)
+      << error;
+}
+
+}  // namespace
+}  // namespace kv
