@@ -141,6 +141,9 @@ namespace traffic {
 constexpr Field TimeMark{6, 1};  // the "*" of a "TIME * TICK:" slot
 constexpr Field Header{1, 11};   // sender + ">" + addressee
 constexpr Field Text{12, 69};    // the information from its column 10
+// The part of the text that tells one message from another: the colon
+// and the longest message text, without the identifier after them.
+constexpr Field DistinctText{12, 68};
 
 static_assert(Text.Last() == 80);
 
@@ -167,7 +170,19 @@ constexpr Field Wire{4, -1};      // what goes on the air
 constexpr Field AckMark{13, 6};   // "*ACK* " once acknowledged
 constexpr Field Text{14, -1};     // the text and "{" + identifier
 constexpr Field TextStart{14, 3};
+constexpr int MaxText = 67;       // characters of message text
+// The longest line: route, addressee, ":", the text, "{" + identifier.
+constexpr int Width = Text.col - 1 + MaxText + 2;
 
 }  // namespace outmsg
+
+// The messages to this station: the sender (9), ":" and the text as
+// received, with its "{" identifier.
+namespace inmsg {
+
+constexpr Field Sender{1, 9};
+constexpr int Width = Sender.len + 1 + outmsg::MaxText;
+
+}  // namespace inmsg
 
 }  // namespace kv
