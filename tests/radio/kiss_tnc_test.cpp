@@ -7,6 +7,7 @@
 #include "common/platform/kiss_port.h"
 #include "common/text.h"
 #include "radio/receive.h"
+#include "radio/tnc_link.h"
 #include "radio/tnc_terminal.h"
 #include "tests/radio/tnc_fixture.h"
 
@@ -65,7 +66,7 @@ TEST_F(KissTncTest, ALostLinkIsNotedInTheNoticeField) {
   for (bool reconnects : {true, false}) {
     UseKiss(reconnects);
     link_->lost = true;
-    TncInputDue(k());
+    WatchTncLink(k());
     EXPECT_EQ(Trim(Mid(Row(1), 17, 34)), reconnects ? "KISS link lost, reconnecting" : "KISS link lost");
   }
 }
