@@ -50,6 +50,8 @@ LinkChange LinkKeeper::Watch() {
   // A clock set back must not put the next attempt far away.
   if (retryAt_ - now > retryPause_) retryAt_ = now + retryPause_;
   if (link_) {
+    // Looking at what waits is what finds a peer that closed.
+    link_->Waiting();
     if (!link_->Lost()) return LinkChange::None;
     link_.reset();
     retryPause_ = kFirstRetry;
