@@ -177,6 +177,12 @@ void KissPort::Pump() {
   // The TNC keeps its old address then, as a text-mode TNC would; the
   // operator learns why.
   if (const std::string refused = tnc_.TakeRefused(); !refused.empty()) Note(Left("Bad AX.25 call " + refused, 34));
+  // Nothing goes out under another call than the one asked for; each line
+  // held back is told.
+  for (int unsent = tnc_.TakeUnsent(); unsent > 0; --unsent) {
+    ++counts_.refused;
+    Note("Not sent, bad call " + tnc_.RefusedCall());
+  }
   TakeFrames();
   SendQueued();
   WatchLink();
