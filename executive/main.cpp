@@ -151,6 +151,13 @@ int Run(Options o) {
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
+  if (!o.tncLog.empty()) {
+    k.radio.TncLog = std::make_unique<TrafficLog>();
+    if (!k.radio.TncLog->Open(o.tncLog, &error)) {
+      std::cerr << "kivo: --tnc-log: " << error << "\n";
+      return 1;
+    }
+  }
   if (o.runFor >= 0) k.con.EndEpoch = clock->EpochSeconds() + o.runFor;
   if (!BeginStartUp(k, o.switches, &error)) {
     std::cerr << "kivo: " << error << "\n";

@@ -70,6 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--web-token: the token must not be empty";
         return false;
       }
+    } else if (a == "--tnc-log") {
+      if (!value(o.tncLog)) return false;
     } else if (a == "--call") {
       if (!value(o.call)) return false;
     } else if (StartsWith(a, "/")) {
@@ -123,6 +125,8 @@ std::string UsageText() {
          "  --com1 .. --com4 DEVICE  map COMn: to a tty path, tcp:HOST:PORT, sim:FILE, or a\n"
          "                       KISS TNC: kiss:HOST:PORT[/N] (TCP, KISS port N) or kiss:PATH\n"
          "                       (also COMn=DEVICE lines in PORTS.CFG of the station directory)\n"
+         "  --tnc-log FILE       log every line sent to and received from the TNC, with\n"
+         "                       the time (appended; past 1 MiB FILE becomes FILE.1)\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"

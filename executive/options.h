@@ -23,6 +23,7 @@ struct Options : RunOptions {
   std::string switches;              // "/B" or "/XXX" as given
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
+  std::string tncLog;                // --tnc-log FILE: the TNC port's traffic
 };
 
 // Parses argv[1..]; false with a message in error on a usage error.

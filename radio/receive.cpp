@@ -45,6 +45,7 @@ void OpenPorts(Kivo& k) {
   const std::string tncName = ComName(cfg.TncPortName);
   if (cfg.TncPortInUse && tncName != "NONE" && !tncName.empty()) {
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
+    if (r.Tnc && r.TncLog) r.Tnc = std::make_unique<LoggedPort>(std::move(r.Tnc), std::move(r.TncLog), k.io.clock);
     if (r.Tnc) {
       // Opening a port raises DTR and RTS, as the classic driver did.
       r.Tnc->SetDtr(true);
