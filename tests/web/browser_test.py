@@ -42,6 +42,7 @@ def main():
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
+        from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
     except ImportError:
@@ -91,8 +92,10 @@ def main():
         wait_for("the station table", lambda: stations()["count"] > 0)
         before = stations()["view"]["range"]
         # A key pressed on the page is a key of the program: PgDn zooms in.
-        img.click()
-        img.send_keys(Keys.PAGE_DOWN)
+        # The key goes to the page as it stands, without a click first: a
+        # click is the program's Enter on the map (hook the station at the
+        # cursor), whose menu would take the key if it came first.
+        ActionChains(browser).send_keys(Keys.PAGE_DOWN).perform()
         wait_for("the zoom", lambda: stations()["view"]["range"] < before)
         after = stations()["view"]["range"]
         print("screens seen: %d, range %s -> %s" % (version(), before, after))
