@@ -34,17 +34,24 @@ class TncLinkTest : public TncTest {
     OpenPorts(k());
   }
   // Passes of the link watch and the schedule over seconds of clock, until
-  // the link is up or down as wanted. The loopback socket has told its news
-  // by the time the test's own call on it returned, so a few passes see it.
+  // the link is up or down as wanted.
   bool PassUntil(bool down, double seconds) {
     for (double t = 0; t <= seconds; t += 0.5) {
       WatchTncLink(k());
       XmtCheck(k());
       if (k().con.TncLinkDown == down) return true;
       tp().clock.Advance(0.5);
-      usleep(1000);
     }
     return false;
+  }
+  // Waits (real time, the clock standing) until the port has seen the
+  // server's end of the connection arrive.
+  bool PortSeesTheEnd() {
+    for (int i = 0; i < 20000 && !k().radio.Tnc->LinkDown(); ++i) {
+      k().radio.Tnc->Waiting();
+      usleep(1000);
+    }
+    return k().radio.Tnc->LinkDown();
   }
   std::string DeviceField() { return Mid(Row(k().con.Rows - 2), kDeviceFieldColumn, 6); }
   // Red pixels in the device field's cells, inside the row's frame.
@@ -99,7 +106,8 @@ TEST_F(TncLinkTest, ALostTncIsReconnectedSetUpAgainAndWhatFellDueMeanwhileGoesOu
   ASSERT_FALSE(k().con.TncLinkDown);
 
   server_.Stop();
-  ASSERT_TRUE(PassUntil(true, 5));
+  ASSERT_TRUE(PortSeesTheEnd());
+  ASSERT_TRUE(PassUntil(true, 0));
   EXPECT_TRUE(Noted("TNC link lost, reconnecting"));
   EXPECT_EQ(Trim(Mid(Row(1), 17, 34)), "TNC link lost, reconnecting");
   EXPECT_EQ(DeviceField(), "|NOTNC");
