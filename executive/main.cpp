@@ -20,6 +20,7 @@
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
+#include "executive/export_command.h"
 #include "executive/main_loop.h"
 #include "executive/offline_decoder.h"
 #include "executive/options.h"
@@ -101,6 +102,18 @@ int Run(Options o) {
   // once, so its waits (a GPS fix waiting for its VTG) pass without sleeping.
   std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate, !o.decode);
   if (o.decode) return RunDecoder(o, home, *clock);
+  if (!o.exportFormat.empty()) {
+    return RunExport(ExportRequest{o.exportFormat, o.exportOutput, o.exportFiles, o.switches}, home, *clock,
+                     std::cout, std::cerr);
+  }
+
+  // One running station a directory: two would overwrite each other's
+  // backups and fight over the ports.
+  std::unique_ptr<StationDirLock> lock = StationDirLock::Acquire(home, &error);
+  if (!lock) {
+    std::cerr << "kivo: " << error << "\n";
+    return 1;
+  }
 
   if (o.demo) {
     o.switches = "/DMO";
@@ -199,7 +212,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "kivo 7.4\n";
+    std::cout << "kivo " KIVO_VERSION "\n";
     return 0;
   }
   return Run(options);
