@@ -95,8 +95,9 @@ void GpsPortStep(Kivo& k) {
   if (c.GpsOnAux && k.radio.Aux && !c.GpsInputOff) {
     const double now = k.io.clock.Timer();
     const int waiting = PortWaiting(k, *k.radio.Aux);
-    // A networked GPS (gpsd) can go away and come back: say so once each way.
-    const bool lost = k.radio.Aux->Lost();
+    // A networked GPS (gpsd, tcp:) can go away and come back: say so once
+    // each way.
+    const bool lost = k.radio.Aux->LinkDown();
     if (lost != k.nav.GpsLinkLostShown) {
       k.nav.GpsLinkLostShown = lost;
       StatusField(k.con, lost ? " GPS LINK LOST..." : " GPS LINK BACK...", lost ? kLightRed : kLightGreen);
