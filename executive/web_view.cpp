@@ -12,7 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPublishEvery = 1;  // seconds of program clock
 // Raised when a field changes meaning or goes away; new fields keep it.
 constexpr int kStationsJsonVersion = 2;
 
@@ -61,10 +60,9 @@ std::string StationsJson(const Kivo& k) {
 
 void WebStep(Kivo& k) {
   WebServer* web = k.io.web;
-  if (!web) return;
-  const double now = k.io.clock.Timer();
-  if (std::fabs(now - k.exec.LastWebPublish) < kPublishEvery) return;
-  k.exec.LastWebPublish = now;
+  // The table is built only for a browser that asked for it (the server
+  // serves a table younger than a second as it is), not while nobody looks.
+  if (!web || !web->StationsWanted()) return;
   web->PublishStations(StationsJson(k));
 }
 

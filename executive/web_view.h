@@ -18,7 +18,7 @@ std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dati
 // format version, the table's size and count, the map view, and one
 // object per station with a position, the own station included.
 std::string StationsJson(const Kivo& k);
-// Publishes the table to the remote view about once a second.
+// Publishes the table to the remote view when a browser waits for it.
 void WebStep(Kivo& k);
 
 }  // namespace kv

@@ -1,8 +1,12 @@
 // The station table as the remote view serves it, and the record fields
 // every export reads.
+#include <httplib.h>
+
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "common/platform/web_server.h"
 #include "executive/station_export.h"
 #include "executive/web_view.h"
 #include "tests/protocol/receive_fixture.h"
@@ -132,6 +136,35 @@ TEST(StationFeatureTest, ExportsEscapeWhatTheRadioSent) {
     EXPECT_NE(xml.find("BAD&lt;1&gt;"), std::string::npos) << xml;
   }
   EXPECT_NE(GeoJsonOf(stations, {}).find("a&b</name>\\u0001"), std::string::npos);
+}
+
+// With nobody looking the table is not built; a browser's request gets one
+// built for it.
+TEST_F(ReceiveTest, TheTableIsBuiltOnlyForABrowser) {
+  WebServer server(WebOptions{});
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  k().io.web = &server;
+  Decode("W1AW-3>KIVO:!4237.50N/07104.20W-Home");
+  for (int pass = 0; pass < 5; ++pass) {
+    tp().clock.Advance(2);
+    WebStep(k());
+  }
+  EXPECT_EQ(server.StationsVersion(), 0) << "built with no browser";
+  std::string body;
+  std::thread browser([&] {
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(20);
+    auto r = client.Get("/stations.json");
+    if (r) body = r->body;
+  });
+  while (server.StationsVersion() == 0) {
+    WebStep(k());
+    std::this_thread::yield();
+  }
+  browser.join();
+  k().io.web = nullptr;
+  EXPECT_NE(body.find("\"call\":\"W1AW-3\""), std::string::npos) << body;
 }
 
 }  // namespace
