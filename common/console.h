@@ -34,6 +34,10 @@ struct Console {
   bool BeepsOff = false;    // only Alert::Warning sounds, briefly
   std::string KeyCode;      // the upper-cased key being dispatched (also a prompt's answer)
 
+  // Links found down: the mode line marks them until they are back.
+  bool TncLinkDown = false;
+  bool AuxLinkDown = false;
+
   bool QuitRequested = false;  // the program leaves its main loop
   double EndEpoch = 0;         // --run-for: stop at this clock epoch (0 = never)
 };
@@ -87,6 +91,9 @@ std::string ReadAnswer(Console& c);
 std::string MenuPrompt(Console& c, const std::string& prompt);
 void Delay(Console& c, double seconds);
 void TextPage(Console& c);
+// A note for whoever watches the station from outside (standard error of
+// a station server): one line with the time. Dozing or not.
+void LogNote(Console& c, const std::string& text);
 // The status row (row Rows): a decoded packet's line or a prompt.
 void StatusRow(Console& c, const std::string& text, int colour);
 

@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "common/platform/kiss_port.h"
+#include "common/platform/link_keeper.h"
 #include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
 #include "common/platform/tncsim/sim_device.h"
@@ -148,11 +149,13 @@ int Run(Options o) {
   SerialOpener serial;
   StationDir files(home);
   std::unique_ptr<Shell> shell = MakeSystemShell();
-  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get()};
+  StreamNoteLog notes(std::cerr, *clock, "kivo");
+  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get(), &notes};
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
   RegisterUnitDevice(serial, *clock, files);
+  RegisterTcpDevice(serial, *clock);
   RegisterKissDevice(serial, *clock);
   RegisterGpsdDevice(serial, *clock);
   MapComPorts(serial, files, o, 4);
@@ -166,6 +169,13 @@ int Run(Options o) {
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
+  if (!o.tncLog.empty()) {
+    k.radio.TncLog = std::make_unique<TrafficLog>();
+    if (!k.radio.TncLog->Open(o.tncLog, &error)) {
+      std::cerr << "kivo: --tnc-log: " << error << "\n";
+      return 1;
+    }
+  }
   if (o.runFor >= 0) k.con.EndEpoch = clock->EpochSeconds() + o.runFor;
   if (!BeginStartUp(k, o.switches, &error)) {
     std::cerr << "kivo: " << error << "\n";
@@ -179,7 +189,7 @@ int Run(Options o) {
     FinishStartUp(k);
     // A port left out at start-up is noted on the screen; a headless run
     // is watched on its error output.
-    if (!k.radio.OpenError.empty()) std::cerr << "kivo: running without " << k.radio.OpenError << "\n";
+    if (!k.radio.OpenError.empty()) LogNote(k.con, "running without " + k.radio.OpenError);
     RunMainLoop(k);
   } catch (const std::bad_alloc&) {
     FatalError(k, err::OutOfMemory);

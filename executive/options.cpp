@@ -82,6 +82,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--web-token: the token must not be empty";
         return false;
       }
+    } else if (a == "--tnc-log") {
+      if (!value(o.tncLog)) return false;
     } else if (a == "--web-token-file") {
       if (!value(o.webTokenFile)) return false;
     } else if (a == "--web-host") {
@@ -162,6 +164,8 @@ std::string UsageText() {
          "                       gpsd: or gpsd:HOST:PORT (a GPS served by gpsd), unit:FILE (a\n"
          "                       weather or DF unit played from a file); also COMn=DEVICE\n"
          "                       lines in PORTS.CFG of the station directory\n"
+         "  --tnc-log FILE       log every line sent to and received from the TNC, with\n"
+         "                       the time (appended; past 1 MiB FILE becomes FILE.1)\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"

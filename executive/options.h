@@ -26,6 +26,7 @@ struct Options : RunOptions {
   std::vector<std::string> exportFiles;  // track-history files to export
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
+  std::string tncLog;                // --tnc-log FILE: the TNC port's traffic
   std::string webTokenFile;          // --web-token-file
 };
 

@@ -75,7 +75,7 @@ void AmtorBeacon(Kivo& k) {
 bool TncWrite(Kivo& k, std::string_view bytes) {
   RadioState& r = k.radio;
   if (!r.Tnc) return false;
-  if (r.Tnc->Lost()) {
+  if (r.Tnc->LinkDown()) {
     if (!r.LinkLostShown) {
       r.LinkLostShown = true;
       StatusField(k.con, " TNC link lost ", kLightRed);

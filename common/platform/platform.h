@@ -6,6 +6,7 @@
 #include "common/platform/files.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/mouse.h"
+#include "common/platform/note_log.h"
 #include "common/platform/screen.h"
 #include "common/platform/serial.h"
 #include "common/platform/shell.h"
@@ -29,6 +30,9 @@ struct Platform {
   Shell& shell;
   // The remote view, when one was asked for (it publishes the station table).
   WebServer* web = nullptr;
+  // Where notes for the watcher of a running station go (standard error);
+  // none: they are only shown.
+  NoteLog* notes = nullptr;
 
   // One idle step: pump window events and show the page. Every routine
   // that waits (a prompt, a delay) calls it.
@@ -50,7 +54,8 @@ struct TestPlatform {
   RecordingSpeaker speaker;
   StationDir files;
   RecordingShell shell;
-  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
+  RecordingNoteLog notes;
+  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell, nullptr, &notes};
 };
 
 }  // namespace kv
