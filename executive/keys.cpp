@@ -173,6 +173,22 @@ void KeyDispatch(Kivo& k) {
   if (key != key::Up && key != key::Down && key != key::F1 && key != "?") e.HelpIndex = 0;
 }
 
+namespace {
+
+// The quit's save failed: the operator is told, here and on the error
+// output, and chooses. true: quit without the picture (a second Q).
+bool QuitUnsaved(Kivo& k) {
+  const std::string& why = k.exec.QuitSaveError;
+  k.io.Note("the station picture was not saved: " + why + "; KIVO goes on");
+  Beep(k.con, Alert::Warning);
+  BottomLine(k.con, " STATION PICTURE NOT SAVED: " + why, kLightRed);
+  if (MenuPrompt(k.con, "FILE-SAVE elsewhere or free space. Q quits UNSAVED, other keys go back") != "Q") return false;
+  k.exec.UnsavedQuit = true;
+  return true;
+}
+
+}  // namespace
+
 void QuitCommand(Kivo& k) {
   ExecState& e = k.exec;
   Screen& s = k.io.screen;
@@ -206,12 +222,22 @@ void QuitCommand(Kivo& k) {
     WaitStep(k.con);
   }
   if (Upper(answer) == "Q") {
+    // The end came: the run's picture is the quit screen, before the
+    // questions and notes of the end.
+    TakeEndScreen(k.con);
     // The beacon question is asked while the program still waits for keys.
     RestoreTnc(k);
     // The save name is asked while keys are still read.
-    SaveBackupAtQuit(k);
-    k.con.QuitRequested = true;
-    return;
+    if (SaveBackupAtQuit(k) || StopRequested(k.con) || QuitUnsaved(k) || StopRequested(k.con)) {
+      RequestEnd(k.con);
+      return;
+    }
+    // The program stays: the picture is still only in memory, and the TNC
+    // is set up again for it.
+    k.con.EndScreen.reset();
+    k.exec.QuitSaveDone = false;
+    k.radio.TncRestored = false;
+    InitTnc(k);
   }
   if (k.con.QuitRequested) return;  // the window closed while asking
   std::string show = "X";

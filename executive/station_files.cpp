@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "common/errors.h"
 #include "common/program.h"
@@ -135,7 +136,7 @@ std::vector<std::string> BackupLines(Kivo& k) {
   return lines;
 }
 
-bool SaveBackup(Kivo& k, const std::string& dosName) {
+bool SaveBackup(Kivo& k, const std::string& dosName, std::string* why) {
   bool written = false;
   if (Upper(dosName) != "BAKS\\NONE.BK") {
     const int row = k.con.Rows - 2;
@@ -146,7 +147,9 @@ bool SaveBackup(Kivo& k, const std::string& dosName) {
     k.exec.ErrorCode = 0;
     if (!out.Close()) {
       // The old file stays as it was; the save stops here.
-      ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, out.Error(), true);
+      const int error = out.Error() ? out.Error() : EIO;
+      ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, error, true);
+      if (why) *why = dosName + ": " + std::system_category().message(error);
       return false;
     }
     written = true;
@@ -338,16 +341,20 @@ bool SaveLog(Kivo& k, bool requested) {
 
 void LoadBackupAtStart(Kivo& k) {
   const std::string& dir = k.cfg.CopyDir;
-  LoadBackup(k, dir.empty() ? std::string("BAKS\\BACKUP.BK") : dir + "BACKUP.BK", 'L');
+  LoadBackup(k, dir.empty() ? InDirectory("BAKS", k.exec.BackupName) : dir + "BACKUP.BK", 'L');
   k.exec.MapStale = true;
 }
 
-void SaveBackupAtQuit(Kivo& k) {
-  if (k.exec.QuitSaveDone) return;
-  k.exec.QuitSaveDone = true;
-  // With nobody to answer (the window closed, the run time over) the
-  // picture goes to BACKUP.BK without the question.
-  SaveBackup(k, StopRequested(k.con) ? std::string("BAKS\\BACKUP.BK") : ChooseSaveName(k, "BACKUP.BK"));
+bool SaveBackupAtQuit(Kivo& k) {
+  ExecState& e = k.exec;
+  if (e.QuitSaveDone) return e.QuitSaveError.empty();
+  e.QuitSaveDone = true;
+  // With nobody to answer (the window closed, the run time over, a
+  // signal) the picture goes to BACKUP.BK without the question.
+  const std::string name = StopRequested(k.con) ? InDirectory("BAKS", e.BackupName) : ChooseSaveName(k, e.BackupName);
+  e.QuitSaveError.clear();
+  SaveBackup(k, name, &e.QuitSaveError);
+  return e.QuitSaveError.empty();
 }
 
 void SaveBeaconLog(Kivo& k) { SaveLog(k, false); }

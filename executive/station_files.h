@@ -19,8 +19,9 @@ std::string InDirectory(const std::string& dir, const std::string& name);
 std::vector<std::string> BackupLines(Kivo& k);
 // Writes a backup file (dosName as resolved by InDirectory), then for a
 // name other than BACKUP.BK and not ending in DAT the track history and
-// the log. false when nothing was written ("BAKS\NONE.BK" or an error).
-bool SaveBackup(Kivo& k, const std::string& dosName);
+// the log. false when nothing was written ("BAKS\NONE.BK" or an error);
+// for an error why (when given) tells the file and the system's reason.
+bool SaveBackup(Kivo& k, const std::string& dosName, std::string* why = nullptr);
 
 // What a backup load found.
 struct LoadReport {
@@ -39,10 +40,16 @@ std::string ChooseSaveName(Kivo& k, const std::string& proposed);
 // minute adds to that minute's file.
 bool SaveLog(Kivo& k, bool requested);
 
+// The backup the demo keeps its station picture in, apart from the
+// operator's BACKUP.BK.
+inline constexpr const char* kDemoBackupName = "DEMO.BK";
+
 // "/B": BACKUP.BK from the backup directory.
 void LoadBackupAtStart(Kivo& k);
-// BACKUP.BK (or the name chosen) at the end of the program; once.
-void SaveBackupAtQuit(Kivo& k);
+// BACKUP.BK (or the name chosen) at the end of the program, once until a
+// failed save is given up (QuitSaveDone cleared). false when the save
+// failed: QuitSaveError tells why.
+bool SaveBackupAtQuit(Kivo& k);
 // The beacon log write requested by AppendAll.
 void SaveBeaconLog(Kivo& k);
 // The station picture to KIVO.DAT in the copy directory.

@@ -1,11 +1,14 @@
 // Everything the programs reach of the machine, in one place.
 #pragma once
 
+#include <string>
+
 #include "common/platform/clock.h"
 #include "common/platform/display.h"
 #include "common/platform/files.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/mouse.h"
+#include "common/platform/process.h"
 #include "common/platform/screen.h"
 #include "common/platform/serial.h"
 #include "common/platform/shell.h"
@@ -29,10 +32,17 @@ struct Platform {
   Shell& shell;
   // The remote view, when one was asked for (it publishes the station table).
   WebServer* web = nullptr;
+  // The process's end requests and error output; none under most tests.
+  Process* process = nullptr;
 
   // One idle step: pump window events and show the page. Every routine
   // that waits (a prompt, a delay) calls it.
   void Idle() { display.Idle(screen, keyboard, mouse); }
+  bool EndRequested() const { return process && process->EndRequested(); }
+  // A line on the error output (nowhere without a process).
+  void Note(const std::string& line) {
+    if (process) process->Note(line);
+  }
 };
 
 // A complete set of test backends in one object: fake clock, scripted
@@ -50,7 +60,8 @@ struct TestPlatform {
   RecordingSpeaker speaker;
   StationDir files;
   RecordingShell shell;
-  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
+  TestProcess process;
+  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell, nullptr, &process};
 };
 
 }  // namespace kv

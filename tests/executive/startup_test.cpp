@@ -193,6 +193,7 @@ class LoopTest : public StartupTest {
     std::string error;
     ASSERT_TRUE(StartUp(k(), "", &error)) << error;
     ASSERT_FALSE(k().con.QuitRequested) << "the start-up could not draw a map";
+    std::filesystem::create_directories(dir() / "BAKS");
   }
 };
 
@@ -233,6 +234,48 @@ TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
   RunMainLoop(k());
   EXPECT_GE(tp().clock.EpochSeconds(), k().con.EndEpoch);
   EXPECT_TRUE(k().con.QuitRequested);
+}
+
+// A signal's end request ends the loop as a closed window does: the TNC
+// restored with the default beacon, BACKUP.BK saved without a question.
+TEST_F(LoopTest, AnEndRequestOfTheProcessEndsInOrder) {
+  std::filesystem::create_directories(dir() / "SYSTEM");
+  WriteFile("SYSTEM/RESTORE.TNC", "title\nECHO ON\n");
+  auto port = std::make_unique<ScriptedPort>("tnc");
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  tp().process.RequestEnd();
+  RunMainLoop(k());
+  EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_EQ(tnc.written, "\x03" "B E 120\rECHO ON\rAUTOLF ON\r");
+  EXPECT_EQ(ReadFile("BAKS/BACKUP.BK").rfind("c,", 0), 0u);
+  EXPECT_TRUE(k().exec.QuitSaveError.empty());
+}
+
+// The end-of-run picture is the screen when the end came: a menu still
+// waiting for its key, none of the end's own notes.
+TEST_F(LoopTest, TheRunEndKeepsTheScreenAsItStood) {
+  Keys("?");
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 10;
+  RunMainLoop(k());
+  ASSERT_TRUE(k().con.EndScreen);
+  const Screen& end = *k().con.EndScreen;
+  const int rows = k().con.EndRows;
+  EXPECT_NE(end.TextRow(end.ShownPage(), rows).find("HELPs:  Digi, Files, Help"), std::string::npos)
+      << end.TextRow(end.ShownPage(), rows);
+  EXPECT_EQ(end.TextRow(end.ShownPage(), rows - 2).find(" SAVING"), std::string::npos);
+  // The end did draw its note, on the live screen only.
+  EXPECT_NE(Row(rows - 2).find(" SAVING BAKS\\BACKUP.BK"), std::string::npos) << Row(rows - 2);
+}
+
+// A save that fails at the end of a run is kept for the exit: the reason
+// is there for the error output.
+TEST_F(LoopTest, AFailedSaveAtTheRunEndIsKept) {
+  std::filesystem::remove_all(dir() / "BAKS");
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 1;
+  RunMainLoop(k());
+  EXPECT_EQ(k().exec.QuitSaveError.rfind("BAKS\\BACKUP.BK: ", 0), 0u) << k().exec.QuitSaveError;
+  EXPECT_FALSE(k().exec.UnsavedQuit);
 }
 
 TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
