@@ -64,5 +64,20 @@ TEST_F(PlankoProgram, AHeadlessSessionSavesTheMap) {
   EXPECT_EQ(screen.size(), 43u * 81u);
 }
 
+// The screen text shows the screen as it stood when the run ended: the
+// directory question still waiting, not what an empty answer leads to.
+TEST_F(PlankoProgram, TheScreenTextShowsAQuestionWaitingAtTheEnd) {
+  WriteFile("MAPS/SMALL.MAP", ReadAll(EditorData() / "small.map"));
+  std::string out;
+  ASSERT_EQ(Planko("--headless --run-for 3 --home " + dir().string() + " --keys D --screen-text " +
+                       (dir() / "screen.txt").string() + " small",
+                   out),
+            0)
+      << out;
+  const std::string screen = ReadFile("screen.txt");
+  EXPECT_NE(screen.find("Enter Filespec for searching the DIRECTORY"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(" files.  SPACE BAR for map..."), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace kv::test
