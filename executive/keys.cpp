@@ -203,7 +203,10 @@ void QuitCommand(Kivo& k) {
       "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
   };
   int row = 1;
-  for (const char* line : kQuitLines) {
+  for (std::string line : kQuitLines) {
+    // The demo saves its picture under a name of its own.
+    const size_t at = row == 1 ? line.find("BACKUP.BK") : std::string::npos;
+    if (at != std::string::npos) line.replace(at, 9, Pad(e.BackupName, 9));
     s.Locate(row++, 1);
     s.Print(line);
   }

@@ -32,7 +32,13 @@ constexpr int kLoadedHours = 22;
 // A count row ends at the first value of this or more.
 constexpr int kRowEnd = 990;
 
-bool EndsWithName(std::string_view s, std::string_view tail) { return EndsWith(Upper(s), tail); }
+bool EndsWithName(std::string_view s, std::string_view tail) { return EndsWith(Upper(s), Upper(tail)); }
+
+// The quit's own backup (BACKUP.BK, the demo's DEMO.BK): saved without
+// a track history and a log.
+bool IsQuitBackup(const Kivo& k, std::string_view dosName) {
+  return EndsWithName(dosName, "BACKUP.BK") || EndsWithName(dosName, k.exec.BackupName);
+}
 
 // A number item of a backup line; false for anything that is not one.
 bool ParseNumber(std::string_view text, double& value) {
@@ -156,7 +162,7 @@ bool SaveBackup(Kivo& k, const std::string& dosName, std::string* why) {
     Beep(k.con, Alert::Done);
     FrameRow(k.con, row - 1, kYellow);
     FrameRow(k.con, row, kYellow);
-    if (!EndsWithName(dosName, "BACKUP.BK") && !EndsWithName(dosName, "DAT")) {
+    if (!IsQuitBackup(k, dosName) && !EndsWithName(dosName, "DAT")) {
       SaveHistory(k, true);
       SaveLog(k, true);
     }
@@ -178,7 +184,7 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
     return report;
   }
   report.opened = true;
-  if (Upper(dosName) != "BAKS\\BACKUP.BK") {
+  if (Upper(dosName) != Upper(InDirectory("BAKS", k.exec.BackupName))) {
     k.cfg.Fading = false;
     e.FadingOffTime = k.io.clock.Timer();
   }

@@ -264,6 +264,20 @@ TEST_F(StationEnd, TheScreenOutputsShowTheScreenWhenTheRunEnded) {
   EXPECT_NE(Backup().find("l,N0END"), std::string::npos);  // the end did run
 }
 
+// The demo in a station directory that holds the operator's picture keeps
+// its own picture apart and leaves the operator's as it was.
+TEST_F(StationEnd, TheDemoLeavesTheOperatorsPictureAlone) {
+  WriteBackup("the operator's picture\r\n");
+  const int err = ErrFile();
+  const pid_t pid = Spawn(Args({"--demo", "--run-for", "3"}), -1, err);
+  close(err);
+  const int status = WaitExit(pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(errPath());
+  EXPECT_EQ(Backup(), "the operator's picture\r\n");
+  EXPECT_NE(ReadAll(home() / "BAKS" / "DEMO.BK").find("l,N0DEMO"), std::string::npos);
+}
+
 // Tables too large for the memory the program may have: a plain message
 // and status 1 (the same limit lets the classic size start).
 TEST_F(StationEnd, TablesTooLargeForTheMemoryStopPlainly) {
