@@ -1,4 +1,5 @@
 // Headless start-up on the test platform, and the main loop's own keys.
+#include <algorithm>
 #include <vector>
 
 #include "common/console.h"
@@ -9,6 +10,7 @@
 #include "executive/keys.h"
 #include "executive/main_loop.h"
 #include "executive/startup.h"
+#include "executive/station_files.h"
 #include "fixture.h"
 #include "map/format/maplist.h"
 #include "stations/tables.h"
@@ -429,6 +431,30 @@ TEST_F(LoopTest, HourlyTickOpensASlotAndMarksTheTrafficRing) {
   Housekeeping(k());
   EXPECT_EQ(t.HourSlot, 4);
   EXPECT_EQ(t.TrafficPos, 1);
+}
+
+// The first housekeeping opens the hour the program started in, the hour
+// after midnight as well as any other: its counts and time mark are kept.
+TEST_F(StartupTest, TheFirstHourIsOpenedWhateverTheHour) {
+  for (const int hour : {0, 13}) {
+    Build({});
+    WriteStationConfig();
+    tp().clock.SetTime(hour, 30, 0);
+    std::string error;
+    ASSERT_TRUE(StartUp(k(), "", &error)) << error;
+    MainLoopPass(k());
+    StationTables& t = k().st;
+    ASSERT_EQ(t.HourSlot, 1) << hour;
+    EXPECT_EQ(t.HeardCounts[1][0], hour);
+    EXPECT_TRUE(StartsWith(t.TrafficRing[1], "TIME * TICK:")) << hour;
+    AddL(k(), "W1AW");
+    CountHeard(k());
+    EXPECT_EQ(t.HeardCounts[1][t.LM], 1) << hour;
+    std::vector<std::string> lines = BackupLines(k());
+    const std::string label = hour == 0 ? " 0 ," : " 13 ,";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "h,TIME      ," + label + " 999 "), lines.end()) << hour;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "h,W1AW      , 1 , 999 "), lines.end()) << hour;
+  }
 }
 
 TEST_F(LoopTest, NetworkCopyTimeFollowsItsPeriod) {
