@@ -108,6 +108,9 @@ int ReadCountRow(Kivo& k, const std::vector<std::string>& items, int station) {
 
 std::string InDirectory(const std::string& dir, const std::string& name) {
   if ((name.size() >= 2 && name[1] == ':') || StartsWith(name, "\\") || StartsWith(name, "..")) return name;
+  if (dir.empty()) return name;
+  // A directory written with its separator ("NET\\") gets no second one.
+  if (dir.back() == '\\' || dir.back() == '/') return dir + name;
   return dir + "\\" + name;
 }
 
@@ -346,8 +349,11 @@ bool SaveLog(Kivo& k, bool requested) {
 }
 
 void LoadBackupAtStart(Kivo& k) {
+  // A display station takes up the picture its master keeps writing; the
+  // master itself (and any other station) its own last picture.
   const std::string& dir = k.cfg.CopyDir;
-  LoadBackup(k, dir.empty() ? InDirectory("BAKS", k.exec.BackupName) : dir + "BACKUP.BK", 'L');
+  const bool display = !dir.empty() && k.cfg.MasterSlave != 1;
+  LoadBackup(k, display ? InDirectory(dir, kNetworkCopyName) : InDirectory("BAKS", k.exec.BackupName), 'L');
   k.exec.MapStale = true;
 }
 
@@ -365,11 +371,7 @@ bool SaveBackupAtQuit(Kivo& k) {
 
 void SaveBeaconLog(Kivo& k) { SaveLog(k, false); }
 
-void WriteNetworkCopy(Kivo& k) {
-  std::string dir = k.cfg.CopyDir;
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += "\\";
-  SaveBackup(k, dir + "KIVO.DAT");
-}
+void WriteNetworkCopy(Kivo& k) { SaveBackup(k, InDirectory(k.cfg.CopyDir, kNetworkCopyName)); }
 
 void ReloadBackup(Kivo& k) {
   const char mode = k.con.KeyCode == "A" ? 'A' : 'L';

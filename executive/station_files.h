@@ -9,10 +9,11 @@ namespace kv {
 
 struct Kivo;
 
-// A station file name in a program subdirectory: a name that carries a
-// drive, starts with "\" or with ".." keeps its own place; any other gets
-// dir + "\" in front. (Every name still resolves inside the station
-// directory.)
+// A station file name in a directory (a program subdirectory, the network
+// copy directory): a name that carries a drive, starts with "\" or with
+// ".." keeps its own place; any other gets dir and one "\" in front (dir
+// may end in its separator or not). (Every name still resolves inside the
+// station directory.)
 std::string InDirectory(const std::string& dir, const std::string& name);
 
 // The lines of a backup file of the current station picture.
@@ -44,7 +45,11 @@ bool SaveLog(Kivo& k, bool requested);
 // operator's BACKUP.BK.
 inline constexpr const char* kDemoBackupName = "DEMO.BK";
 
-// "/B": BACKUP.BK from the backup directory.
+// The network copy a master station writes into the copy directory.
+inline constexpr const char* kNetworkCopyName = "KIVO.DAT";
+
+// "/B": BACKUP.BK from the backup directory; on a display station (a copy
+// directory set, not the master) the network copy from that directory.
 void LoadBackupAtStart(Kivo& k);
 // BACKUP.BK (or the name chosen) at the end of the program, once until a
 // failed save is given up (QuitSaveDone cleared). false when the save

@@ -290,6 +290,36 @@ TEST_F(StationFilesTest, BadBackupsLoadWhatTheyCan) {
   EXPECT_EQ(k().st.HeardCounts[22][0], 21);
 }
 
+// The master writes its network copy into the copy directory; a display
+// station started with /B takes it up from there, the directory written
+// with or without its separator. The master reloads its own BACKUP.BK.
+TEST_F(StationFilesTest, ADisplayStationFindsTheNetworkCopy) {
+  for (const char* copyDir : {"NET", "NET\\"}) {
+    fs::remove_all(dir() / "NET");
+    fs::create_directories(dir() / "NET");
+    Fresh();
+    Picture();
+    k().cfg.CopyDir = copyDir;
+    k().cfg.MasterSlave = 1;
+    WriteNetworkCopy(k());
+    ASSERT_TRUE(fs::exists(dir() / "NET" / "KIVO.DAT")) << copyDir;
+    for (const int role : {-1, 0}) {
+      Fresh();
+      k().cfg.MasterSlave = role;
+      LoadBackupAtStart(k());
+      EXPECT_EQ(k().st.PCount, 3) << copyDir << " " << role;
+    }
+    // The master's own picture is its BACKUP.BK (none here).
+    Fresh();
+    k().cfg.MasterSlave = 1;
+    LoadBackupAtStart(k());
+    EXPECT_EQ(k().st.PCount, 0) << copyDir;
+    EXPECT_NE(Row(1).find("BAKS\\BACKUP.BK-NotFound"), std::string::npos) << Row(1);
+  }
+  EXPECT_EQ(InDirectory("NET\\", "KIVO.DAT"), "NET\\KIVO.DAT");
+  EXPECT_EQ(InDirectory("NET/", "KIVO.DAT"), "NET/KIVO.DAT");
+}
+
 TEST_F(StationFilesTest, NamesStayInsideTheStationDirectory) {
   EXPECT_EQ(InDirectory("BAKS", "X.BK"), "BAKS\\X.BK");
   for (const char* name : {"C:\\X.BK", "\\X.BK", "..\\..\\X.BK"}) EXPECT_EQ(InDirectory("BAKS", name), name);
