@@ -29,8 +29,6 @@ constexpr int kRingSlots = 23;
 constexpr int kLoadedOutgoing = 8;
 constexpr int kLoadedIncoming = 22;
 constexpr int kLoadedHours = 22;
-// A count row ends at the first value of this or more.
-constexpr int kRowEnd = 990;
 
 bool EndsWithName(std::string_view s, std::string_view tail) { return EndsWith(Upper(s), Upper(tail)); }
 
@@ -85,25 +83,6 @@ void ClearForLoad(Kivo& k) {
   k.exec.HookedIndex = -1;
 }
 
-// Reads one row of hour counts: "name, n, n, ..., 999". Returns the
-// number of values before the end mark (at most kLoadedHours are kept).
-int ReadCountRow(Kivo& k, const std::vector<std::string>& items, int station) {
-  StationTables& t = k.st;
-  int read = 0;
-  for (size_t i = 1; i < items.size(); ++i) {
-    double v = 0;
-    if (!ParseNumber(items[i], v)) v = 0;  // a garbled count counts nothing
-    if (v >= kRowEnd) break;
-    read += 1;
-    if (read > kLoadedHours) continue;
-    auto& slot = t.HeardCounts[static_cast<size_t>(read)];
-    if (station < static_cast<int>(slot.size())) {
-      slot[static_cast<size_t>(station)] = static_cast<int16_t>(std::clamp(v, -99.0, 99.0));
-    }
-  }
-  return std::min(read, kLoadedHours);
-}
-
 }  // namespace
 
 std::string InDirectory(const std::string& dir, const std::string& name) {
@@ -132,16 +111,8 @@ std::vector<std::string> BackupLines(Kivo& k) {
   // the tag skips them.
   for (int i = 1; i <= t.BltnCount; ++i) lines.push_back("b," + RTrim(t.BltnList[static_cast<size_t>(i)]));
   const int hours = std::clamp(t.HourSlot, 0, kHourSlots - 1);
-  auto countRow = [&](const std::string& name, int station) {
-    std::string line = "h," + Pad(name, 10) + ",";
-    for (int s = 1; s <= hours; ++s) {
-      const auto& slot = t.HeardCounts[static_cast<size_t>(s)];
-      line += NumText(station < static_cast<int>(slot.size()) ? slot[static_cast<size_t>(station)] : 0) + " ,";
-    }
-    return line + " 999 ";
-  };
-  lines.push_back(countRow("TIME", 0));
-  for (int i = 1; i <= t.LCount; ++i) lines.push_back(countRow(Left(t.LList[i], 10), i));
+  lines.push_back(HeardCountRow(t, "TIME", 0, hours));
+  for (int i = 1; i <= t.LCount; ++i) lines.push_back(HeardCountRow(t, Mid(t.LList[i], llist::Call), i, hours));
   return lines;
 }
 
@@ -201,7 +172,6 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
   const std::string ownKey = Left(t.LList[0], 9);
   bool firstStation = true;
   int ringRead = 0;
-  int countRow = 1;
   bool timeRowRead = false;
   std::string line;
   while (in.ReadLine(line)) {
@@ -287,13 +257,13 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
     } else if (tag == "h") {
       if (!replace) continue;
       const auto items = SplitCommas(rest);
-      const bool timeRow = TrimBlanks(items[0]) == "TIME";
-      const int station = timeRow ? 0 : countRow++;
-      if (station >= static_cast<int>(t.HeardCounts[0].size())) {
+      const int station = HeardCountStation(t, items);
+      if (station < 0 || station >= static_cast<int>(t.HeardCounts[0].size())) {
         report.skipped += 1;
         continue;
       }
-      const int hours = ReadCountRow(k, items, station);
+      const bool timeRow = station == 0;
+      const int hours = ReadHeardCountRow(t, items, station, kLoadedHours);
       if (timeRow || !timeRowRead) t.HourSlot = hours;
       timeRowRead = timeRowRead || timeRow;
     } else {
