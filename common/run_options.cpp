@@ -131,8 +131,9 @@ bool WriteScreenText(const Screen& screen, int rows, const std::filesystem::path
 
 std::unique_ptr<Display> OpenRunDisplay(const RunOptions& o, const std::string& title, const std::string& program) {
   if (o.headless) return std::make_unique<HeadlessDisplay>();
-  std::string why;
-  std::unique_ptr<Display> display = MakeWindowDisplay(o.scale, title, &why);
+  std::string why, note;
+  std::unique_ptr<Display> display = MakeWindowDisplay(o.scale, title, &why, &note);
+  if (!note.empty()) std::cerr << program << ": " << note << "\n";
   if (!display) {
     std::cerr << program << ": cannot open a window: " << why << "\n";
     if (why.find("--headless") == std::string::npos) std::cerr << program << ": use --headless to run without one.\n";
@@ -179,6 +180,36 @@ std::array<std::string, 5> ParsePortsFile(const std::string& text) {
       ports[name[3] - '0'] = device;
   }
   return ports;
+}
+
+std::string SetPortInPortsFile(const std::string& text, int n, const std::string& device) {
+  const std::string key = "COM" + std::to_string(n);
+  std::stringstream in(text);
+  std::string line, out;
+  bool replaced = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const int eq = Instr(line, "=");
+    std::string name = eq > 0 ? Upper(Trim(Left(line, eq - 1))) : std::string();
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    if (name == key) {
+      if (replaced) continue;  // a later duplicate would override the new line
+      line = key + "=" + device;
+      replaced = true;
+    }
+    out += line + "\n";
+  }
+  if (!replaced) out += key + "=" + device + "\n";
+  return out;
+}
+
+bool IsDeviceText(const std::string& answer) {
+  if (StartsWith(answer, "/")) return true;
+  const std::string lower = Lower(answer);
+  for (const char* prefix : {"tcp:", "kiss:", "gpsd:", "sim:", "unit:", "feed:"}) {
+    if (StartsWith(lower, prefix)) return true;
+  }
+  return lower == "gpsd";
 }
 
 void MapComPorts(SerialOpener& serial, const StationDir& files, const RunOptions& o, int maxCom) {

@@ -84,6 +84,13 @@ std::array<std::string, 5> ParsePortsFile(const std::string& text);
 // directory, then the --comN options over it.
 void MapComPorts(SerialOpener& serial, const StationDir& files, const RunOptions& o, int maxCom);
 
+// PORTS.CFG text with COM<n> mapped to device: its line replaced, or added
+// at the end; every other line kept as it was.
+std::string SetPortInPortsFile(const std::string& text, int n, const std::string& device);
+// Whether an answer names a device rather than a COM port number: a path
+// ("/dev/ttyUSB0") or a device text ("tcp:HOST:PORT", "kiss:...", "gpsd:").
+bool IsDeviceText(const std::string& answer);
+
 // The whole text file at path; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text);
 

@@ -123,7 +123,9 @@ struct Settings {
   bool GameMode = false;
   bool MeteorScatter = false;
   bool GpsInputOff = false;    // GPS input switched off ("| OFF ")
-  bool GgaUse = true;          // GGA sentences used for fixes
+  // GGA only: GLL and RMC ignored, each GGA echoed. Off, a GGA still makes
+  // a fix whenever none is pending, so both kinds of receiver are served.
+  bool GgaUse = false;
   bool GpsTimeSync = false;
   bool DirectFilter = false;
   bool GdInToFilter = false;   // follows grid-square and Space mode

@@ -21,17 +21,29 @@ void CentreOnMap(Planko& p) {
   RedrawAt(p, f.header[kCentreLat], f.header[kCentreLon]);
 }
 
-// A GIS source as GDAL opens it: a path as typed, or a name of the station
-// directory; a ":LAYER" after it stays.
-std::string GisPathFor(const Planko& p, const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  std::string source = name, layer;
+// A GIS source as GDAL opens it: a path as typed; a bare name as a map
+// name is (in MAPS), else in the station directory; any other name of the
+// station directory as it stands. A ":LAYER" after it stays.
+struct GisPath {
+  std::string typed;  // the source as the operator named it, without the layer
+  std::string file;   // where it is read
+  std::string layer;  // ":LAYER" or empty
+};
+GisPath GisPathFor(const Planko& p, const std::string& name) {
+  GisPath g{name, name, ""};
   const size_t colon = name.rfind(':');
-  if (colon != std::string::npos && colon > 1) {
-    source = name.substr(0, colon);
-    layer = name.substr(colon);
+  if (colon != std::string::npos && colon > 1 && name.find_first_of("/\\", colon) == std::string::npos) {
+    g.typed = name.substr(0, colon);
+    g.layer = name.substr(colon);
   }
-  return p.io.files.Resolve(source).string() + layer;
+  if (name.find('/') != std::string::npos) {
+    g.file = g.typed;
+  } else if (g.typed.find_first_of("\\:") == std::string::npos && p.io.files.Exists("MAPS\\" + g.typed)) {
+    g.file = MapPathFor(p, g.typed).string();
+  } else {
+    g.file = p.io.files.Resolve(g.typed).string();
+  }
+  return g;
 }
 
 bool CentredOnMap(const Planko& p) {
@@ -165,10 +177,19 @@ void ImportCommand(Planko& p, bool store) {
   if (gis) {
     // A GIS layer has no colours of its own: its lines take the one asked
     // for, minor road grey for ALL.
+    const std::string field =
+        Trim(Ask(p, "Field with the feature names (" + (p.tools.gisNameField.empty() ? std::string("name")
+                                                                                     : p.tools.gisNameField) + ")"));
+    if (!field.empty()) p.tools.gisNameField = field;
     std::string error;
-    if (!ReadGisAsMap(GisPathFor(p, source), p.map.file, p.view.centreLat, colour ? colour : kLightGrey, other,
-                      gisRead, error))
+    const GisPath path = GisPathFor(p, source);
+    if (!ReadGisAsMap(path.file + path.layer, p.tools.gisNameField, p.map.file, BorderOf(p.map.file, p.view.centreLat),
+                      colour ? colour : kLightGrey, other, gisRead, error)) {
+      // The message names the source as the operator typed it, not its path.
+      for (size_t at = error.find(path.file); at != std::string::npos; at = error.find(path.file, at))
+        error.replace(at, path.file.size(), path.typed);
       return Refuse(p, " " + Left(error, 78));
+    }
     colour = 0;
   }
   if (other.KindCompressed()) {

@@ -268,6 +268,12 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return;
   }
   if (k == " ") {
+    if (p.scr.redrawHeld) {
+      // The end of the USGS hold: a redraw asked for meanwhile is made now.
+      p.scr.redrawHeld = false;
+      if (!p.scr.mapIntact) return Redraw(p);
+      if (p.scr.onMap) ShowStatus(p);
+    }
     if (p.tools.allMapsView) return EndAllMaps(p);
     BackToMap(p);
     return;

@@ -71,6 +71,8 @@ struct DeviceState {
   double sx = 0, sy = 0;        // mouse degrees per count, longitude and latitude
   int calibrationSteps = 0;     // poor man's digitizer steps left, 4 to 0
   double calLat0 = 0, calLon0 = 0;
+  int faults = 0;           // device faults in a row, without a byte read between
+  bool dropNoted = false;   // the operator was told that the link dropped
 
   bool DigitizerActive() const { return device == Device::Digitizer && port && calibrated; }
   bool MouseActive() const { return device == Device::Mouse && port != nullptr; }

@@ -190,6 +190,9 @@ void DigitizerSetup(Planko& p) {
     Delay(p.con, 2);
     return;
   }
+  // F3 and F4 become hot keys and clicks add points: the all-maps view,
+  // which would take those keys and dim the features, ends.
+  p.tools.allMapsView = false;
 
   ShowTextPage(p);
   Lines(p, 1, {"FIRST LETS TEST THE DIGITIZER, AND GET THE MAP ON STRAIGHT.",
@@ -263,10 +266,51 @@ bool WaitDigitizerCursor(Planko& p) {
   return false;
 }
 
+namespace {
+
+// A device that keeps failing has lost its line (a serial adapter pulled
+// out fails every read); one fault alone is a glitch, retried.
+constexpr int kFaultsForDrop = 3;
+
+std::string LinkDropNote(const DeviceState& d) {
+  const std::string what = d.device == Device::Mouse ? "Mouse" : "Digitizer";
+  const std::string again = d.device == Device::Mouse ? "F9" : "Alt-O";
+  return Left(" " + what + " link dropped (" + d.port->Device() + "): " +
+                  (d.port->Lost() ? again + " opens it again" : "still retrying"),
+              80);
+}
+
+// The channel's health, told once a change: the buffer overflowing, an I/O
+// error (the read is tried again on the next pass) and a link that dropped.
+void WatchLink(Planko& p) {
+  DeviceState& d = p.dev;
+  if (d.port->TakeOverflow()) Prompt(p, "  Comm-buffer-overflow");
+  if (d.port->TakeFault()) {
+    if (d.faults++ == 0) {
+      Beep(p.con, Alert::Warning);
+      Prompt(p, "  I/O-error-User-logoff");
+    } else if (d.faults >= kFaultsForDrop && !d.dropNoted) {
+      d.dropNoted = true;
+      Prompt(p, LinkDropNote(d));
+    }
+  } else if (d.faults > 0 && d.port->Waiting() > 0) {
+    d.faults = 0;  // bytes again: the line is back
+    d.dropNoted = false;
+  }
+  if (d.port->Lost() && !d.dropNoted) {
+    d.dropNoted = true;
+    Beep(p.con, Alert::Warning);
+    Prompt(p, LinkDropNote(d));
+  }
+  if (const std::string note = d.port->TakeNotice(); !note.empty()) Prompt(p, Left(" " + note, 80));
+}
+
+}  // namespace
+
 bool PollDevices(Planko& p) {
   DeviceState& d = p.dev;
   if (!d.port) return false;
-  if (d.port->TakeOverflow()) Prompt(p, "  Comm-buffer-overflow");
+  WatchLink(p);
   if (d.DigitizerActive() && d.port->Waiting() > 9) {
     bool complete = false;
     const std::string line = ReadPortLine(*d.port, p.io.clock, 1, &complete);

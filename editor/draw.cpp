@@ -47,18 +47,24 @@ long CursorMapY(const Planko& p) {
   return MapYOfLat(p.view.cursorLat, UsablePpd(p.map.file.PixPerDeg()), p.map.file.OriginLat());
 }
 
-std::string DegMinText(double v) {
+std::string DegMinText(double v, int width) {
   if (!std::isfinite(v)) return "?";
   const double a = std::fabs(v);
-  int deg = static_cast<int>(a);
-  double min = std::round((a - deg) * 6000) / 100;
-  if (min >= 60) {
-    ++deg;
-    min -= 60;
+  std::string text;
+  for (int decimals = 2; decimals >= 0; --decimals) {
+    const double scale = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
+    int deg = static_cast<int>(a);
+    double min = std::round((a - deg) * 60 * scale) / scale;
+    if (min >= 60) {
+      ++deg;
+      min -= 60;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%d %0*.*f", v < 0 ? "-" : "", deg, decimals ? 3 + decimals : 2, decimals, min);
+    text = buf;
+    if (static_cast<int>(text.size()) <= width) break;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%d %05.2f", v < 0 ? "-" : "", deg, min);
-  return buf;
+  return text;
 }
 
 void ShowMapPage(Planko& p) {
@@ -165,6 +171,7 @@ void DrawCursor(Planko& p) {
 }
 
 void ShowCursorFields(Planko& p) {
+  // Each field ends before the decimal column 15.
   At(p, 2, 2, Pad("LAT " + DegMinText(p.view.cursorLat), 13));
   At(p, 3, 2, Pad("LON " + DegMinText(p.view.cursorLon), 13));
   At(p, 1, 15, "Decimal ");
@@ -182,7 +189,7 @@ void ShowStatus(Planko& p) {
   std::snprintf(load, sizeof load, "%5.1f", p.loadTime);
   At(p, 1, 25,
      "LOAD TIME" + Right(load, 5) + "   " + (p.flags.compressed ? "COMPRESSED    " : Spaces(14)) +
-         (p.flags.redraw ? "REDRAW ENABLED" : "NO ReDraw...  "));
+         (p.flags.redraw && !p.scr.redrawHeld ? "REDRAW ENABLED" : "NO ReDraw...  "));
   At(p, 1, 71, Pad("PTS" + Num(p.map.Count()), 10));
   At(p, 2, 71, Pad("LBLS " + Num(static_cast<double>(f.labels.size())), 10));
   At(p, 3, 71, Pad("PPD" + Num(f.PixPerDeg()), 10));
@@ -230,6 +237,14 @@ void RedrawAt(Planko& p, float lat, float lon) {
 }
 
 void Redraw(Planko& p) {
+  if (p.scr.redrawHeld) {
+    // The USGS lines exist only on the page: keep it, and let Space redraw
+    // once the operator is done with them.
+    if (!p.scr.onMap) ShowMapPage(p);
+    p.scr.mapIntact = false;
+    Prompt(p, "While USGS OVERLAYED, do not redraw map or you will have to do it again...");
+    return;
+  }
   Screen& s = p.io.screen;
   const MapFile& f = p.map.file;
   ShowMapPage(p);

@@ -43,7 +43,10 @@ void Prompt(Planko& p, const std::string& text);
 // The cursor's map units.
 long CursorMapX(const Planko& p);
 long CursorMapY(const Planko& p);
-// Degrees and minutes of a coordinate as the status rows show it.
-std::string DegMinText(double degrees);
+// Degrees and minutes of a coordinate as the status rows show it, in at
+// most `width` characters: the minutes lose their last decimal where
+// three-digit degrees and a sign would not fit otherwise.
+constexpr int kDegMinWidth = 9;
+std::string DegMinText(double degrees, int width = kDegMinWidth);
 
 }  // namespace kv

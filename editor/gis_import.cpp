@@ -1,10 +1,13 @@
 #include "editor/gis_import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "common/text.h"
 
 #ifdef KIVO_HAVE_GDAL
+#include "map/format/gis/clip.h"
 #include "map/format/gis/vector_source.h"
 #endif
 
@@ -38,50 +41,71 @@ bool IsGisSource(const std::string& name) {
   return false;
 }
 
-bool ReadGisAsMap(const std::string& source, const MapFile& into, double viewLat, int colour, MapFile& out,
-                  GisRead& info, std::string& error) {
+#ifdef KIVO_HAVE_GDAL
+namespace {
+
+// The border in the sources' degrees (longitude east positive).
+gis::GeoBox GeoBoxOf(const BorderBox& b, double ppd, const MapFile& f) {
+  gis::GeoBox box;
+  box.west = -LonOfMapX(b.x0 - b.w, ppd, f.OriginLon());
+  box.east = -LonOfMapX(b.x0 + b.w, ppd, f.OriginLon());
+  box.north = LatOfMapY(b.y0 - b.h, ppd, f.OriginLat());
+  box.south = LatOfMapY(b.y0 + b.h, ppd, f.OriginLat());
+  return box;
+}
+
+// A unit of the grid held inside [low, high] once rounded: a point cut at
+// the edge may round to just beyond it.
+long InsideUnits(long v, double low, double high) {
+  const double lo = std::ceil(low), hi = std::floor(high);
+  if (lo > hi) return v;
+  return static_cast<long>(std::clamp(static_cast<double>(v), lo, hi));
+}
+
+}  // namespace
+#endif
+
+bool ReadGisAsMap(const std::string& source, const std::string& nameField, const MapFile& into,
+                  const BorderBox& border, int colour, MapFile& out, GisRead& info, std::string& error) {
 #ifdef KIVO_HAVE_GDAL
   const MapFile& f = into;
-  const double range = std::isfinite(f.header[kMapRange]) ? std::fabs(f.header[kMapRange]) : 0;
-  const double c = CosDegrees(viewLat);
-  const double dLat = range / 60, dLon = c > 1e-6 ? range / (60 * c) : dLat;
-  // The border in the sources' longitude, east positive.
-  gis::GeoBox box;
-  box.south = f.header[kCentreLat] - dLat;
-  box.north = f.header[kCentreLat] + dLat;
-  box.west = -(f.header[kCentreLon] + dLon);
-  box.east = -(f.header[kCentreLon] - dLon);
+  const double ppd = UsablePpd(f.PixPerDeg());
+  const gis::GeoBox box = GeoBoxOf(border, ppd, f);
   const gis::LayerRef ref = gis::ParseLayerRef(source);
-  std::vector<gis::GeoLine> lines;
-  if (!gis::ReadLines(ref, &box, lines, error)) return false;
+  std::vector<gis::NamedLine> lines;
+  if (!gis::ReadNamedLines(ref, &box, nameField, lines, error)) return false;
   out = NewMapFile(f.OriginLat(), f.OriginLon(), f.PixPerDeg(), f.header[kCentreLat], f.header[kCentreLon],
                    f.header[kMapRange]);
   out.points.clear();
   out.names.clear();
-  const double ppd = UsablePpd(f.PixPerDeg());
-  std::string name = ref.layer;
-  if (name.empty()) name = std::filesystem::path(ref.source).stem().string();
-  for (const gis::GeoLine& line : lines) {
-    std::vector<MapPoint> pts;
-    for (const gis::GeoPoint& g : line) {
-      const long x = MapXOfLon(-g.lon, ppd, f.OriginLon()), y = MapYOfLat(g.lat, ppd, f.OriginLat());
-      if (CheckPoint(x == 0 ? 1 : x, y) != EditResult::Done) {
-        ++info.offGrid;
-        continue;
+  std::string layerName = ref.layer;
+  if (layerName.empty()) layerName = std::filesystem::path(ref.source).stem().string();
+  for (const gis::NamedLine& line : lines) {
+    for (const gis::GeoLine& part : gis::ClipToBox(line.line, box)) {
+      std::vector<MapPoint> pts;
+      for (const gis::GeoPoint& g : part) {
+        long x = InsideUnits(MapXOfLon(-g.lon, ppd, f.OriginLon()), border.x0 - border.w, border.x0 + border.w);
+        const long y = InsideUnits(MapYOfLat(g.lat, ppd, f.OriginLat()), border.y0 - border.h, border.y0 + border.h);
+        if (x == 0) x = 1;  // X = 0 would open a feature
+        if (CheckPoint(x, y) != EditResult::Done) {
+          ++info.offGrid;
+          continue;
+        }
+        const MapPoint q{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        if (pts.empty() || pts.back().x != q.x || pts.back().y != q.y) pts.push_back(q);
       }
-      pts.push_back({static_cast<int16_t>(x == 0 ? 1 : x), static_cast<int16_t>(y)});
+      if (pts.size() < 2) continue;
+      out.points.push_back({0, static_cast<int16_t>(colour)});
+      out.names.push_back(line.name.empty() ? layerName : line.name);
+      out.points.insert(out.points.end(), pts.begin(), pts.end());
+      ++info.lines;
     }
-    if (pts.size() < 2) continue;
-    out.points.push_back({0, static_cast<int16_t>(colour)});
-    out.names.push_back(name);
-    out.points.insert(out.points.end(), pts.begin(), pts.end());
-    ++info.lines;
   }
   out.points.push_back({0, 0});
   out.names.push_back(kEndRecordName);
   return true;
 #else
-  (void)source, (void)into, (void)viewLat, (void)colour, (void)out, (void)info;
+  (void)source, (void)nameField, (void)into, (void)border, (void)colour, (void)out, (void)info;
   error = "GIS sources need PLANKO built with GDAL";
   return false;
 #endif

@@ -1,6 +1,6 @@
 // GIS vector sources (shapefile, GeoJSON, GeoPackage, OpenStreetMap
-// extracts ...) as a source for the import: their lines inside the map's
-// border, in this map's grid. Needs PLANKO built with GDAL.
+// extracts ...) as a source for the import: their lines and polygon rings
+// cut at the map's border, in this map's grid. Needs PLANKO built with GDAL.
 #pragma once
 
 #include <string>
@@ -14,15 +14,17 @@ bool GisImportAvailable();
 // True when the name the import was given is a GIS source ("SOURCE" with a
 // GIS extension, optionally ":LAYER") rather than a map file.
 bool IsGisSource(const std::string& name);
-// The source's lines that touch the border box of `into` (latitude of the
-// view viewLat) as a map of into's origin and scale: one feature of colour
-// per line, named after the layer. False with a message when it cannot be
-// read.
+// The source's lines cut to the border box of `into` (in into's map
+// units), as a map of into's origin and scale: one feature of colour per
+// part of a line inside the border, so a line that leaves and comes back
+// gives several. Each is named by its source feature's nameField ("name"
+// when empty and the layer has one), else after the layer. False with a
+// message when the source cannot be read.
 struct GisRead {
   int lines = 0;
   int offGrid = 0;  // points beyond the 16-bit grid, left out
 };
-bool ReadGisAsMap(const std::string& source, const MapFile& into, double viewLat, int colour, MapFile& out,
-                  GisRead& info, std::string& error);
+bool ReadGisAsMap(const std::string& source, const std::string& nameField, const MapFile& into,
+                  const BorderBox& border, int colour, MapFile& out, GisRead& info, std::string& error);
 
 }  // namespace kv

@@ -65,6 +65,7 @@ int Run(const EditorOptions& o) {
 
   Planko p(platform);
   if (o.runFor >= 0) p.con.EndEpoch = clock->EpochSeconds() + o.runFor;
+  p.tools.gisNameField = o.nameField;
   if (!SetUpScreen(p)) {
     std::cerr << "planko: the screen cannot show 640x350 with two pages and 43 rows\n";
     return 1;

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "editor/draw.h"
+#include "editor/name_pages.h"
 #include "editor/overlays.h"
 #include "editor/prompts.h"
 
@@ -130,6 +131,9 @@ SaveStatus SaveMap(Planko& p, const std::filesystem::path& path) {
     return SaveStatus::NoDisk;
   }
   p.map.mods = 0;
+  // Points moved out of the compressed form's range since it was chosen:
+  // the map went out plain, and plain is the form chosen from now on.
+  p.flags.compressed = written.compressed;
   return SaveStatus::Ok;
 }
 
@@ -174,10 +178,15 @@ bool SaveDialogue(Planko& p) {
     }
     const std::filesystem::path path = answer.empty() && !p.filePath.empty() ? p.filePath : MapPathFor(p, name);
     Prompt(p, "Saving map to file named " + name + " ...");
+    const bool askedCompressed = p.flags.compressed;
     const SaveStatus st = SaveMap(p, path);
     if (st == SaveStatus::Ok) {
       p.fileName = name;
       p.filePath = path;
+      if (askedCompressed && !p.flags.compressed) {
+        Prompt(p, "POINTS OUT OF RANGE.  CANNOT COMPRESS: saved in ASCII format");
+        if (p.scr.onMap) ShowStatus(p);
+      }
       Beep(p.con, Alert::Done);
       SizeCaution(p);
       return true;
@@ -226,22 +235,7 @@ void MapDirectory(Planko& p) {
   std::string answer = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (" + pattern + ")"));
   if (!answer.empty()) pattern = answer;
   std::vector<std::string> names = p.io.files.List(pattern);
-  for (int r = 9; r < kPromptRow; ++r) {
-    s.Locate(r, 1);
-    s.Print(Spaces(80));
-  }
-  row = 9;
-  int col = 1;
-  for (const std::string& n : names) {
-    if (row >= kPromptRow - 1) break;
-    s.Locate(row, col);
-    s.Print(Left(n, 15));
-    col += 16;
-    if (col > 65) {
-      col = 1;
-      ++row;
-    }
-  }
+  if (!ShowNamePages(p, names, 9)) return;
   Prompt(p, " " + std::to_string(names.size()) + " files.  SPACE BAR for map...");
 }
 

@@ -12,10 +12,23 @@ namespace kv {
 
 namespace {
 
-// Two decimals, cut rather than rounded.
+// Two decimals, cut rather than rounded (floor of the hundredths), of the
+// value as the file holds it: the cut is made on its decimal text, since a
+// single-precision 46.8 lies just below 46.8 and would cut to 46.79.
 std::string Cut2(float v) {
   if (!std::isfinite(v)) return " ?";
-  return NumText(std::floor(static_cast<double>(v) * 100) / 100);
+  const std::string text = NumTextTrim(v);
+  if (text.find_first_of("eE") != std::string::npos) return NumText(std::floor(static_cast<double>(v) * 100) / 100);
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string digits = negative ? text.substr(1) : text;
+  const size_t point = digits.find('.');
+  const std::string whole = digits.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  long long hundredths = 0;
+  for (char c : whole + Left(fraction + "00", 2)) hundredths = hundredths * 10 + (c - '0');
+  // Floor: a negative value with more beyond the cut goes one hundredth down.
+  if (negative && fraction.size() > 2 && fraction.find_first_not_of('0', 2) != std::string::npos) ++hundredths;
+  return NumText((negative ? -1.0 : 1.0) * static_cast<double>(hundredths) / 100);
 }
 
 std::filesystem::path ListPathFor(const Planko& p, const std::string& name) {

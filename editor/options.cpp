@@ -10,6 +10,14 @@ bool ParseEditorOptions(const std::vector<std::string>& args, EditorOptions& o, 
     if (step == RunOptionStep::Bad) return false;
     if (step == RunOptionStep::Taken) continue;
     const std::string& a = args[i];
+    if (a == "--name-field") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "--name-field needs a value";
+        return false;
+      }
+      o.nameField = args[++i];
+      continue;
+    }
     if (StartsWith(a, "-") && a != "-") {
       error = "unknown option '" + a + "'";
       return false;
@@ -50,7 +58,9 @@ std::string EditorUsageText() {
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the program clock at this time\n"
          "  --clock-rate N       program clock speed, times real time\n"
          "  --com1, --com2 DEVICE  the digitizer's or serial mouse's port: a tty path or\n"
-         "                       tcp:HOST:PORT\n";
+         "                       tcp:HOST:PORT\n"
+         "  --name-field FIELD   the attribute that names the features of a GIS import\n"
+         "                       (default \"name\" where the source has it)\n";
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@ namespace kv {
 
 struct EditorOptions : RunOptions {
   std::string mapFile;  // empty: the load dialogue
+  std::string nameField;  // names a GIS import's features (empty: "name" where present)
 };
 
 // Parses argv[1..]; false with a message in error on a usage error.

@@ -1,5 +1,6 @@
 #include "editor/overlays.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "editor/draw.h"
 #include "editor/map_files.h"
 #include "editor/map_list_view.h"
+#include "editor/name_pages.h"
 #include "editor/prompts.h"
 
 namespace kv {
@@ -187,19 +189,24 @@ void TrackDirectory(Planko& p) {
                   "To display HISTORY files, enter the path to your xxxxxxx.HST files.",
                   "For example, the default '\\KIVO\\*.HST' will show all history files in the KIVO",
                   "directory.  Similarly '*.hst' will search your present directory."});
-  std::string pattern = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (\\kivo\\*.hst)"));
-  if (pattern.empty()) pattern = "\\kivo\\*.hst";
-  if (pattern.find('.') == std::string::npos) pattern += ".HST";
-  int row = 9, col = 1;
-  for (const std::string& n : p.io.files.List(pattern)) {
-    if (row >= kPromptRow - 1) break;
-    At(p, row, col, Left(n, 15));
-    col += 16;
-    if (col > 65) {
-      col = 1;
-      ++row;
-    }
+  const std::string defaultPattern = "\\kivo\\*.hst";
+  std::string pattern = Trim(Ask(p, "Enter Filespec for searching the DIRECTORY (" + defaultPattern + ")"));
+  std::vector<std::string> names;
+  if (pattern.empty() || Upper(pattern) == Upper(defaultPattern)) {
+    // The default means the main program's history files: those it writes
+    // in HSTS and any kept in the station directory itself. A bare name
+    // loads from either place.
+    names = p.io.files.List("HSTS\\*.HST");
+    for (const std::string& n : p.io.files.List("*.HST")) names.push_back(n);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }),
+                names.end());
+  } else {
+    if (pattern.find('.') == std::string::npos) pattern += ".HST";
+    names = p.io.files.List(pattern);
   }
+  ShowNamePages(p, names, 9);
 }
 
 }  // namespace
@@ -209,6 +216,7 @@ void TrackCommand(Planko& p) {
   while (name.empty()) {
     if (StopRequested(p.con)) return;
     name = Trim(Ask(p, "Which history file to load (ENTER for list, Q to quit)"));
+    if (StopRequested(p.con)) return;  // the empty answer of an ending program lists nothing
     if (Upper(name) == "Q") {
       BackToMap(p);
       return Prompt(p, "");

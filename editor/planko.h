@@ -42,6 +42,7 @@ struct ScreenState {
   int pointerX = 0, pointerY = 0;
   PixelBlock cursorImage;
   int lastMouseButtons = 0;  // the window's mouse, for press edges
+  bool redrawHeld = false;   // after a USGS overlay or load: full redraws wait for Space
 };
 
 struct Planko {

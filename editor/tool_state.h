@@ -17,6 +17,7 @@ constexpr size_t kMaxTrackPoints = 1000;
 
 struct ToolState {
   std::string importName = "    ";   // the last map imported or overlaid
+  std::string gisNameField;          // names a GIS import's features (empty: "name" where present)
   std::vector<TrackPoint> track;     // drawn after every redraw
   double boxPpd = 0;                 // the purple box (0: none)
   bool usgsOriginSet = false;        // a USGS load has fixed the origin

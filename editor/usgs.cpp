@@ -289,6 +289,9 @@ void UsgsCommand(Planko& p, bool load) {
     flt.lonLow = p.view.centreLon - p.view.range / (35 * sc.a);
     flt.lonHigh = p.view.centreLon + p.view.range / (35 * sc.a);
   }
+  // The lines drawn from here on live only on the page until Space.
+  p.scr.redrawHeld = true;
+  ShowStatus(p);
   At(p, 5, 72, "RNG" + NumTextTrim(std::floor(30000 / ppd)));
   Prompt(p, load ? "Blue circles start lines, Green Box ends.  Red points discarded, Yellow Kept!"
                  : "While USGS OVERLAYED, do not redraw map or you will have to do it again...");

@@ -4,7 +4,10 @@
 
 #include "common/console.h"
 #include "common/pages.h"
+#include "common/platform/files.h"
+#include "common/platform/serial.h"
 #include "common/program.h"
+#include "common/run_options.h"
 #include "common/status_lines.h"
 #include "common/text.h"
 #include "navigation/gps.h"
@@ -88,9 +91,34 @@ std::string Ask(Kivo& k, const std::string& question) {
   return answer;
 }
 
+
+
 void ShowOnInputRow(Kivo& k, const std::string& text) {
   std::string show = "X";
   AskLine(k.con, show, text);
+}
+
+// A port question answered with a device ("/dev/ttyUSB0", "tcp:HOST:PORT",
+// "gpsd:") instead of a COM number: the device becomes COM<n>, now and in
+// PORTS.CFG for the next start. Returns the COM number, or the answer
+// upper-cased as the question takes it otherwise.
+std::string AskPort(Kivo& k, const std::string& question, int comForDevice) {
+  InputRow(k.con);
+  k.io.screen.Print(question);
+  std::string answer = Trim(ReadAnswer(k.con));
+  if (!IsDeviceText(answer)) return Upper(answer);
+  if (Lower(answer) == "gpsd") answer = "gpsd:";
+  const std::string com = std::to_string(comForDevice);
+  k.io.serial.MapPort("COM" + com + ":", answer);
+  std::string text;
+  ReadWholeFile(k.io.files.Resolve("PORTS.CFG"), text);
+  TextWriter out(k.io.files.Resolve("PORTS.CFG"));
+  out.Write(SetPortInPortsFile(text, comForDevice, answer));
+  if (!out.Close()) {
+    ShowOnInputRow(k, "PORTS.CFG could not be written: give the device with --com" + com + " next time");
+    Delay(k.con, 2);
+  }
+  return com;
 }
 
 void ConflictAlarm(Kivo& k) {
@@ -116,7 +144,7 @@ void FirstTimeSetup(Kivo& k) {
   c.DigiPath = " VIA RELAY";
 
   // 3. TNC port.
-  std::string port = Ask(k, "Enter TNC COM port (1,2,3,4 or None) [1]");
+  std::string port = AskPort(k, "Enter TNC COM port (1,2,3,4 or None) [1]", 1);
   if (port.empty()) port = "1";
   if (StartsWith(port, "N")) {
     c.TncPortInUse = false;
@@ -147,7 +175,7 @@ void FirstTimeSetup(Kivo& k) {
 
   // 6. The other port.
   std::string other =
-      Ask(k, "Will your other COMM port be used?  Which one? (1,2,3,4 or None) [N]");
+      AskPort(k, "Will your other COMM port be used?  Which one? (1,2,3,4 or None) [N]", 2);
   if (other.empty()) other = "N";
   if (StartsWith(other, "N")) {
     c.AuxPortName = "NONE";

@@ -276,7 +276,7 @@ std::vector<ConfigLine> BuildLayout() {
       ListLine({Flag(&S::StreetOutput), Flag(&S::DeLormeUnit)}),                            // 15
       ListLine({Flag(&S::GridMode), Flag(&S::SpaceMode)}),                                  // 16
       ListLine({Number(&S::GpsReadInterval), Number(&S::OwnReportInterval)}),               // 17
-      ListLine({Flag(&S::Dgps), Flag(&S::Arnav)}),                                          // 18
+      ListLine({Flag(&S::Dgps), Flag(&S::Arnav), Flag(&S::GgaUse)}),                        // 18
       ListLine(Numbers(&S::CarriedNumbers)),                                                // 19
       ListLine({Number(&S::TimeZone), Flag(&S::ClockOnUtc), Flag(&S::OtherBcnsFilter)}),    // 20
       ListLine({BeepsOff(), Flag(&S::ScreenSaver)}),                                        // 21

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "executive/port_steps.h"
 #include "executive/station_files.h"
 #include "protocol/schedule.h"
 #include "radio/pacing.h"
@@ -110,7 +111,12 @@ void Housekeeping(Kivo& k) {
   MeteorScatterStep(k);
 }
 
-void QuietChannelStep(Kivo&) {}
+void QuietChannelStep(Kivo& k) {
+  // No VTG comes on a quiet channel: a fix past its time-out is written
+  // and the waiting cleared. One still inside its time-out stays (the own
+  // GPS is read just before this runs).
+  DeferredTrackedUpdate(k);
+}
 void NetControlStep(Kivo& k) {
   ExecState& e = k.exec;
   StationTables& t = k.st;

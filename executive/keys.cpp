@@ -93,7 +93,7 @@ const std::map<char, KeyCommand>& ExtendedKeyTable() {
       {key::Up[1], UpKey},
       {key::Down[1], DownKey},
       {key::End[1], EndKey},
-      {key::Alt('A')[1], DxSpotList},
+      {key::Alt('A')[1], DxAltAKey},
       {key::Alt('B')[1], EnterBeaconText},
       {key::Alt('E')[1], EraseBulletinsKey},
       {key::Alt('F')[1], DxFilterKey},

@@ -20,6 +20,7 @@
 #include "common/station_bootstrap.h"
 #include "common/text.h"
 #include "executive/config.h"
+#include "executive/export_command.h"
 #include "executive/main_loop.h"
 #include "executive/offline_decoder.h"
 #include "executive/options.h"
@@ -157,21 +158,28 @@ int RunStation(const Options& o, Kivo& k, const std::vector<std::string>& script
 int Run(Options o) {
   const std::filesystem::path home = o.home.empty() ? DefaultStationDir() : std::filesystem::path(o.home);
   std::string error;
+  if (!PrepareStationDir(home, BundledStationDir(), &error)) {
+    std::cerr << "kivo: cannot prepare the station directory " << home.string() << ": " << error << "\n";
+    return 1;
+  }
   // Decoding a file has no port to wait for: the next line is there at
   // once, so its waits (a GPS fix waiting for its VTG) pass without sleeping.
   std::unique_ptr<Clock> clock = MakeSystemClock(o.clockEpoch, o.clockRate, !o.decode);
-  if (o.decode) {
-    if (!PrepareStationDir(home, BundledStationDir(), &error)) {
-      std::cerr << "kivo: cannot prepare the station directory " << home.string() << ": " << error << "\n";
-      return 1;
-    }
-    return RunDecoder(o, home, *clock);
+  if (o.decode) return RunDecoder(o, home, *clock);
+  if (!o.exportFormat.empty()) {
+    return RunExport(ExportRequest{o.exportFormat, o.exportOutput, o.exportFiles, o.switches}, home, *clock,
+                     std::cout, std::cerr);
   }
+
   // From here a terminal's Ctrl-C, a hang-up or a service stop ends the
   // program in order.
   SignalProcess process("kivo");
-  if (!PrepareStationDir(home, BundledStationDir(), &error)) {
-    std::cerr << "kivo: cannot prepare the station directory " << home.string() << ": " << error << "\n";
+
+  // One running station a directory: two would overwrite each other's
+  // backups and fight over the ports.
+  std::unique_ptr<StationDirLock> lock = StationDirLock::Acquire(home, &error);
+  if (!lock) {
+    std::cerr << "kivo: " << error << "\n";
     return 1;
   }
 
@@ -242,7 +250,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "kivo 7.4\n";
+    std::cout << "kivo " KIVO_VERSION "\n";
     return 0;
   }
   try {

@@ -21,11 +21,12 @@ constexpr int kListStep = 16;  // lines per page on the list screens
 
 bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
-// A page key: the range factor on the map, the paging step on a list page.
+// A page key: the range factor on the map, the paging step on a list page
+// (0 for the Ctrl keys, which draw the list page again).
 void PageKey(Kivo& k, float factor, int lines) {
   if (OnMap(k)) {
     ZoomBy(k, factor);
-  } else if (lines != 0 && OnListPage(k)) {
+  } else if (OnListPage(k)) {
     ListPage(k, lines);
   }
 }

@@ -159,7 +159,7 @@ void ShowJustKey(Kivo& k) {
     ClearInputRow(k);
     return;
   }
-  if (StartsWith(k.exec.PageName, page::Positions)) ShowPositionList(k);
+  if (StartsWith(k.exec.PageName, page::Positions)) ShowJustPositions(k, k.map.plot.ShowJust);
   else ShowMapPage(k);
 }
 

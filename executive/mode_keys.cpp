@@ -81,6 +81,13 @@ void EraseBulletinsKey(Kivo& k) {
   if (k.exec.PageName == page::Bulletins) EraseBulletins(k);
 }
 
+void DxAltAKey(Kivo& k) {
+  // On the map the help page's "ALL DX call areas": every prefix where it
+  // lies; on the other pages the list of all spots.
+  if (k.exec.PageName == page::Map) PrefixMap(k);
+  else DxSpotList(k);
+}
+
 void DxFilterKey(Kivo& k) {
   DxSpotFilter(k);
   ShowAllList(k);

@@ -25,6 +25,9 @@ void UnprotoKey(Kivo& k);
 // Alt-E: erase the bulletins, on the bulletin page only.
 void EraseBulletinsKey(Kivo& k);
 // Alt-F: the DX-spot filter, then the ALL list.
+// Alt-A: the call areas of the prefix table on the map page, the spot
+// list on the others.
+void DxAltAKey(Kivo& k);
 void DxFilterKey(Kivo& k);
 
 // After every key: the net-control and new-bulletin notices.

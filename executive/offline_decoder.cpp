@@ -13,6 +13,7 @@
 
 #include "common/program.h"
 #include "common/text.h"
+#include "executive/port_steps.h"
 #include "executive/receive_loop.h"
 #include "protocol/decode.h"
 #include "radio/receive.h"
@@ -223,6 +224,8 @@ int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
   std::string line;
   line.reserve(256);
   auto decode = [&](std::string_view text) {
+    // As in the main loop: a fix whose VTG is late is written first.
+    DeferredTrackedUpdate(k);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     // The same cleaning the TNC line reader does.
     const size_t cr = text.find('\r');
@@ -253,6 +256,8 @@ int RunOfflineDecoder(Kivo& k, std::istream& in, std::ostream& out) {
     pending.append(rest.substr(0, std::min(rest.size(), kMaxLineBytes - std::min(kMaxLineBytes, pending.size()))));
   }
   if (!pending.empty()) decode(pending);
+  // No VTG follows the end of the input.
+  WritePendingFix(k);
   results.Finish();
   OutBuffer result(out);
   PrintTable(result, 'P', t.PList, t.PCount);

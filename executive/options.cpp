@@ -8,6 +8,7 @@
 
 #include "common/platform/clock.h"
 #include "common/text.h"
+#include "executive/export_command.h"
 
 namespace kv {
 
@@ -61,6 +62,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.decode = true;
       // The file is optional; standard input without it.
       if (i + 1 < args.size() && !StartsWith(args[i + 1], "--")) o.decodeFile = args[++i];
+    } else if (a == "--export") {
+      if (!value(o.exportFormat)) return false;
+      o.exportFormat = Lower(o.exportFormat);
+      if (!KnownExportFormat(o.exportFormat)) {
+        error = "--export: unknown format '" + o.exportFormat + "' (use geojson, gpx or kml)";
+        return false;
+      }
+    } else if (a == "-o" || a == "--output") {
+      if (!value(o.exportOutput)) return false;
+    } else if (!o.exportFormat.empty() && !StartsWith(a, "-") && !StartsWith(a, "/")) {
+      o.exportFiles.push_back(a);
     } else if (a == "--web") {
       if (!value(v) || !ParseWebAddress(v, o.webOptions, &error)) return false;
       o.web = true;
@@ -87,6 +99,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--web-token is only used with --web";
     return false;
   }
+  if ((!o.exportOutput.empty() || !o.exportFiles.empty()) && o.exportFormat.empty()) {
+    error = "-o and history files are only used with --export";
+    return false;
+  }
+  if (!o.exportFormat.empty() && (o.decode || o.web || o.demo)) {
+    error = "--export cannot be combined with --decode, --web or --demo";
+    return false;
+  }
   if (!o.call.empty() && !o.decode) {
     error = "--call is only used with --decode";
     return false;
@@ -96,7 +116,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 std::string UsageText() {
   return "Usage: kivo [options] [/B | /XXX]\n"
+         "       kivo --export FORMAT [--home DIR] [-o FILE] [HISTORY...]\n"
          "KIVO 7.4, the packet-radio station display.\n"
+         "Q quits (saving the station picture); so do closing the window, Ctrl-C and SIGTERM.\n"
          "\n"
          "  /B                   reload the station picture from BAKS\\BACKUP.BK\n"
          "  /XXX                 use the configuration file CFIG73c.XXX\n"
@@ -120,13 +142,19 @@ std::string UsageText() {
          "  --scale N            window scale, 0 to 16 (0 = fit the desktop)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the program clock at this time\n"
          "  --clock-rate N       program clock speed, times real time\n"
-         "  --com1 .. --com4 DEVICE  map COMn: to a tty path, tcp:HOST:PORT, sim:FILE, or a\n"
-         "                       KISS TNC: kiss:HOST:PORT[/N] (TCP, KISS port N) or kiss:PATH\n"
-         "                       (also COMn=DEVICE lines in PORTS.CFG of the station directory)\n"
+         "  --com1 .. --com4 DEVICE  map COMn: to a tty path or tcp:HOST:PORT (a text-mode TNC\n"
+         "                       or a GPS, weather or DF unit), a KISS TNC: kiss:HOST:PORT[/N]\n"
+         "                       (TCP, KISS port N) or kiss:PATH, sim:FILE (the TNC simulator),\n"
+         "                       gpsd: or gpsd:HOST:PORT (a GPS served by gpsd), unit:FILE (a\n"
+         "                       weather or DF unit played from a file); also COMn=DEVICE\n"
+         "                       lines in PORTS.CFG of the station directory\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"
          "  --call CALL          the station's callsign for --decode\n"
+         "  --export FORMAT [-o FILE] [HISTORY...]  write the station picture (BAKS/BACKUP.BK)\n"
+         "                       and the tracks of the history files (paths or names in HSTS)\n"
+         "                       as geojson, gpx or kml, to FILE or standard output\n"
          "  --demo               the demonstration station: CFIG73c.DMO and simulated traffic\n"
          "                       (takes the place of a /B or /XXX switch); its station\n"
          "                       picture is BAKS\\DEMO.BK, never BACKUP.BK\n"

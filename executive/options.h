@@ -21,6 +21,9 @@ struct Options : RunOptions {
   std::string decodeFile;            // empty: standard input
   std::string call;
   std::string switches;              // "/B" or "/XXX" as given
+  std::string exportFormat;          // --export: "geojson", "gpx" or "kml"
+  std::string exportOutput;          // -o FILE with --export
+  std::vector<std::string> exportFiles;  // track-history files to export
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
 };

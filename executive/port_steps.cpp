@@ -71,11 +71,19 @@ void ReadOwnGps(Kivo& k) {
 }  // namespace
 
 void DeferredTrackedUpdate(Kivo& k) {
+  if (!k.proto.GpsFixPending || std::fabs(k.io.clock.Timer() - k.nav.PendingTime) <= kPendingTimeout) return;
+  WritePendingFix(k);
+}
+
+void WritePendingFix(Kivo& k) {
   NavState& n = k.nav;
-  if (!k.proto.GpsFixPending || std::fabs(k.io.clock.Timer() - n.PendingTime) <= kPendingTimeout) return;
+  if (!k.proto.GpsFixPending) return;
   k.proto.GpsFixPending = false;
-  if (n.PendingIndex < 0 || n.PendingIndex >= static_cast<int>(k.st.PList.size())) return;
-  k.st.PM = n.PendingIndex;
+  const int index = n.PendingIndex;
+  n.PendingIndex = -1;
+  n.PendingTime = 0;
+  if (index < 0 || index >= static_cast<int>(k.st.PList.size())) return;
+  k.st.PM = index;
   k.st.WorkRec = n.PendingRec;
   UpdateRecord(k);
 }

@@ -6,8 +6,11 @@ namespace kv {
 
 struct Kivo;
 
-// The second GPS-tracked station's waiting record.
+// The second GPS-tracked station's waiting record, once its VTG is late.
 void DeferredTrackedUpdate(Kivo& k);
+// The waiting record written now, without course and speed, and the
+// waiting index and time cleared.
+void WritePendingFix(Kivo& k);
 // The GPS on its own port, or the single-port switch.
 void GpsPortStep(Kivo& k);
 // Weather station or DF unit on the second port, DFSP.

@@ -5,70 +5,56 @@
 
 #include "common/platform/web_server.h"
 #include "common/program.h"
-#include "common/text.h"
-#include "stations/record_layout.h"
-#include "stations/tables.h"
+#include "executive/station_export.h"
+#include "stations/state.h"
 
 namespace kv {
 
 namespace {
 
 constexpr double kPublishEvery = 1;  // seconds of program clock
-
-// A JSON string of record text: control bytes and bytes beyond ASCII (the
-// records hold whatever came over the radio) as escapes.
-std::string JsonText(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string JsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
-}
-
-// Course or speed when the record holds digits there, else null.
-std::string Figure(const std::string& text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return "null";
-  }
-  return text.empty() ? "null" : JsonNumber(Val(text));
-}
+// Raised when a field changes meaning or goes away; new fields keep it.
+constexpr int kStationsJsonVersion = 2;
 
 }  // namespace
 
+StampDating LiveDating(const Kivo& k) {
+  return StampDating{static_cast<std::time_t>(k.io.clock.EpochSeconds()), k.cfg.HfBand || k.cfg.ClockOnUtc};
+}
+
+std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating) {
+  const StationTables& t = k.st;
+  std::vector<StationFeature> out;
+  const int last = std::min(t.PCount, static_cast<int>(t.PList.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    if (auto f = FeatureOf(t.PList[static_cast<size_t>(i)], dating, i == 0)) out.push_back(std::move(*f));
+  }
+  return out;
+}
+
 std::string StationsJson(const Kivo& k) {
   const StationTables& t = k.st;
-  std::string json = "{\"size\":" + std::to_string(t.PSize) + ",\"count\":" + std::to_string(t.PCount);
-  json += ",\"view\":{\"lat\":" + JsonNumber(k.map.ViewLat) + ",\"lon\":" + JsonNumber(-k.map.ViewLon) +
-          ",\"range\":" + JsonNumber(k.map.ViewRange) + "},\"stations\":[";
-  const int last = std::min(t.PCount, static_cast<int>(t.PList.size()) - 1);
-  for (int i = 1; i <= last; ++i) {
-    const std::string rec = Pad(t.PList[static_cast<size_t>(i)], plist::Width);
-    const RecordPos pos = RecordPosition(rec);
-    const bool moving = Mid(rec, plist::SpeedSeparator) == "/";
-    if (i > 1) json += ",";
-    json += "{\"call\":" + JsonText(Trim(Mid(rec, plist::Call)));
-    json += ",\"lat\":" + JsonNumber(pos.lat) + ",\"lon\":" + JsonNumber(-pos.lon);
-    json += ",\"table\":" + JsonText(Mid(rec, plist::SymbolTable)) + ",\"symbol\":" + JsonText(Mid(rec, plist::Symbol));
-    json += ",\"course\":" + (moving ? Figure(Mid(rec, plist::Course)) : std::string("null"));
-    json += ",\"speed\":" + (moving ? Figure(Mid(rec, plist::Speed)) : std::string("null"));
-    json += ",\"heard\":" + JsonText(Mid(rec, plist::TimeHeard));
-    json += ",\"comment\":" + JsonText(RTrim(Mid(rec, plist::Comment))) + "}";
+  const StampDating dating = LiveDating(k);
+  std::string json = "{\"version\":" + std::to_string(kStationsJsonVersion) +
+                     ",\"time\":" + JsonText(IsoTime(dating.reference)) +
+                     ",\"size\":" + std::to_string(t.PSize) + ",\"count\":" + std::to_string(t.PCount);
+  json += ",\"view\":{\"lat\":" + JsonNumber(k.map.ViewLat, 6) + ",\"lon\":" + JsonNumber(-k.map.ViewLon, 6) +
+          ",\"range\":" + JsonNumber(k.map.ViewRange, 3) + "},\"stations\":[";
+  bool first = true;
+  for (const StationFeature& f : TableFeatures(k, dating)) {
+    if (!first) json += ",";
+    first = false;
+    json += "{\"call\":" + JsonText(f.call) + ",\"own\":" + (f.own ? "true" : "false") +
+            ",\"kind\":" + JsonText(f.kind);
+    if (!f.objectState.empty()) json += ",\"object_state\":" + JsonText(f.objectState);
+    if (!f.sender.empty()) json += ",\"sender\":" + JsonText(f.sender);
+    json += ",\"lat\":" + JsonNumber(f.lat, 6) + ",\"lon\":" + JsonNumber(f.lon, 6);
+    json += ",\"table\":" + JsonText(f.table) + ",\"symbol\":" + JsonText(f.symbol);
+    json += ",\"course\":" + (f.course ? std::to_string(*f.course) : std::string("null"));
+    json += ",\"speed\":" + (f.speed ? std::to_string(*f.speed) : std::string("null"));
+    json += ",\"altitude\":" + (f.altitude ? std::to_string(*f.altitude) : std::string("null"));
+    json += ",\"heard\":" + (f.heard.empty() ? std::string("null") : JsonText(f.heard));
+    json += ",\"comment\":" + JsonText(f.comment) + "}";
   }
   return json + "]}";
 }

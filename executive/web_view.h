@@ -2,15 +2,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "executive/station_export.h"
 
 namespace kv {
 
 struct Kivo;
 
-// The position table as JSON: the table's size and count, the map view,
-// and one object per station (call, latitude and longitude in decimal
-// degrees with east positive, symbol table and code, course, speed, the
-// time heard and the comment).
+// The dating of the live table's stamps: the program clock's month.
+StampDating LiveDating(const Kivo& k);
+// The position table's entries with a position, the own station first.
+std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating);
+// The position table as JSON (the README documents every field): the
+// format version, the table's size and count, the map view, and one
+// object per station with a position, the own station included.
 std::string StationsJson(const Kivo& k);
 // Publishes the table to the remote view about once a second.
 void WebStep(Kivo& k);

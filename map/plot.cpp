@@ -114,7 +114,9 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   if (!(radius > 0 && radius < kFarPixels) || !NearPoint(cx, cy)) return;
   Screen& s = k.io.screen;
   if (!signalPlot) {
-    if (mode != 3 || dfs) s.Circle(cx, cy, radius, colour);
+    // After a DF pass its signal circles stand alone: a station with a
+    // DFS value gets none of its own, every other one its usual circle.
+    if (mode != 3 || !dfs) s.Circle(cx, cy, radius, colour);
     return;
   }
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
@@ -187,7 +189,7 @@ RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
 }
 
 void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
-               const std::string& text, int colour) {
+               const std::string& text, int colour, int width) {
   const float row = k.con.RowHeight;
   if (!(y >= row && y <= (k.con.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
   const float range = k.map.ViewRange;
@@ -196,8 +198,10 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
     return;
   if (k.con.KeyCode == "J" && age > 2) return;
   if (mark == 0 && k.con.KeyCode == "*") return;
-  const std::string label = Left(RTrim(text), static_cast<int>((616 - x) / 8));
+  const int room = static_cast<int>((616 - x) / 8);
+  std::string label = Left(RTrim(text), room);
   if (label.empty()) return;
+  if (static_cast<int>(label.size()) < width) label = Left(Pad(label, width), room);
   const int r = std::clamp(PixelRound((y + 1) / row), 1, k.con.Rows);
   const int c = std::clamp(PixelRound(x / 8 + 3), 1, kTextColumns);
   Screen& s = k.io.screen;
@@ -209,7 +213,7 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
 }
 
 void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode) {
+             const std::string& filter, float plotIndex, int mode, std::string_view label) {
   Screen& screen = k.io.screen;
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
@@ -315,19 +319,25 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
     std::string text = Mid(record, plist::CallSign);
+    int width = 0;
+    if (!label.empty()) {
+      width = static_cast<int>(RTrim(text).size());
+      text = label;
+    }
     float lx = x;
-    bool label = true;
+    bool labelled = true;
     if (s == "m") {
       const int open = Instr(record, "{"), close = open ? Instr(record, "}", open + 1) : 0;
       if (open && close) {
         text = Mid(record, open + 1, close - open - 1);
         lx -= 16;
       }
-      label = k.map.ViewRange <= 32;
+      labelled = k.map.ViewRange <= 32;
     }
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
-    if (label) CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour);
+    if (labelled)
+      CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour, width);
   }
 
   if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);

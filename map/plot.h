@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -11,9 +12,11 @@ struct Kivo;
 // track step; out, the power-height-gain range in miles when a range
 // circle was computed. mark is the station's MarkFlag (-1 forces it to be
 // shown), filter the show-just filter, plotIndex the DF plot colour index,
-// mode 0 ordinary, 1 a station just updated, 2 its previous position.
+// mode 0 ordinary, 1 a station just updated, 2 its previous position;
+// label replaces the callsign as the station's label when not empty (and
+// blanks what is left of a callsign label drawn there before).
 void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode);
+             const std::string& filter, float plotIndex, int mode, std::string_view label = {});
 // Replots every station of PList after a map redraw.
 void PlotAllStations(Kivo& k);
 
@@ -54,8 +57,9 @@ bool ShowJustMenu(Kivo& k);
 // The notice that tells which stations are shown, after a replot.
 void ShowJustNote(Kivo& k);
 
-// The callsign label beside a station point (x, y).
+// The callsign label beside a station point (x, y); a label shorter than
+// width is followed by blanks up to it (over a longer label drawn before).
 void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
-               const std::string& text, int colour);
+               const std::string& text, int colour, int width = 0);
 
 }  // namespace kv

@@ -24,7 +24,9 @@ namespace kv {
 namespace {
 
 constexpr double kFast = 0.1, kMedium = 0.4, kSlow = 1.6;  // seconds after each step
-constexpr int kRecordShown = 24;  // the replayed record fills at least this much of the status row
+// The replayed record fills the status row but its last column: blanks
+// after a short record clear what a longer one before it left.
+constexpr int kRecordShown = 79;
 
 // The next record of the replay; false at its end.
 using NextRecord = std::function<bool(std::string&)>;
@@ -77,7 +79,7 @@ void ReplayTracks(Kivo& k, const NextRecord& next, GridPlot capGrid) {
     }
     if (rec.empty() || Upper(Left(rec, static_cast<int>(filter.size()))) != filter) continue;
     k.io.screen.Locate(k.con.Rows, 1);
-    k.io.screen.Print(Left(Pad(rec, kRecordShown), 79));
+    k.io.screen.Print(Pad(rec, kRecordShown));
     const RecordPos pos = RecordPosition(rec);
     if (filter.size() > 1 && AutoTrack(k, pos.lat, pos.lon, true)) RedrawMap(k);
     k.cfg.DeadReckoning = false;

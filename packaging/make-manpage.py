@@ -11,7 +11,8 @@ and @VERSION@ anywhere. Because the options come from --help itself, the
 page follows every option a program gains.
 
 Reading of --help: a line indented by at most 8 columns that starts with
-'-' or '/' is an option (its description after a run of two blanks or on
+'-' or '/' (or an operand in capitals with its description after two
+blanks) is an option (its description after a run of two blanks or on
 the lines below, indented further); an unindented short line ending in ':'
 heads a subsection; everything else is prose, blank lines ending
 paragraphs. A line of only "NAME VERSION" is left out.
@@ -23,7 +24,9 @@ import re
 import subprocess
 import sys
 
-OPTION = re.compile(r"^( {1,8})([-/]\S.*)$")
+# An option starts with '-' or '/'; an operand (MAPFILE) is a word of
+# capitals followed by its description after two blanks.
+OPTION = re.compile(r"^( {1,8})([-/]\S.*|[A-Z][A-Z0-9_]+(?= {2,}\S).*)$")
 VERSION_LINE = re.compile(r"^\S+ \d+(\.\d+)+$")
 LABEL = re.compile(r"^[\w-]+:\s")
 CONTINUATION_INDENT = 10

@@ -3,6 +3,7 @@
 #include "reports/dx_cluster.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "common/console.h"
@@ -45,6 +46,13 @@ constexpr Field MailDash{37, 1};   // "-" of the date
 constexpr int kTalkFrom = 13;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// KG4 and two letters is Guantanamo Bay; other KG4 calls are of the US
+// fourth call area.
+bool IsGuantanamoCall(const std::string& call) {
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  return call.size() == 5 && StartsWith(call, "KG4") && letter(call[3]) && letter(call[4]);
+}
 
 // A coarse position text: the minutes' decimals blanked.
 std::string CoarsePosition(float lat, float lon) {
@@ -91,7 +99,7 @@ bool TakeMailLine(Kivo& k, const std::string& text) {
   if (!k.cfg.DxMode || Mid(text, MailGap) != "  " || Mid(text, MailDash) != "-") return false;
   StationTables& t = k.st;
   const std::string entry = Left(text + Spaces(34), kPRecordWidth);
-  int& count = k.rep.DxMailCount;
+  int& count = t.DxListCount;
   const int capacity = static_cast<int>(t.PathList.size()) - 1;
   if (capacity < 1) return true;
   count = std::clamp(count, 0, capacity);
@@ -143,10 +151,9 @@ void LocationRecord(Kivo& k, const std::string& text) {
 void Spot(Kivo& k, const std::string& text) {
   StationTables& t = k.st;
   ProtocolState& p = k.proto;
-  const std::string logged = Pad(p.SourceCall, 10) + Pad(t.ReceiveStamp, 6) + " " + text;
   const double mhz = Val(Mid(text, SpotMhz));
   if (!SpotPassesFilter(static_cast<int>(k.cfg.DxSpotFilter), mhz)) {
-    AppendAll(k, Pad(logged, kLRecordWidth));
+    AppendAll(k, text);
     return;
   }
   if (k.exec.PageName != page::All) {
@@ -192,7 +199,7 @@ void Spot(Kivo& k, const std::string& text) {
   } else {
     ++k.rep.IgnoredLines;  // no position for the call: logged, not placed
   }
-  AppendAll(k, Pad(logged, kLRecordWidth));
+  AppendAll(k, text);  // as the cluster sent it, under the spot heading
   if (k.exec.PageName == page::All) ShowAllList(k);
 }
 
@@ -215,6 +222,7 @@ std::string SpotMorseText(const std::string& spot, bool withFrequency) {
 }
 
 std::string PrefixKey(const std::string& call, char areaDigit) {
+  if (IsGuantanamoCall(Upper(call))) return Upper(call);
   const std::string two = Upper(Left(call, 2));
   if ((two == "VE" || two == "VA") && IsDigit(areaDigit)) return std::string("*") + areaDigit;
   auto between = [&](const char* lo, const char* hi) { return two.size() == 2 && two > lo && two < hi; };
@@ -316,7 +324,7 @@ bool ReadMailDirectory(Kivo& k, const std::string& line) {
 
 void SortDxMail(Kivo& k) {
   StationTables& t = k.st;
-  const int count = std::min<int>(k.rep.DxMailCount, static_cast<int>(t.PathList.size()) - 1);
+  const int count = std::min<int>(t.DxListCount, static_cast<int>(t.PathList.size()) - 1);
   if (count < 2) return;
   std::sort(t.PathList.begin() + 1, t.PathList.begin() + 1 + count, std::greater<>());
 }
@@ -329,6 +337,7 @@ void DxSpotFilter(Kivo& k) {
 }
 
 void PrefixMap(Kivo& k) {
+  k.exec.ErrorSite = "In DXall";
   if (!LoadPrefixTable(k)) return;
   const int top = RowTop(k.con, 3), bottom = RowTop(k.con, k.con.Rows - 2);
   for (const PrefixRow& r : k.rep.Prefixes) {

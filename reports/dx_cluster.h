@@ -25,7 +25,8 @@ void PrefixMap(Kivo& k);
 
 // The prefix-table key of a spotted call: "#" + call area for United
 // States calls, "*" + call area for Canadian ones, else the call's first
-// 9 characters. areaDigit: the character the call area is read from.
+// 9 characters (so for Guantanamo Bay's KG4 calls with two letters).
+// areaDigit: the character the call area is read from.
 std::string PrefixKey(const std::string& call, char areaDigit);
 // The row of the table for a key (the last row not above it), -1 when none.
 int LookUpPrefix(const std::vector<PrefixRow>& table, const std::string& key);

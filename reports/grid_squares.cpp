@@ -82,9 +82,9 @@ void TextBeforePoint(Kivo& k, int x, int y, const std::string& text) {
   k.io.screen.Print(text);
 }
 
-}  // namespace
-
-LocatorFix ReadLocator(const std::string& text, int base, const std::string& call, bool sixByFilter) {
+// The locator of text from column base + 1; with a call, stations of one
+// square are spread apart by it, without one the point is the square's own.
+LocatorFix LocatorAt(const std::string& text, int base, const std::string* call, bool sixByFilter) {
   LocatorFix fix;
   // Characters missing at the end of the text read as blanks: a template
   // showing through would make a short text a valid locator.
@@ -96,7 +96,9 @@ LocatorFix ReadLocator(const std::string& text, int base, const std::string& cal
     lon -= 2 * (loc[3] - '0');
     lat += loc[4] - '0';
   }
-  auto code = [&](int i) { return static_cast<double>(i <= static_cast<int>(call.size()) ? CharCode(call, i) : 32); };
+  auto code = [&](int i) {
+    return static_cast<double>(i <= static_cast<int>(call->size()) ? CharCode(*call, i) : 32);
+  };
   const bool subSquare = IsSubSquare(loc[5]) && IsSubSquare(loc[6]);
   const bool six = loc[7] == ']' || sixByFilter;
   if (six && (subSquare || loc[7] == ']')) {
@@ -105,8 +107,10 @@ LocatorFix ReadLocator(const std::string& text, int base, const std::string& cal
     if (!subSquare) valid = false;
     lon = lon - (5.0 * loc[5] - 325) / 60 - 0.02;
     lat = lat + (loc[6] - 65) * 2.5 / 60 + 0.01;
-    lon -= (code(3) + code(4) - 110) / 1200;
-    lat += (code(1) + code(2) - 110) / 2400;
+    if (call) {
+      lon -= (code(3) + code(4) - 110) / 1200;
+      lat += (code(1) + code(2) - 110) / 2400;
+    }
     const int len = static_cast<int>(text.size());
     const bool beam = (len == base + 11 && Mid(text, base + 9, 1) == "^") ||
                       (Mid(text, base + 11, 1) == "^" && len == base + 13);
@@ -123,8 +127,11 @@ LocatorFix ReadLocator(const std::string& text, int base, const std::string& cal
     }
     fix.precision = 8;
   } else {
-    lon = lon - 0.5 - (code(3) + code(4) - 96) / 32;
-    lat = lat + (code(1) + code(2) - 110) / 96;
+    lon -= 0.5;
+    if (call) {
+      lon -= (code(3) + code(4) - 96) / 32;
+      lat += (code(1) + code(2) - 110) / 96;
+    }
     fix.comment = "q" + Mid(text, base + 7);
     fix.precision = 128;
   }
@@ -145,6 +152,14 @@ LocatorFix ReadLocator(const std::string& text, int base, const std::string& cal
   }
   return fix;
 }
+
+}  // namespace
+
+LocatorFix ReadLocator(const std::string& text, int base, const std::string& call, bool sixByFilter) {
+  return LocatorAt(text, base, &call, sixByFilter);
+}
+
+LocatorFix TypedLocator(const std::string& text) { return LocatorAt(text, 0, nullptr, false); }
 
 void parseGdSq(Kivo& k, const std::string& line, int base, int /*code*/, std::string& posText,
                std::string& comment) {

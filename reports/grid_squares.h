@@ -23,6 +23,9 @@ struct LocatorFix {
 // sub-square letters and "]"), spreading stations of one square apart by
 // their call. sixByFilter: the GDinTO filter takes six characters.
 LocatorFix ReadLocator(const std::string& text, int base, const std::string& call, bool sixByFilter);
+// A locator the operator typed ("[" + four or six characters): the point
+// of the square itself, not spread by any call.
+LocatorFix TypedLocator(const std::string& text);
 
 // Converts the locator of a grid-square report (length code 9, 7 or 1:
 // read from the destination at line column base + 2) into the 18-character

@@ -14,6 +14,7 @@
 #include "map/plot.h"
 #include "map/projection.h"
 #include "reports/report_files.h"
+#include "reports/weather.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -40,6 +41,8 @@ constexpr int kObsReport = 13;
 constexpr Field SiteKey{1, 4};
 constexpr Field ObsTimeCol{21, 4};
 constexpr int kWeatherCol = 45;
+constexpr int kWeatherWidth = kPRecordWidth - kWeatherCol + 1;  // to the end of the record
+constexpr double kHighestTemp = 130;
 constexpr int kLListReport = 26;
 
 std::string BoundText(double v, int width) {
@@ -54,6 +57,17 @@ void DrawSite(Kivo& k, const std::string& record) {
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A temperature or dew-point field as the weather fields hold it ("068",
+// "-05"); "" when it is no whole number the three characters can hold.
+std::string TemperatureField(const std::string& field) {
+  const std::string t = Trim(field);
+  const bool negative = StartsWith(t, "-");
+  const std::string digits = negative ? t.substr(1) : t;
+  if (digits.size() > 3 || !AllDigits(digits)) return {};
+  const double v = negative ? -Val(digits) : Val(digits);
+  return v < -99 ? std::string() : StationTemp(v);
 }
 
 }  // namespace
@@ -115,21 +129,25 @@ std::string NwsWeatherText(const std::string& line, NwsFields& f) {
     if (s1 > 3) f.pressure = Mid(report, s1 - 3, 3);
     const int s2 = Instr(report, "/", s1 + 1);
     if (s2 > 0) {
-      f.temp = Right("000" + Trim(Mid(report, s1 + 1, s2 - s1 - 1)), 3);
+      f.temp = TemperatureField(Mid(report, s1 + 1, s2 - s1 - 1));
       const int s3 = Instr(report, "/", s2 + 1);
       if (s3 > 0) {
-        f.dew = Right("000" + Trim(Mid(report, s2 + 1, s3 - s2 - 1)), 3);
+        f.dew = TemperatureField(Mid(report, s2 + 1, s3 - s2 - 1));
         f.wind = Pad(Mid(report, s3 + 1, 4), 4);
         const int s4 = Instr(report, "/", s3 + 1);
         if (s4 > 0) f.altimeter = Pad(Mid(report, s3 + 6, 3), 3);
       }
     }
   }
-  const std::string direction = Left(f.wind, 2) + "0/";
-  const bool garbled = "/D" + f.dew > "/D130" || "/T" + f.temp > "/T130" || direction > "360";
-  if (garbled) return "NWS Wx garbled..." + Spaces(19);
-  return Left(f.wind, 2) + "0/" + "0" + Mid(f.wind, 3, 2) + "/T" + f.temp + "/D" + f.dew + "/B" + f.altimeter +
-         "/NWS data";
+  // Numbers, not texts, are compared: "360/" sorts above "360", and "-5"
+  // below any limit.
+  const std::string direction = Left(f.wind, 2);
+  const bool garbled = f.temp.empty() || f.dew.empty() || Val(f.temp) > kHighestTemp || Val(f.dew) > kHighestTemp ||
+                       !AllDigits(direction) || Val(direction) > 36;
+  if (garbled) return Pad("NWS Wx garbled...", kWeatherWidth);
+  return Pad(direction + "0/" + "0" + Mid(f.wind, 3, 2) + "/T" + f.temp + "/D" + f.dew + "/B" + f.altimeter +
+                 "/NWS data",
+             kWeatherWidth);
 }
 
 int ReadNwsData(Kivo& k, const std::string& dosName) {
@@ -162,11 +180,10 @@ int ReadNwsData(Kivo& k, const std::string& dosName) {
     ++matched;
     std::string& rec = t.PList[static_cast<size_t>(site)];
     SetMid(rec, ObsTimeCol, Pad(Mid(line, ObsTime), 4));
-    const std::string text = NwsWeatherText(line, fields);
-    SetMid(rec, kWeatherCol, text);
+    SetMid(rec, kWeatherCol, NwsWeatherText(line, fields));
     if (k.exec.PageName == page::Map) {
       float range = 0;
-      DrwUnit(k, range, rec, 0, std::string(), 0, 0);
+      DrwUnit(k, range, rec, 0, std::string(), 0, 0, fields.temp);
     }
     for (int i = 1; i <= t.LCount; ++i) {
       std::string& l = t.LList[static_cast<size_t>(i)];

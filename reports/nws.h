@@ -17,7 +17,7 @@ int LoadNwsSites(Kivo& k, bool keep);
 int ReadNwsData(Kivo& k, const std::string& dosName);
 
 // The weather text of one observation line, written from record column
-// 45; the garbled text when the checks fail. prev holds the fields of the
+// 45 to the record's end; the garbled text when the checks fail. prev holds the fields of the
 // previous line, kept where this line lacks them.
 struct NwsFields {
   std::string pressure = "000", temp = "000", dew = "000", wind = "0000", altimeter = "000";

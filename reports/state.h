@@ -50,9 +50,8 @@ struct ReportState {
   double BeamHeadingStart = 0;
   double LastDfReading = -1e9;
 
-  // DX mode: the cluster mail list count, the remembered "User" call and
-  // the prefix table (loaded on first use).
-  int DxMailCount = 0;
+  // DX mode: the remembered "User" call and the prefix table (loaded on
+  // first use). The cluster mail list is PathList 1..DxListCount.
   std::string DxUserCall = "xxxx";
   std::vector<PrefixRow> Prefixes;
   bool PrefixesLoaded = false;

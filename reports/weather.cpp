@@ -58,13 +58,6 @@ std::string Digits3(double v) {
   return Right("000" + std::to_string(n), 3);
 }
 
-// A temperature of the station decoder: "-" + two digits below zero.
-std::string StationTemp(double t) {
-  const int n = static_cast<int>(std::floor(t + 0.5));
-  if (n < 0) return "-" + Right("00" + std::to_string(std::min(-n, 99)), 2);
-  return Digits3(n);
-}
-
 std::string ModeName(bool shortRecord, bool remote) {
   if (shortRecord) return remote ? "/U-II(remote)" : "/U-II(auto)";
   return remote ? "/U2r" : "/U2a";
@@ -148,6 +141,12 @@ void ShowAlarmValues(Kivo& k) {
 }
 
 }  // namespace
+
+std::string StationTemp(double t) {
+  const int n = static_cast<int>(std::floor(t + 0.5));
+  if (n < 0) return "-" + Right("00" + std::to_string(std::min(-n, 99)), 2);
+  return Digits3(n);
+}
 
 std::string DecodeStationLine(ReportState& r, const std::string& line, float calibration, RainClock now) {
   const int len = static_cast<int>(line.size());

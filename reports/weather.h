@@ -28,6 +28,9 @@ struct RainClock {
 // weather text written from record column 44; "" for any other length.
 // calibration: rain-gauge counts per inch, 0 none, 99 a remote station.
 std::string DecodeStationLine(ReportState& r, const std::string& line, float calibration, RainClock now);
+// A temperature as the weather fields hold it: three digits, or "-" and
+// two digits below zero (held to -99..999).
+std::string StationTemp(double t);
 // The one-line read-out text of a record (without showing it).
 std::string WeatherLineText(const std::string& record, bool metric);
 // Shows the read-out of PList entry index in the notice field.

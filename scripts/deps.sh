@@ -4,6 +4,8 @@
 #
 #   scripts/deps.sh             what building and testing need
 #   scripts/deps.sh --mapdata   also what fetching and building the map set needs
+#   scripts/deps.sh --reportdata  also the Debian data scripts/build-reportdata.py
+#                                 builds the reference files from
 set -euo pipefail
 
 packages=(
@@ -13,14 +15,17 @@ packages=(
   chromium chromium-driver python3-selenium
   console-setup-linux
   clang libclang-rt-14-dev
-  libgdal-dev
-  groff-base desktop-file-utils
+  libgdal-dev gdal-bin
+  groff-base desktop-file-utils lintian appstream
   gpsd gpsd-clients python3-gps
 )
 if [ "${1:-}" = "--mapdata" ]; then
-  packages+=(gmt gmt-gshhg-high gmt-dcw gdal-bin)
+  packages+=(gmt gmt-gshhg-high gmt-dcw)
   # A Node.js from elsewhere brings its own npm, which Debian's npm conflicts with.
   command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
+if [ "${1:-}" = "--reportdata" ]; then
+  packages+=(hamradio-files weather-util-data)
 fi
 
 missing=()

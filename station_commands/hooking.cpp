@@ -92,7 +92,9 @@ void ShowStation(Kivo& k, int index) {
     m.CursorLat = m.ViewLat;
     m.CursorLon = m.ViewLon;
   }
-  PlotCur(k);
+  // The cursor mark and its read-out belong to the map: on a list page they
+  // would land on the lines and the title.
+  if (k.exec.PageName == page::Map) PlotCur(k);
   const bool hooked = index == k.exec.HookedIndex;
   int colour = hooked ? kYellow : kLightGreen;
   const std::string symbol = Mid(rec, plist::Symbol);
@@ -235,7 +237,8 @@ void StationMenu(Kivo& k) {
     }
   } else if (answer == "D" && pm > 0) {
     if (DeleteP(k, pm)) {
-      ShowPositionList(k);
+      // The lines below move up under the marker, which stays on its row.
+      RedrawListKeepingMarker(k);
       t.ListStep = 0;
       return;
     }
@@ -254,7 +257,7 @@ void FindStation(Kivo& k) {
   answer = Upper(Trim(answer));
   if (answer.empty()) return;
   if (answer[0] == '[') {
-    const LocatorFix fix = ReadLocator(answer, 0, "          ", false);
+    const LocatorFix fix = TypedLocator(answer);
     if (fix.posText.empty()) {
       InputRow(k.con);
       k.io.screen.Print("STATION " + answer + " NOT FOUND!\a");

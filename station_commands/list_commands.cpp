@@ -18,14 +18,6 @@ namespace {
 
 constexpr const char* kListPrompt = "L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap";
 
-// Draws the list page shown again from its first line (after a delete).
-void RedrawListPage(Kivo& k) {
-  const std::string& name = k.exec.PageName;
-  if (name == page::Latest) ShowLatestList(k);
-  else if (name == page::HeardLog) ShowHeardLog(k);
-  else ShowDigipeaterPage(k);
-}
-
 }  // namespace
 
 void CentreOnStation(Kivo& k, int index) {
@@ -69,18 +61,19 @@ void ListCommands(Kivo& k) {
   if (lm < 0 || lm > t.LCount || lm >= static_cast<int>(t.LList.size())) return;
   const std::string call = Left(t.LList[static_cast<size_t>(lm)], plist::Call.len);
   FindP(k, call);
-  if (t.PM >= 0) HookStation(k, t.PM);
+  // Looked at, not hooked: the list page un-hooks with the next key anyway.
+  if (t.PM >= 0) ShowStation(k, t.PM);
   const std::string answer = MenuPrompt(k.con, kListPrompt);
   if (answer == "D") {
     if (lm > 0) {
       DeleteL(k, lm);
-      RedrawListPage(k);
+      RedrawListKeepingMarker(k);
       if (lm <= t.LCount) FindP(k, Left(t.LList[static_cast<size_t>(lm)], plist::Call.len));
     }
   } else if (answer == "H" || answer == key::Home) {
     if (t.PM >= 0) CentreOnStation(k, t.PM);
   } else if (answer == "A") {
-    AllList(k, true);
+    AllListHeading(k);
     StationOnlyListing(k, Left(call, 9));
   } else if (answer == "C") {
     if (t.PM >= 0) {

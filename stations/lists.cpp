@@ -90,7 +90,7 @@ void PositionsTitle(Kivo& k) {
 
 void PositionsLegend(Kivo& k) {
   const int rows = k.con.Rows;
-  PrintAt(k, rows, 54, "Track Memory is" + NumText(std::floor(k.st.HistCount / 2.0)) + "% full.");
+  PrintAt(k, rows, 54, "Track Memory is" + NumText(TrackMemoryPercent(k)) + "% full.");
   k.io.screen.Box(416, RowTop(k.con, rows), kScreenWidth - 1, RowTop(k.con, rows + 1) - 1, kRed);
   PrintAt(k, rows - 2, 1, " ! fixed site,   @/z Local/Zulu time,    # Markd for spcl dsply  |  T Tracking ");
   PrintAt(k, rows - 1, 1, " * objs(violet), +   Your UPLINKs(yel),  / TNC only    - Killed  |  A Alarm set");
@@ -242,26 +242,30 @@ void ShowDigipeaterPage(Kivo& k) {
 
 void ShowAllList(Kivo& k) { AllList(k, true); }
 
+void AllListHeading(Kivo& k) {
+  StartPage(k, page::All, 131);
+  if (k.cfg.DxMode) {
+    TitleBar(k, kLightRed, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ");
+    Heading(k, "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ",
+            "---------------  -------  ------------ ------------------------------ -----      ");
+    const int filter = static_cast<int>(k.cfg.DxSpotFilter);
+    if (filter == 1 || filter == 2) PrintAt(k, 2, 60, std::string(filter == 1 ? " HF " : " VHF") + " spots only! ");
+    return;
+  }
+  TitleBar(k, kLightRed, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
+  Heading(k, "STATION   RECVED BEACON TEXT                      ",
+          "--------  ------ ---------------------------------------------------------------");
+  if (!k.cfg.Logging) {
+    Beep(k.con, Alert::Warning);
+    PrintAt(k, 4, 33, "[ LOG is off.  This will NOT be saved to disk ]");
+  }
+}
+
 void AllList(Kivo& k, bool drawHeading) {
   StationTables& t = k.st;
   ExecState& e = k.exec;
   e.ErrorSite = "Inside AllList";
-  if (drawHeading) {
-    StartPage(k, page::All, 131);
-    if (k.cfg.DxMode) {
-      TitleBar(k, kLightRed, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ");
-      Heading(k, "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ",
-              "---------------  -------  ------------ ------------------------------ -----      ");
-    } else {
-      TitleBar(k, kLightRed, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
-      Heading(k, "STATION   RECVED BEACON TEXT                      ",
-              "--------  ------ ---------------------------------------------------------------");
-      if (!k.cfg.Logging) {
-        Beep(k.con, Alert::Warning);
-        PrintAt(k, 4, 33, "[ LOG is off.  This will NOT be saved to disk ]");
-      }
-    }
-  }
+  if (drawHeading) AllListHeading(k);
   const int last = std::min(PageRange(k, t.AllStart, t.AllCount), static_cast<int>(t.AllLog.size()) - 1);
   const int hooked = e.HookedIndex;
   if (hooked > -1 && hooked < static_cast<int>(t.PList.size())) {
@@ -344,6 +348,18 @@ void ListPage(Kivo& k, int lines) {
   }
 }
 
+void RedrawListKeepingMarker(Kivo& k) {
+  StationTables& t = k.st;
+  const float markerY = t.ListCursorY;
+  ListPage(k, 0);
+  const bool positions = StartsWith(k.exec.PageName, page::Positions);
+  const int start = positions ? t.PStart : t.LStart;
+  const int count = positions ? t.PCount : t.LCount;
+  t.ListCursorY = markerY;
+  if (LineAtCursor(k, start) > count) t.ListCursorY -= k.con.RowHeight;
+  DrawMarker(k, kYellow);
+}
+
 int HomeLineIndex(const Kivo& k) {
   const StationTables& t = k.st;
   const int r = LineOffsetAtMarker(k);
@@ -400,9 +416,11 @@ void ListLineUpdate(Kivo& k, std::string_view record, std::string_view kind) {
     start = t.PStart;
   }
   if (index >= 0) {
+    // Only a line of the page shown is refreshed: a station on another
+    // page would print over the title and headings or below the list.
     const int row = index - start + kFirstListRow;
     const int messages = static_cast<int>(k.proto.Incoming.size() + k.proto.Outgoing.size());
-    if (row > 0 && row < 23 && row < 24 - messages) {
+    if (row >= kFirstListRow && row <= kLastListRow && row < 24 - messages) {
       text.clear();
       if (kind == " Pos") AppendPositionLine(text, k, index);
       else AppendPadded(text, LeftView(record, 80), 80);

@@ -31,6 +31,8 @@ void ShowAllList(Kivo& k);
 // The ALL page, with or without its heading; with a station hooked, only
 // that station's beacons.
 void AllList(Kivo& k, bool drawHeading);
+// The ALL page's title and heading alone, for a listing of its own below.
+void AllListHeading(Kivo& k);
 // Every AllLog entry of one callsign, under a bar naming it.
 void StationOnlyListing(Kivo& k, const std::string& call);
 // V: the raw-packet view; the title again after every key.
@@ -39,6 +41,9 @@ void RefreshViewPage(Kivo& k);
 void ViewPage(Kivo& k, bool full);
 // PgUp/PgDn on a list page: 16 lines back (-) or on (+), the page drawn again.
 void ListPage(Kivo& k, int lines);
+// The list page shown drawn again (after a line was deleted) with the
+// marker kept on its row, or one row up when its line is gone.
+void RedrawListKeepingMarker(Kivo& k);
 // The table index of the line under the selection marker, -2 for none.
 int LineAtCursor(const Kivo& k, int start);
 // The table index Home takes on a list page (the line under the marker).

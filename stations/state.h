@@ -257,6 +257,8 @@ struct StationTables {
   int PStart = 0;
   int LStart = 0;           // LATEST, HEARD LOG and DIGIPEATERS share it
   int AllStart = 0;
+  // In DX mode PathList 1..DxListCount holds the cluster mail list; the
+  // DIGIPEATERS page sets both to LStart and LCount.
   int DxListStart = 0;
   int DxListCount = 0;
   int ListEnd = 0;

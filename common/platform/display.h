@@ -27,8 +27,11 @@ class HeadlessDisplay : public Display {
   bool CloseRequested() const override { return false; }
 };
 
-// An SDL2 window integer-scaled to fit the desktop (scale 0 = choose).
+// An SDL2 window, opened at a whole scale that fits the desktop (scale 0 =
+// the largest; a larger one is reduced, with *note saying so), then
+// resizable and full screen (F11), the picture keeping its aspect.
 // nullptr with error set when there is no display to open one on.
-std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error);
+std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error,
+                                           std::string* note = nullptr);
 
 }  // namespace kv

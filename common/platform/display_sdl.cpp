@@ -1,5 +1,7 @@
-// The window: an SDL2 window showing the screen's shown page, integer-
-// scaled to fit the desktop, and feeding its keys and mouse to the program.
+// The window: an SDL2 window showing the screen's shown page, opened at a
+// whole scale that fits the desktop, resizable, maximisable and full screen
+// (F11) with the picture's aspect kept, and feeding its keys and mouse to
+// the program.
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "common/platform/display_sdl_keys.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/mouse.h"
+#include "common/platform/picture_fit.h"
 #include "common/platform/screen.h"
 #include "common/platform/sdl_library.h"
 
@@ -41,7 +44,7 @@ class WindowDisplay : public Display {
 
   // desktopOnly: refuse the back-ends that show nothing on a desktop (SDL
   // falls back to them when the desktop named by DISPLAY cannot be reached).
-  bool Open(int scale, const std::string& title, bool desktopOnly, std::string* error) {
+  bool Open(int scale, const std::string& title, bool desktopOnly, std::string* error, std::string* note) {
     sdl_ = sdl::Load(error);
     if (!sdl_) return false;
     sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
@@ -59,14 +62,24 @@ class WindowDisplay : public Display {
       if (error) *error = DesktopUnreachable();
       return false;
     }
-    scale_ = scale > 0 ? scale : FittingScale();
+    const int fitting = FittingScale();
+    scale_ = scale > 0 ? scale : std::max(fitting, 1);
+    if (fitting > 0 && scale_ > fitting) {
+      if (note) {
+        *note = "--scale " + std::to_string(scale_) + " does not fit the desktop; using " + std::to_string(fitting);
+      }
+      scale_ = fitting;
+    }
     window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale_, PictureHeight(350) * scale_, SDL_WINDOW_ALLOW_HIGHDPI);
+                               kScreenWidth * scale_, PictureHeight(350) * scale_,
+                               SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
     if (!renderer_) {
       if (error) *error = sdl_->GetError();
       return false;
     }
+    // Smaller than a quarter of the picture, nothing can be read.
+    sdl_->SetWindowMinimumSize(window_, kScreenWidth / 2, PictureHeight(350) / 2);
     sdl_->StartTextInput();
     return true;
   }
@@ -86,8 +99,19 @@ class WindowDisplay : public Display {
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_ = true;
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             dirty_ = true;
+          // Sized by the operator or the window manager: a change of mode
+          // keeps that size instead of going back to the whole scale.
+          if (e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            sizedByUser_ = true;
           break;
         case SDL_KEYDOWN: {
+          // F11 is the desktop's full-screen key; the program has no F11.
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            fullScreen_ = !fullScreen_;
+            sdl_->SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            dirty_ = true;
+            break;
+          }
           std::string k = keyEvents_.Down(e.key.keysym.sym, e.key.keysym.mod);
           if (!k.empty()) keys.Push(std::move(k));
           break;
@@ -133,22 +157,24 @@ class WindowDisplay : public Display {
  private:
   // The largest whole scale at which the picture of every mode (the
   // 200-line ones at double height are the tallest) fits the usable
-  // desktop; 1 when even that is too big or the desktop is unknown.
+  // desktop; 1 when even that is too big, 0 when the desktop is unknown.
   int FittingScale() const {
     SDL_Rect usable;
-    if (sdl_->GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (sdl_->GetDisplayUsableBounds(0, &usable) != 0) return 0;
     // Leave room for the window frame.
     const int w = usable.w - 16, h = usable.h - 48;
     return std::max(1, std::min(w / kScreenWidth, h / PictureHeight(200)));
   }
 
-  // Where the picture lands in the window: whole-number scale, centred.
-  SDL_Rect Target(int screenHeight) const {
+  // Where the picture lands in the window.
+  PictureFit Fit(int screenHeight) const {
     int ow = 0, oh = 0;
     sdl_->GetRendererOutputSize(renderer_, &ow, &oh);
-    const int ph = PictureHeight(screenHeight);
-    const int s = std::max(1, std::min(ow / kScreenWidth, oh / ph));
-    return SDL_Rect{(ow - kScreenWidth * s) / 2, (oh - ph * s) / 2, kScreenWidth * s, ph * s};
+    return FitPicture(ow, oh, kScreenWidth, PictureHeight(screenHeight));
+  }
+  SDL_Rect Target(int screenHeight) const {
+    const PictureFit f = Fit(screenHeight);
+    return SDL_Rect{f.x, f.y, std::max(f.w, 1), std::max(f.h, 1)};
   }
 
   // The program moved the mouse (as after a zoom click, back to the
@@ -189,7 +215,7 @@ class WindowDisplay : public Display {
                                    kScreenWidth, h);
       if (!texture_) return;
       textureHeight_ = h;
-      sdl_->SetWindowSize(window_, kScreenWidth * scale_, PictureHeight(h) * scale_);
+      if (!sizedByUser_ && !fullScreen_) sdl_->SetWindowSize(window_, kScreenWidth * scale_, PictureHeight(h) * scale_);
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -203,7 +229,9 @@ class WindowDisplay : public Display {
     sdl_->UnlockTexture(texture_);
     sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     sdl_->RenderClear(renderer_);
-    const SDL_Rect t = Target(h);
+    const PictureFit fit = Fit(h);
+    sdl_->SetTextureScaleMode(texture_, fit.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const SDL_Rect t{fit.x, fit.y, std::max(fit.w, 1), std::max(fit.h, 1)};
     sdl_->RenderCopy(renderer_, texture_, nullptr, &t);
     sdl_->RenderPresent(renderer_);
     shownGeneration_ = screen.Generation();
@@ -227,11 +255,14 @@ class WindowDisplay : public Display {
   uint64_t shownGeneration_ = 0;
   bool dirty_ = true;
   bool close_ = false;
+  bool sizedByUser_ = false;
+  bool fullScreen_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error) {
+std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, std::string* error,
+                                           std::string* note) {
   // Without a desktop SDL would try other video back-ends (the console's
   // framebuffer among them); say plainly that there is no display instead.
   // SDL_VIDEODRIVER, when set, chooses the back-end explicitly.
@@ -244,7 +275,7 @@ std::unique_ptr<Display> MakeWindowDisplay(int scale, const std::string& title, 
     return nullptr;
   }
   auto display = std::make_unique<WindowDisplay>();
-  if (!display->Open(scale, title, unset(driver), error)) return nullptr;
+  if (!display->Open(scale, title, unset(driver), error, note)) return nullptr;
   return display;
 }
 

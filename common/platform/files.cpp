@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -152,7 +155,49 @@ fs::path DefaultStationDir() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && *data) return fs::path(data) / "kivo";
   const char* user = std::getenv("HOME");
-  return fs::path(user && *user ? user : ".") / ".local" / "share" / "kivo";
+  if (user && *user) return fs::path(user) / ".local" / "share" / "kivo";
+  // A service or a cron job may run without HOME: the password database
+  // still knows the user's home, where the current directory is anyone's.
+  std::string dir;
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir) {
+    dir = found->pw_dir;
+  }
+  return fs::path(dir.empty() ? "." : dir) / ".local" / "share" / "kivo";
+}
+
+std::unique_ptr<StationDirLock> StationDirLock::Acquire(const fs::path& root, std::string* error) {
+  const fs::path path = root / ".kivo.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = "cannot write in the station directory " + root.string() + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    char holder[32] = {};
+    const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+    std::string pid = n > 0 ? std::string(holder, static_cast<size_t>(n)) : std::string();
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    ::close(fd);
+    if (error) {
+      *error = "the station directory " + root.string() + " is in use by another kivo" +
+               (pid.empty() ? std::string() : " (process " + pid + ")") +
+               "; give this one another directory with --home";
+    }
+    return nullptr;
+  }
+  // The holder's process number, for the message of the next one.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The lock holds without the number.
+  }
+  return std::unique_ptr<StationDirLock>(new StationDirLock(fd));
+}
+
+StationDirLock::~StationDirLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

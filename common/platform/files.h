@@ -42,8 +42,26 @@ class StationDir {
 };
 
 // The default station directory: $KIVO_HOME, else $XDG_DATA_HOME/kivo,
-// else ~/.local/share/kivo.
+// else ~/.local/share/kivo (the home from the password database when HOME
+// is not set).
 std::filesystem::path DefaultStationDir();
+
+// The one running station of a station directory: an advisory lock on
+// .kivo.lock in it, held while the object lives (and by nobody once the
+// process ends, however it ends).
+class StationDirLock {
+ public:
+  // nullptr with *error when another process holds the directory or the
+  // directory cannot be written.
+  static std::unique_ptr<StationDirLock> Acquire(const std::filesystem::path& root, std::string* error);
+  ~StationDirLock();
+  StationDirLock(const StationDirLock&) = delete;
+  StationDirLock& operator=(const StationDirLock&) = delete;
+
+ private:
+  explicit StationDirLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
 
 // Matches a DOS wildcard (* and ?), case-insensitively.
 bool WildcardMatch(std::string_view pattern, std::string_view name);

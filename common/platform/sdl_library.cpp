@@ -56,13 +56,16 @@ Loaded Open() {
       Bind(handle, "SDL_RenderPresent", lib.RenderPresent) &&
       Bind(handle, "SDL_SetHint", lib.SetHint) &&
       Bind(handle, "SDL_SetRenderDrawColor", lib.SetRenderDrawColor) &&
+      Bind(handle, "SDL_SetTextureScaleMode", lib.SetTextureScaleMode) &&
+      Bind(handle, "SDL_SetWindowFullscreen", lib.SetWindowFullscreen) &&
+      Bind(handle, "SDL_SetWindowMinimumSize", lib.SetWindowMinimumSize) &&
       Bind(handle, "SDL_SetWindowSize", lib.SetWindowSize) &&
       Bind(handle, "SDL_StartTextInput", lib.StartTextInput) &&
       Bind(handle, "SDL_UnlockTexture", lib.UnlockTexture) &&
       Bind(handle, "SDL_WarpMouseInWindow", lib.WarpMouseInWindow);
   if (!complete) {
     dlclose(handle);
-    loaded.error = "the SDL2 library lacks functions this program needs (version 2.0.5 or later is required)";
+    loaded.error = "the SDL2 library lacks functions this program needs (version 2.0.12 or later is required)";
     return loaded;
   }
   loaded.library = lib;

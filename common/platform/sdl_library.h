@@ -37,6 +37,9 @@ struct Library {
   decltype(&::SDL_RenderPresent) RenderPresent = nullptr;
   decltype(&::SDL_SetHint) SetHint = nullptr;
   decltype(&::SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
+  decltype(&::SDL_SetTextureScaleMode) SetTextureScaleMode = nullptr;
+  decltype(&::SDL_SetWindowFullscreen) SetWindowFullscreen = nullptr;
+  decltype(&::SDL_SetWindowMinimumSize) SetWindowMinimumSize = nullptr;
   decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
   decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
   decltype(&::SDL_UnlockTexture) UnlockTexture = nullptr;

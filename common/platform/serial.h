@@ -111,8 +111,13 @@ class SerialOpener {
 };
 
 // Real backends.
+// A tty is opened for this program alone (TIOCEXCL and an advisory lock):
+// a second program on the same device is refused, saying so.
 std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSettings& settings,
                                         int bufferSize, std::string* error);
+// Why a tty could not be opened, with what to do about it: for a refused
+// permission the device's group (empty: unknown) and how to join it.
+std::string TtyOpenFailure(const std::string& path, int error, const std::string& group);
 // hostPort is "HOST:PORT" ("[::1]:PORT" for an IPv6 address); the connect
 // gives up after a few seconds.
 std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferSize, std::string* error);

@@ -1,6 +1,9 @@
 // Serial ports on tty devices (USB adapters, on-board UARTs, ptys).
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +64,19 @@ class TtyPort : public FdPort {
 
 }  // namespace
 
+std::string TtyOpenFailure(const std::string& path, int error, const std::string& group) {
+  std::string why = std::strerror(error);
+  if (error == EACCES || error == EPERM) {
+    why += "; your user needs to be in the device's group";
+    if (!group.empty()) why += " (" + group + ")";
+    why += ": see 'ls -l " + path + "', then 'sudo adduser $USER " + (group.empty() ? "dialout" : group) +
+           "' and log in again";
+  } else if (error == EBUSY || error == EWOULDBLOCK) {
+    why = "in use by another program (" + why + "); close it, or give this one another device";
+  }
+  return why;
+}
+
 std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSettings& settings,
                                         int bufferSize, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<SerialPort> {
@@ -78,13 +94,29 @@ std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSet
     return fail("unsupported stop bits " + std::to_string(settings.stopBits));
 
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) {
+    const int e = errno;
+    std::string groupName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (const struct group* g = ::getgrgid(st.st_gid)) groupName = g->gr_name;
+    }
+    return fail(TtyOpenFailure(path, e, groupName));
+  }
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) {
     int e = errno;
     ::close(fd);
     return fail(std::string("not a serial device (") + std::strerror(e) + ")");
   }
+  // One program a port: TIOCEXCL refuses further opens (root passes it),
+  // the advisory lock is seen by every program that asks, root included.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail(TtyOpenFailure(path, e, ""));
+  }
+  ::ioctl(fd, TIOCEXCL);
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};

@@ -1,5 +1,6 @@
 #include "common/platform/files.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +118,33 @@ TEST(DefaultStationDir, FollowsTheEnvironment) {
   setenv("HOME", "/home/op", 1);
   EXPECT_EQ(DefaultStationDir(), fs::path("/home/op/.local/share/kivo"));
   if (oldHome) setenv("KIVO_HOME", saved.c_str(), 1);
+}
+
+TEST(DefaultStationDir, WithoutHomeTheUsersHomeFromThePasswordDatabase) {
+  const char* oldHome = getenv("HOME");
+  const std::string saved = oldHome ? oldHome : "";
+  unsetenv("KIVO_HOME");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(DefaultStationDir(), fs::path(pw->pw_dir) / ".local" / "share" / "kivo");
+  if (oldHome) setenv("HOME", saved.c_str(), 1);
+}
+
+TEST_F(StationFiles, OneStationADirectory) {
+  std::string error;
+  auto first = StationDirLock::Acquire(root, &error);
+  ASSERT_TRUE(first) << error;
+  // A second open of the lock is refused (flock locks belong to the open
+  // file, so this holds within one process as between two).
+  EXPECT_EQ(StationDirLock::Acquire(root, &error), nullptr);
+  EXPECT_NE(error.find("in use by another kivo (process " + std::to_string(getpid()) + ")"), std::string::npos)
+      << error;
+  first.reset();
+  EXPECT_TRUE(StationDirLock::Acquire(root, &error)) << "released with its holder: " << error;
+  EXPECT_EQ(StationDirLock::Acquire(root / "missing", &error), nullptr);
+  EXPECT_NE(error.find("cannot write in the station directory"), std::string::npos) << error;
 }
 
 TEST_F(StationFiles, ItemsRoundTrip) {

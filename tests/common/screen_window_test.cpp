@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/platform/display.h"
+#include "common/platform/picture_fit.h"
 #include "common/platform/display_sdl_keys.h"
 
 namespace kv {
@@ -74,6 +75,40 @@ TEST(WindowDisplay, NoDisplayGivesNullAndAReason) {
   auto display = MakeWindowDisplay(0, "KIVO", &error);
   EXPECT_EQ(display, nullptr);
   EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The picture in windows of any size: aspect kept, centred, sharp at whole
+// factors (and just above them), smoothed between and below.
+TEST(WindowPicture, FitsAnyWindowWithItsAspectKept) {
+  struct Case {
+    int outW, outH;
+    PictureFit want;
+  } cases[] = {
+      {640, 350, {0, 0, 640, 350, false}},        // the picture's own size
+      {1280, 700, {0, 0, 1280, 700, false}},      // a whole factor
+      {1300, 720, {10, 10, 1280, 700, false}},    // just above one: sharp, letterboxed
+      {1920, 1080, {0, 15, 1920, 1050, false}},   // full HD: width-bound, factor 3
+      {1000, 700, {0, 76, 1000, 547, true}},      // between factors: smoothed, width-bound
+      {2560, 800, {548, 0, 1463, 800, true}},     // a wide window: height-bound
+      {320, 175, {0, 0, 320, 175, true}},         // below the picture's size
+  };
+  for (const Case& c : cases) {
+    const PictureFit f = FitPicture(c.outW, c.outH, 640, 350);
+    EXPECT_EQ(f.x, c.want.x) << c.outW << "x" << c.outH;
+    EXPECT_EQ(f.y, c.want.y) << c.outW << "x" << c.outH;
+    EXPECT_EQ(f.w, c.want.w) << c.outW << "x" << c.outH;
+    EXPECT_EQ(f.h, c.want.h) << c.outW << "x" << c.outH;
+    EXPECT_EQ(f.smooth, c.want.smooth) << c.outW << "x" << c.outH;
+    // The aspect within a pixel's rounding.
+    EXPECT_NEAR(double(f.w) / f.h, 640.0 / 350, 0.01) << c.outW << "x" << c.outH;
+  }
+  EXPECT_EQ(FitPicture(0, 0, 640, 350).w, 0);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/platform/clock.h"
 
 namespace kv {
@@ -182,6 +185,28 @@ class PtyPort : public ::testing::Test {
   int master = -1;
   std::string slave;
 };
+
+TEST_F(PtyPort, ASecondProgramOnTheSameDeviceIsRefused) {
+  std::string error;
+  auto first = OpenTtyPort(slave, {9600, 'N', 8, 1}, 64, &error);
+  ASSERT_TRUE(first) << error;
+  // The lock holds for root too, which TIOCEXCL lets through.
+  EXPECT_EQ(OpenTtyPort(slave, {9600, 'N', 8, 1}, 64, &error), nullptr);
+  EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+  first.reset();
+  auto again = OpenTtyPort(slave, {9600, 'N', 8, 1}, 64, &error);
+  EXPECT_TRUE(again) << "closed, the device is free again: " << error;
+}
+
+TEST(TtyOpenFailure, SaysWhatToDo) {
+  const std::string denied = TtyOpenFailure("/dev/ttyUSB0", EACCES, "dialout");
+  EXPECT_NE(denied.find("Permission denied"), std::string::npos) << denied;
+  EXPECT_NE(denied.find("ls -l /dev/ttyUSB0"), std::string::npos) << denied;
+  EXPECT_NE(denied.find("sudo adduser $USER dialout"), std::string::npos) << denied;
+  EXPECT_NE(TtyOpenFailure("/dev/ttyS0", EACCES, "uucp").find("adduser $USER uucp"), std::string::npos);
+  EXPECT_NE(TtyOpenFailure("/dev/ttyS0", EBUSY, "").find("in use by another program"), std::string::npos);
+  EXPECT_EQ(TtyOpenFailure("/dev/nope", ENOENT, ""), std::strerror(ENOENT));
+}
 
 TEST_F(PtyPort, BytesBothWays) {
   std::string error;

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "common/platform/keyboard.h"
+#include "common/text.h"
 #include "editor/commands.h"
 #include "editor/draw.h"
+#include "editor/session.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace kv::test {
@@ -133,6 +135,52 @@ TEST_F(DeviceScenario, DigitizerSetUpAndClicks) {
   EXPECT_EQ(m.Rec(12).y, 3);
   EXPECT_EQ(m.Rec(13).x, 810);  // raw 3000 -> 2000 -> 76.6 W
   EXPECT_EQ(m.file.names[3], "Stream");
+}
+
+TEST_F(DeviceScenario, OpeningTheDigitizerEndsTheAllMapsView) {
+  p().tools.allMapsView = true;  // O was on
+  p().tools.smallestRange = 16;
+  port().Feed("03000,02000,0\r01000,04000,0\r");
+  Run("{Alt-O}D\r1\r8\r\r39,17\r76,36\r{wait 1}39,3\r76,0\r{wait 1}\r");
+  ASSERT_TRUE(p().dev.DigitizerActive());
+  EXPECT_FALSE(p().tools.allMapsView);
+  // F3 is the Stream hot key again, not the all-maps view's range.
+  Pump();  // the run above ended at its time limit
+  port().Feed("03000,03000,1\r");
+  Dispatch(p(), key::F3);
+  EXPECT_EQ(p().tools.smallestRange, 16);
+  ASSERT_EQ(p().map.Count(), 12);
+  EXPECT_EQ(p().map.Rec(10).y, 3);
+  EXPECT_EQ(p().map.file.names[3], "Stream");
+}
+
+TEST_F(DeviceScenario, DeviceErrorsAndADroppedLinkAreTold) {
+  struct Case {
+    const char* what;
+    int failingReads;
+    bool lost;
+    const char* says;    // on the prompt row at the end
+    bool moved;          // the packet was read in the end (the read retried)
+  };
+  const Case cases[] = {
+      {"a read that fails once", 1, false, "  I/O-error-User-logoff", true},
+      {"reads that keep failing", 1000, false, " Mouse link dropped (test:device): still retrying", false},
+      {"a network link gone", 0, true, " Mouse link dropped (test:device): F9 opens it again", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Run("{F9}1\r");
+    ASSERT_TRUE(p().dev.MouseActive());
+    const float lon = p().view.cursorLon;
+    port().failingReads = c.failingReads;
+    port().lost = c.lost;
+    port().Feed(Bytes({192, 138, 128}));  // 10 counts east
+    for (int pass = 0; pass < 60; ++pass) EditorPass(p());
+    EXPECT_EQ(Row(43), Pad(c.says, 80));
+    EXPECT_EQ(p().view.cursorLon != lon, c.moved);
+  }
 }
 
 TEST_F(DeviceScenario, HotKeysNeedTheDigitizer) {

@@ -18,6 +18,19 @@ TEST(MapListView, ALineHoldsItsColumns) {
   EXPECT_EQ(ListLine({"*OLD", -0.005f, 100, 8, "", 0}).substr(0, 35), "*OLD         -.01    100     8     ");
 }
 
+TEST(MapListView, TwoDecimalsAsTheFileHoldsThem) {
+  // The list's values are single precision: 46.8 is held as 46.7999992.
+  const std::pair<float, const char*> cases[] = {
+      {46.8f, " 46.8"},   {76.66f, " 76.66"},  {39.2899f, " 39.28"}, {-151.576f, "-151.58"},
+      {-46.8f, "-46.8"},  {0.29f, " .29"},     {-0.005f, "-.01"},    {100, " 100"},
+      {0.07f, " .07"},    {-12.3f, "-12.3"},   {179.99f, " 179.99"}, {0, " 0"}};
+  for (auto [value, shown] : cases) {
+    const std::string line = ListLine({"M", value, 0, 8, "", 0});
+    EXPECT_EQ(Trim(line.substr(13, 7)), Trim(shown)) << value;
+    EXPECT_EQ(line.substr(13, std::string(shown).size()), shown) << value;
+  }
+}
+
 TEST(MapListView, RectangleColoursByRange) {
   const std::pair<float, int> cases[] = {{8, kWhite},       {32, kWhite},     {33, kYellow},      {64, kYellow},
                                          {65, kLightRed},   {129, kLightCyan}, {256, kLightCyan}, {257, kLightMagenta}};

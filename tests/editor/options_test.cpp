@@ -12,7 +12,7 @@ TEST(EditorOptions, TheRunningOptionsAndTheMap) {
   ASSERT_TRUE(ParseEditorOptions({"--headless", "--home", "/tmp/st", "--keys", "ab\\r", "--keys-file", "k.txt",
                                   "--run-for", "2.5", "--screenshot", "s.png", "--screen-text", "s.txt", "--scale",
                                   "2", "--clock", "2026-03-04 05:06:07", "--clock-rate", "10", "--com1",
-                                  "/dev/ttyUSB0", "--com2", "tcp:h:1", "MD.MAP"},
+                                  "/dev/ttyUSB0", "--com2", "tcp:h:1", "--name-field", "FULLNAME", "MD.MAP"},
                                  o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -27,6 +27,7 @@ TEST(EditorOptions, TheRunningOptionsAndTheMap) {
   EXPECT_DOUBLE_EQ(o.clockRate, 10);
   EXPECT_EQ(o.com[1], "/dev/ttyUSB0");
   EXPECT_EQ(o.com[2], "tcp:h:1");
+  EXPECT_EQ(o.nameField, "FULLNAME");
   EXPECT_EQ(o.mapFile, "MD.MAP");
 }
 
@@ -40,6 +41,7 @@ TEST(EditorOptions, UsageErrors) {
       {{"--table-size", "9"}, "unknown option"},          // KIVO's own
       {{"A.MAP", "B.MAP"}, "only one map file"},
       {{"--keys"}, "--keys needs a value"},
+      {{"--name-field"}, "--name-field needs a value"},
       {{"--run-for", "soon"}, "--run-for"},
       {{"--scale", "17"}, "--scale"},
       {{"--clock", "today"}, "--clock"},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/text.h"
 #include "editor/draw.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -141,6 +142,23 @@ TEST_F(EditorScenario, CompressionRefusedForPointsOutOfItsRange) {
   Run("{Shift-F3}");
   EXPECT_FALSE(p().flags.compressed);
   EXPECT_EQ(Row(43).substr(0, 37), "POINTS OUT OF RANGE.  CANNOT COMPRESS");
+}
+
+TEST_F(EditorScenario, ACompressedSaveThatFallsBackToPlainSaysSo) {
+  Open("small.map");
+  Run("{Shift-F3}");
+  ASSERT_TRUE(p().flags.compressed);
+  EXPECT_EQ(Row(1).substr(41, 14), "COMPRESSED    ");
+  p().map.file.points[1].y = 1024;  // an edit since: beyond the compressed form's 0..1023
+  Pump("{Ctrl-S}\r");
+  const std::string saved = Saved("small.map");
+  EXPECT_EQ(saved.find("Compressed"), std::string::npos);
+  EXPECT_NE(saved.find("\r\n1200,1024\r\n"), std::string::npos);
+  EXPECT_NE(Row(43).find("CANNOT COMPRESS"), std::string::npos) << Row(43);
+  EXPECT_NE(Row(43).find("ASCII"), std::string::npos) << Row(43);
+  EXPECT_EQ(Row(1).substr(41, 14), Spaces(14));  // the form written
+  EXPECT_FALSE(p().flags.compressed);
+  EXPECT_EQ(p().map.mods, 0);
 }
 
 TEST_F(EditorScenario, TheMarker) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/text.h"
+#include "editor/draw.h"
 #include "editor/help_text.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -30,6 +31,34 @@ class EditorScreen : public EditorTest {
     EXPECT_EQ(text, ReadAll(file)) << name << ": rerun with KIVO_REGEN_EDITOR_SCREENS=1 if the change is meant";
   }
 };
+
+TEST_F(EditorScreen, TheCursorFieldsHoldEveryLongitude) {
+  struct Case {
+    float lat, lon;          // west positive
+    const char* latField;    // columns 2-14 of row 2
+    const char* lonField;    // of row 3
+    const char* lonDecimal;  // columns 15-22 of row 3
+  };
+  const Case cases[] = {
+      {38.94444f, 76.66f, "LAT 38 56.67 ", "LON 76 39.60 ", " 76.66  "},
+      {21.3f, 157.8583f, "LAT 21 18.00 ", "LON 157 51.50", " 157.858"},
+      {-33.8667f, -151.2093f, "LAT -33 52.00", "LON -151 12.6", "-151.209"},
+      {0, -100.0f, "LAT 0 00.00  ", "LON -100 00.0", "-100    "},
+      {-89.99f, -179.99999f, "LAT -89 59.40", "LON -180 00.0", "-180    "},
+      {10, -99.5f, "LAT 10 00.00 ", "LON -99 30.00", "-99.5   "},
+  };
+  Open("small.map");
+  Run("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lonField);
+    p().view.cursorLat = c.lat;
+    p().view.cursorLon = c.lon;
+    ShowCursorFields(p());
+    EXPECT_EQ(Row(2).substr(1, 13), c.latField);
+    EXPECT_EQ(Row(3).substr(1, 13), c.lonField);
+    EXPECT_EQ(Row(3).substr(14, 8), c.lonDecimal);
+  }
+}
 
 TEST_F(EditorScreen, TheMapPageAfterLoading) {
   Open("small.map");

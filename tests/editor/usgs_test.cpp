@@ -124,6 +124,43 @@ TEST_F(UsgsScenario, OverlayDrawsOnlyAndACutFileIsReported) {
   EXPECT_NE(Row(43).find("-not-found"), std::string::npos);
 }
 
+TEST_F(UsgsScenario, AfterTheOverlayRedrawsWaitForSpace) {
+  WriteFile("MAPS/S01_RD.GRF", ReadAll(EditorData() / "S01_RD.GRF"));
+  Open("new.map");
+  // The overlay's lines are red; the empty map draws nothing red itself.
+  const auto redPixels = [&] {
+    Screen& s = tp().screen;
+    int n = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x) n += s.Point(x, y) == kRed;
+    return n;
+  };
+  const auto redrawField = [&] { return Row(1).substr(55, 14); };
+  Run("URD\r\r");
+  const float range = p().view.range;
+  const int overlaid = redPixels();
+  ASSERT_GT(overlaid, 0);
+  EXPECT_EQ(redrawField(), "NO ReDraw...  ");
+  struct Step {
+    const char* keys;
+    bool overlayKept;
+    const char* field;
+  };
+  const Step steps[] = {
+      {"{PgDn}", true, "NO ReDraw...  "},      // a full redraw asked for: suppressed
+      {"{Home}", true, "NO ReDraw...  "},
+      {"{Ctrl-R}", true, "NO ReDraw...  "},    // redraw on again, but the hold holds
+      {" ", false, "REDRAW ENABLED"},          // Space: the redraw asked for is made
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.keys);
+    Pump(st.keys);
+    EXPECT_EQ(redPixels() == overlaid, st.overlayKept);
+    EXPECT_EQ(redrawField(), st.field);
+  }
+  EXPECT_EQ(p().view.range, 2 * range);  // PgDn's range, shown now
+}
+
 TEST_F(UsgsScenario, ALoadWithoutItsFileLeavesTheMap) {
   Open("small.map");
   const MapFile before = p().map.file;

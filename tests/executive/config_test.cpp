@@ -93,6 +93,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   c.GpsReadInterval = 20;
   c.OwnReportInterval = 180;
   c.Arnav = true;
+  c.GgaUse = true;
   c.CarriedNumbers = {1.5f, -2, 0, 1e7f, 0.125f};
   c.TimeZone = -8;
   c.ClockOnUtc = true;
@@ -161,6 +162,7 @@ TEST_F(ConfigTest, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(r.GpsReadInterval, saved.GpsReadInterval);
   EXPECT_EQ(r.OwnReportInterval, saved.OwnReportInterval);
   EXPECT_EQ(r.Arnav, saved.Arnav);
+  EXPECT_EQ(r.GgaUse, saved.GgaUse);
   EXPECT_EQ(r.CarriedNumbers, saved.CarriedNumbers);
   EXPECT_EQ(r.TimeZone, saved.TimeZone);
   EXPECT_EQ(r.ClockOnUtc, saved.ClockOnUtc);
@@ -279,6 +281,13 @@ TEST_F(ConfigTest, ReadingRules) {
        [](const Kivo& k) {
          EXPECT_FALSE(k.cfg.Dgps);
          EXPECT_FALSE(k.cfg.Arnav);
+       }},
+      {"the GGA option is kept with the other GPS options", 18, "0,0,-1",
+       [](const Kivo& k) { EXPECT_TRUE(k.cfg.GgaUse); }},
+      {"a line 18 without the GGA option leaves it off", 18, "-1,-1",
+       [](const Kivo& k) {
+         EXPECT_TRUE(k.cfg.Arnav);
+         EXPECT_FALSE(k.cfg.GgaUse);
        }},
       {"a setting of more than two values is kept as read", 14, "99,0",
        [](const Kivo& k) { EXPECT_EQ(k.cfg.DfUnit, 99); }},
@@ -402,7 +411,10 @@ TEST_F(ConfigTest, BundledDemoConfigurationReads) {
   std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "CFIG73c.DMO",
                              dir() / "CFIG73c.DMO");
   ApplyConfigSwitch(k(), "/DMO");
+  k().con.MaxRows = 43;  // a display that can show 43 rows
   ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().con.MaxRows, 43) << "the demo lets F7 switch to 43 rows";
+  EXPECT_FALSE(k().cfg.GgaUse);
   EXPECT_EQ(k().cfg.Callsign, "N0DEMO   ");
   EXPECT_EQ(k().cfg.TncPortName, "COM1:");
   EXPECT_FLOAT_EQ(k().map.ViewLat, 33.75f);
@@ -491,7 +503,7 @@ TEST_F(ConfigTest, FlagsThatAreOnAreWrittenAsMinusOne) {
   c.Dfsp = true;
   c.StreetOutput = c.DeLormeUnit = true;
   c.GridMode = c.SpaceMode = true;
-  c.Dgps = c.Arnav = true;
+  c.Dgps = c.Arnav = c.GgaUse = true;
   c.ClockOnUtc = c.OtherBcnsFilter = true;
   k().con.BeepsOff = true;
   c.ScreenSaver = true;
@@ -507,7 +519,7 @@ TEST_F(ConfigTest, FlagsThatAreOnAreWrittenAsMinusOne) {
       {5, "-1,-1"},           {6, "-1,\"4800\",-1"}, {10, "\"\",-1"},
       {11, "-1,\"NONE\""},    {12, "-1,-1,\"4800\""}, {13, "-1,0,-1"},
       {14, "99,-1"},          {15, "-1,-1"},          {16, "-1,-1"},
-      {18, "-1,-1"},          {20, "-5,-1,-1"},       {21, "-1,-1"},
+      {18, "-1,-1,-1"},       {20, "-5,-1,-1"},       {21, "-1,-1"},
       {22, "-1,15,-1"},       {23, "-1,0"},           {24, "-1,0,0"},
       {28, "-1,0,\"\""},      {30, "\"\",0,-1,-1,-1,-1"},
   };

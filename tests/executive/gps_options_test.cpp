@@ -47,8 +47,8 @@ TEST_F(GpsOptionsTest, AnswersAndTheirSettings) {
       {"ga", [](Settings& c) { c.Arnav = true; }, [](const Settings& c) { return c.Arnav; }},  // on, not a toggle
       {"gd", nullptr, [](const Settings& c) { return c.Dgps; }},
       {"gd", [](Settings& c) { c.Dgps = true; }, [](const Settings& c) { return !c.Dgps; }},
-      {"gg", nullptr, [](const Settings& c) { return !c.GgaUse; }},
-      {"gg", [](Settings& c) { c.GgaUse = false; }, [](const Settings& c) { return c.GgaUse; }},
+      {"gg", nullptr, [](const Settings& c) { return c.GgaUse; }},
+      {"gg", [](Settings& c) { c.GgaUse = true; }, [](const Settings& c) { return !c.GgaUse; }},
       {"gh", [](Settings& c) { c.GpsInputOff = true; },
        [](const Settings& c) {
          return c.HspSwitching && c.SinglePortGps && c.OwnReportInterval == 180 && !c.GpsInputOff;
@@ -94,6 +94,7 @@ TEST_F(GpsOptionsTest, TheOptionsAreKeptInTheConfiguration) {
   Setup("gk");
   Setup("ga");
   Setup("gd");
+  Setup("gg");
   Setup("p20\r300\r");
   ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
   k().cfg = Settings{};
@@ -105,6 +106,7 @@ TEST_F(GpsOptionsTest, TheOptionsAreKeptInTheConfiguration) {
   EXPECT_TRUE(c.StreetOutput);
   EXPECT_TRUE(c.Arnav);
   EXPECT_TRUE(c.Dgps);
+  EXPECT_TRUE(c.GgaUse);
   EXPECT_EQ(c.GpsReadInterval, 20);
   EXPECT_EQ(c.OwnReportInterval, 300);
 }

@@ -67,6 +67,25 @@ TEST_F(KeysTest, PageKeysOnAListPageLeaveTheView) {
   }
 }
 
+TEST_F(KeysTest, CtrlPageKeysDrawTheListPageAgain) {
+  for (int i = 1; i <= 20; ++i) Station(i, "W" + std::to_string(100 + i), 39.0f, 77.0f);
+  struct Case {
+    const char* page;
+    const char* key;
+  };
+  for (const Case c : {Case{"p", "{Ctrl-PgUp}"}, Case{"p", "{Ctrl-PgDn}"}, Case{"l", "{Ctrl-PgUp}"},
+                       Case{"h", "{Ctrl-PgDn}"}}) {
+    Press(c.page);
+    Press("{PgDn}");  // the second page
+    const std::string page = Screenful();
+    screen().Locate(8, 1);
+    screen().Print(std::string(80, '?'));
+    Press(c.key);
+    EXPECT_EQ(Screenful(), page) << c.page << " " << c.key;
+    EXPECT_FLOAT_EQ(k().map.ViewRange, 64);
+  }
+}
+
 TEST_F(KeysTest, KeysWithoutACommandDoNothing) {
   k().map.CursorLat = 39.25f;
   const std::string before = Screenful();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
+#include "common/pages.h"
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/menus.h"
@@ -228,6 +229,24 @@ TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {
   EXPECT_TRUE(k().cfg.Fading);
   Press("j\r");
   EXPECT_EQ(k().map.plot.ShowJust, "DoL");
+}
+
+TEST_F(MenusTest, ShowJustOnThePositionsPageListsTheChosenStationsOnly) {
+  Station(1, "CAR", 39.1f, 77.1f);  // ">": a mobile
+  Station(2, "HOUSE", 39.2f, 77.2f);
+  SetMid(k().st.PList[2], 44, "-");
+  Press("p");
+  Press("jm");
+  EXPECT_EQ(k().exec.PageName, page::PositionsJust);
+  const std::string shown = Screenful();
+  EXPECT_NE(shown.find("\nCAR "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\nHOUSE "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" Just the selected station or object types are shown..."), std::string::npos) << shown;
+  // Only latest is not offered on the list.
+  Press("p");
+  Press("jl");
+  EXPECT_EQ(k().exec.PageName, page::Positions);
+  EXPECT_NE(Row(k().con.Rows - 2).find("Feature not yet implemented"), std::string::npos);
 }
 
 TEST_F(MenusTest, PlotsPowerHeightGainRedrawsWithCircles) {

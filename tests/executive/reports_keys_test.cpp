@@ -47,6 +47,18 @@ TEST_F(ReportKeysTest, AltTOpensTheTelemetryPage) {
   EXPECT_NE(Row(2).find("KIVO TELEMETRY FOR DEFAULT TITLE"), std::string::npos);
 }
 
+TEST_F(ReportKeysTest, AltAPrintsTheCallAreasOnTheMapAndListsTheSpotsElsewhere) {
+  WriteFile("SYSTEM/dxcalls.dat", "#3 ,39,77\r\n#4 ,34,82\r\nJA ,36,-138\r\nEND,0,0\r\n");
+  Press("{Alt-A}");
+  EXPECT_EQ(k().exec.PageName, page::Map);
+  // The view is 39 N 77 W at 64 miles: "#3" stands at the centre, the
+  // others are off the map.
+  EXPECT_NE(Screenful().find("#3"), std::string::npos) << Screenful();
+  EXPECT_EQ(Screenful().find("JA"), std::string::npos);
+  Press("P{Alt-A}");
+  EXPECT_EQ(k().exec.PageName, page::All);
+}
+
 TEST_F(ReportKeysTest, AltFSetsTheSpotFilter) {
   Press("{Alt-F}V");
   EXPECT_EQ(k().cfg.DxSpotFilter, 2);

@@ -1,6 +1,8 @@
 // The first-time questionnaire, driven by typed answers.
 #include <vector>
 
+#include "common/platform/serial.h"
+#include "common/run_options.h"
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
@@ -52,6 +54,30 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
             Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "0000.00N/00000.00W/NewUser", 80));
   EXPECT_EQ(k().st.LList[0], Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "KIVO 7.4 on line.", 120));
   EXPECT_TRUE(tp().speaker.tones.empty());
+}
+
+TEST_F(SetupTest, PortQuestionsTakeADeviceText) {
+  // A device answered where a COM number is asked becomes that COM port,
+  // now and (through PORTS.CFG, other lines kept) at the next start.
+  WriteFile("PORTS.CFG", "# my ports\nCOM3=/dev/ttyS2\nCOM1=tcp:old:1\n");
+  Run("w1abc\r/dev/ttyUSB0\r9600\r\r\rl\r-6\rgpsd\rgps\r\r\r\r");
+  const Settings& c = k().cfg;
+  EXPECT_EQ(c.TncPortName, "COM1:");
+  EXPECT_TRUE(c.TncPortInUse);
+  EXPECT_EQ(c.TncBaud, "9600");
+  EXPECT_EQ(tp().serial.DeviceFor("COM1:"), "/dev/ttyUSB0");  // as typed, not upper-cased
+  EXPECT_EQ(c.AuxPortName, "COM2:");
+  EXPECT_TRUE(c.GpsOnAux);
+  EXPECT_EQ(tp().serial.DeviceFor("COM2:"), "gpsd:");
+  EXPECT_EQ(ReadFile("PORTS.CFG"), "# my ports\nCOM3=/dev/ttyS2\nCOM1=/dev/ttyUSB0\nCOM2=gpsd:\n");
+}
+
+TEST(PortsFile, DeviceTexts) {
+  for (const char* device : {"/dev/ttyUSB0", "tcp:10.0.0.2:8001", "KISS:127.0.0.1:8001", "gpsd:", "gpsd",
+                             "gpsd:host:2947", "sim:SYSTEM\\DEMOTRAF.TXT", "unit:WX.TXT"}) {
+    EXPECT_TRUE(IsDeviceText(device)) << device;
+  }
+  for (const char* number : {"", "1", "4", "N", "NONE", "COM1"}) EXPECT_FALSE(IsDeviceText(number)) << number;
 }
 
 TEST_F(SetupTest, ShortCallsignAndNoTnc) {

@@ -1,11 +1,13 @@
 // Hooking, the station details, the CMDS menu, Find, the alarm, objects
 // and the report editor, through the keys.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/pages.h"
 #include "map/position_text.h"
+#include "reports/grid_squares.h"
 #include "station_commands/hooking.h"
 #include "station_commands/objects.h"
 #include "station_commands/report_editor.h"
@@ -47,6 +49,76 @@ TEST_F(StationCommandTest, EnterHooksTheNearestStationAndEnterAgainUnhooks) {
   k().map.CursorLat = 30;
   Press("\r");
   EXPECT_EQ(Left(Row(rows - 3), 16), "Nothing found...");
+}
+
+TEST_F(StationCommandTest, NoMapCursorIsDrawnOnAListPage) {
+  Station(1, "CENTRE", 39.0f, 77.0f);  // at the view centre, (320, 175)
+  k().st.LList[1] = Pad("CENTRE    011200 >a beacon", 120);
+  k().st.LCount = 1;
+  auto pixels = [&] {
+    std::vector<int> block;
+    for (int y = 168; y <= 182; ++y)
+      for (int x = 312; x <= 328; ++x) block.push_back(screen().Point(x, y));
+    return block;
+  };
+  for (const char* page : {"p", "l"}) {
+    Press(page);
+    const std::string title = Row(2);
+    const std::vector<int> before = pixels();
+    Press("{Down}{Down}\r\r");  // the station's line, its command prompt left with Enter
+    EXPECT_EQ(pixels(), before) << page;
+    EXPECT_EQ(Row(2), title) << page;
+  }
+}
+
+TEST_F(StationCommandTest, AfterDeleteTheMarkerStaysOnItsRow) {
+  struct Case {
+    const char* page;
+    int line;      // the line deleted, of five stations
+    int selected;  // the line under the marker after
+  };
+  for (const Case c : {Case{"p", 3, 3}, Case{"p", 5, 4}, Case{"l", 2, 2}, Case{"l", 5, 4}}) {
+    StationTables& t = k().st;
+    for (int i = 1; i <= 5; ++i) {
+      Station(i, "W" + std::to_string(100 + i), 39.0f, 77.0f);
+      t.LList[static_cast<size_t>(i)] = Pad("W" + std::to_string(100 + i) + "      011200 >beacon", 120);
+    }
+    t.PCount = t.LCount = 5;
+    Press(c.page);
+    std::string keys;
+    for (int i = 0; i <= c.line; ++i) keys += "{Down}";
+    Press(keys + "\rd");
+    const bool positions = std::string(c.page) == "p";
+    EXPECT_EQ(positions ? t.PCount : t.LCount, 4) << c.page;
+    EXPECT_EQ(LineAtCursor(k(), positions ? t.PStart : t.LStart), c.selected) << c.page << " " << c.line;
+    const int x = t.ListCursorX + 4, y = static_cast<int>(std::lround(t.ListCursorY));
+    EXPECT_EQ(screen().Point(x, y), kYellow) << "the marker is drawn where it stands";
+  }
+}
+
+TEST_F(StationCommandTest, TheListCommandsShowAStationWithoutHookingIt) {
+  Station(1, "CENTRE", 39.0f, 77.0f);
+  StationTables& t = k().st;
+  t.LList[1] = Pad("CENTRE    011200 >a beacon", 120);
+  t.LCount = 1;
+  Press("l{Down}{Down}\r\r");
+  EXPECT_EQ(Left(Row(k().con.Rows - 3), 14), " Cursr@ CENTRE");
+}
+
+TEST_F(StationCommandTest, AllBeaconsOfAStationWithoutAPositionListOnlyItsOwn) {
+  StationTables& t = k().st;
+  t.LList[1] = Pad("NOPOS     011200 >mine", 120);
+  t.LList[2] = Pad("OTHER     011200 >theirs", 120);
+  t.LCount = 2;
+  t.AllLog[1] = Pad("OTHER     011200 >theirs first", 120);
+  t.AllLog[2] = Pad("NOPOS     011200 >mine", 120);
+  t.AllLog[3] = Pad("OTHER     011200 >theirs again", 120);
+  t.AllCount = 3;
+  Press("l{Down}{Down}\ra");
+  const std::string shown = Screenful();
+  EXPECT_NE(shown.find("ONLY FROM THE STATION NOPOS"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(">mine"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(">theirs"), std::string::npos) << shown;
 }
 
 TEST_F(StationCommandTest, AWeatherStationIsFramedInItsOwnColour) {
@@ -116,6 +188,23 @@ TEST_F(StationCommandTest, FindTakesTheLaterOfTwoPrefixMatchesAndShowsItsPage) {
   EXPECT_EQ(k().st.PM, 20);
   Press("ofnobody\r");
   EXPECT_NE(Row(k().con.Rows - 2).find("STATION NOBODY NOT FOUND!"), std::string::npos);
+}
+
+TEST_F(StationCommandTest, FindByGridSquareLandsInThatSquare) {
+  struct Case {
+    std::string typed, square;
+  };
+  const std::vector<Case> cases = {
+      {"[em73", "EM73"}, {"[EM73]", "EM73"}, {"[fn31pr]", "FN31PR"}, {"[JO01", "JO01"}, {"[aa00aa]", "AA00AA"},
+  };
+  for (const Case& c : cases) {
+    k().exec.PageName = page::Map;
+    Press("of" + c.typed + "\r");
+    const std::string at = Upper(CursorLocator(k().map.CursorLat, k().map.CursorLon));
+    EXPECT_EQ(Left(at, static_cast<int>(c.square.size())), c.square) << c.typed << " gave " << at;
+    EXPECT_EQ(Left(Upper(CursorLocator(k().map.ViewLat, k().map.ViewLon)), static_cast<int>(c.square.size())), c.square)
+        << c.typed;
+  }
 }
 
 TEST_F(StationCommandTest, TheAlarmBeepsEveryPassAndCentresOnce) {

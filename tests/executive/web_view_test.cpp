@@ -1,6 +1,9 @@
-// The station table as the remote view serves it.
+// The station table as the remote view serves it, and the record fields
+// every export reads.
+#include <cstdlib>
 #include <string>
 
+#include "executive/station_export.h"
 #include "executive/web_view.h"
 #include "tests/protocol/receive_fixture.h"
 
@@ -9,21 +12,126 @@ namespace {
 
 TEST_F(ReceiveTest, TheStationTableAsJson) {
   Decode("W1AW-3>KIVO:@011200z4237.50N/07104.20W>090/045Mobile \"quoted\"\x1b[2J");
-  Decode("VK2XX>KIVO:!3352.00S/15112.00E-Sydney");
+  Decode("VK2XX>KIVO:!3352.00S/15112.00E-Sydney, Troup County");
+  Decode("W6XX>KIVO:!3400.00N/15112.34W-far west");
   k().map.ViewLat = 42;
   k().map.ViewLon = 71;
   k().map.ViewRange = 64;
   const std::string json = StationsJson(k());
-  EXPECT_EQ(json.substr(0, json.find("\"stations\"")),
-            "{\"size\":" + std::to_string(k().st.PSize) + ",\"count\":2,\"view\":{\"lat\":42,\"lon\":-71,\"range\":64},");
-  EXPECT_NE(json.find("{\"call\":\"W1AW-3\",\"lat\":42.625,\"lon\":-71.07,\"table\":\"/\",\"symbol\":\">\","
-                      "\"course\":90,\"speed\":45,"),
+  const std::string head = json.substr(0, json.find("\"stations\""));
+  EXPECT_EQ(head.substr(0, 12), "{\"version\":2") << head;
+  EXPECT_NE(head.find(",\"size\":" + std::to_string(k().st.PSize) +
+                      ",\"count\":3,\"view\":{\"lat\":42,\"lon\":-71,\"range\":64},"),
+            std::string::npos)
+      << head;
+  // The own station comes first, marked.
+  EXPECT_NE(json.find("\"stations\":[{\"call\":\"N0CALL\",\"own\":true,\"kind\":\"station\""), std::string::npos) << json;
+  EXPECT_NE(json.find("{\"call\":\"W1AW-3\",\"own\":false,\"kind\":\"station\",\"lat\":42.625,\"lon\":-71.07,"
+                      "\"table\":\"/\",\"symbol\":\">\",\"course\":90,\"speed\":45,"),
             std::string::npos)
       << json;
   // What came over the radio is escaped, never passed through raw.
   EXPECT_NE(json.find("Mobile \\\"quoted\\\"\\u001b[2J"), std::string::npos) << json;
-  EXPECT_NE(json.find("{\"call\":\"VK2XX\",\"lat\":-33.8667,\"lon\":151.2,"), std::string::npos) << json;
+  // The whole comment, wherever the record has it.
+  EXPECT_NE(json.find("{\"call\":\"VK2XX\",\"own\":false,\"kind\":\"station\",\"lat\":-33.866667,\"lon\":151.2,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"comment\":\"Sydney, Troup County\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"course\":null"), std::string::npos) << "a fixed station has no course";
+  // Past 100 degrees the longitude keeps its minutes' precision.
+  EXPECT_NE(json.find("\"lon\":-151.205667"), std::string::npos) << json;
+  // Times are ISO 8601 UTC with the date.
+  EXPECT_NE(json.find("\"heard\":\"20"), std::string::npos) << json;
+}
+
+struct FeatureCase {
+  std::string record;
+  const char* kind;
+  const char* comment;
+  int course;  // -1: none
+  int altitude;
+  const char* sender;
+};
+
+TEST(StationFeatureTest, FieldsOfRecordForms) {
+  const StampDating dating{0, true};
+  const FeatureCase cases[] = {
+      {"W1AW-3    031155 @031155z4237.50N/07104.20W>090/045/Mobile /A=001234", "station", "Mobile /A=001234", 90,
+       1234, ""},
+      {"VK2XX     031100 !******/3352.00S/15112.00E-Sydney, Troup County", "station", "Sydney, Troup County", -1, -1,
+       ""},
+      {"N0ROME    031643 @032143z3415.42N/08509.88W-PHG3260/Rome", "station", "Rome", -1, -1, ""},
+      {"N0BBSA    031643 !******/3351.00N/08415.00W[Mailbox and BBS, 145.01", "station", "Mailbox and BBS, 145.01",
+       -1, -1, ""},
+      {"N0WXDK    031643 @032143z3348.06N/08413.80W_228/007/T060/R000", "weather", "T060/R000", -1, -1, ""},
+      {Pad("OBJ1      030900 *030900z3000.00N/17959.99E+Far east object", 75) + "<OCA>", "object",
+       "Far east object", -1, -1, "OCA"},
+      {"FOX       030900 @030900z3000.00N/09000.00W\\DFS2360/123/456", "df", "123/456", -1, -1, ""},
+  };
+  for (const FeatureCase& c : cases) {
+    const auto f = FeatureOf(Pad(c.record, 80), dating, false);
+    ASSERT_TRUE(f.has_value()) << c.record;
+    EXPECT_EQ(f->kind, c.kind) << c.record;
+    EXPECT_EQ(f->comment, c.comment) << c.record;
+    EXPECT_EQ(f->course.value_or(-1), c.course) << c.record;
+    EXPECT_EQ(f->altitude.value_or(-1), c.altitude) << c.record;
+    EXPECT_EQ(f->sender, c.sender) << c.record;
+  }
+  // No position, no feature.
+  EXPECT_FALSE(FeatureOf("SHORT     031100 !", dating, false).has_value());
+}
+
+TEST(StationFeatureTest, StampsTakeTheirMonthFromTheReferenceTime) {
+  const std::time_t saved = 1798977600;  // 2027-01-03 12:00:00 UTC
+  const StampDating utc{saved, true};
+  struct {
+    const char* stamp;
+    const char* iso;
+  } cases[] = {
+      {"031155", "2027-01-03T11:55:00Z"},
+      {"312350", "2026-12-31T23:50:00Z"},  // a day after the reference day: the month before
+      {"010000", "2027-01-01T00:00:00Z"},
+  };
+  for (const auto& c : cases) {
+    const auto t = StampTime(c.stamp, utc);
+    ASSERT_TRUE(t.has_value()) << c.stamp;
+    EXPECT_EQ(IsoTime(*t), c.iso) << c.stamp;
+  }
+  for (const char* bad : {"", "0311", "3x1155", "001200", "032460", "032500"}) {
+    EXPECT_FALSE(StampTime(bad, utc).has_value()) << bad;
+  }
+  // A 31st in a month of 30 days is no stamp (it would slide into the next month).
+  const std::time_t mayFirst = 1809172800;  // 2027-05-01 12:00:00 UTC
+  EXPECT_FALSE(StampTime("311200", StampDating{mayFirst, true}).has_value());
+}
+
+TEST(StationFeatureTest, LocalStampsAreConvertedToUtc) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "EST5EDT", 1);
+  tzset();
+  const auto t = StampTime("031155", StampDating{1798977600, false});
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(IsoTime(*t), "2027-01-03T16:55:00Z");
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST(StationFeatureTest, ExportsEscapeWhatTheRadioSent) {
+  const StampDating dating{0, true};
+  auto f = FeatureOf(Pad("BAD<1>    031155 @031155z4237.50N/07104.20W>090/045/a&b</name>\x01", 80), dating, false);
+  ASSERT_TRUE(f.has_value());
+  const std::vector<StationFeature> stations{*f};
+  for (const std::string& xml : {GpxOf(stations, {}), KmlOf(stations, {})}) {
+    EXPECT_EQ(xml.find("</name>\x01"), std::string::npos);
+    EXPECT_NE(xml.find("a&amp;b&lt;/name&gt;"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("BAD&lt;1&gt;"), std::string::npos) << xml;
+  }
+  EXPECT_NE(GeoJsonOf(stations, {}).find("a&b</name>\\u0001"), std::string::npos);
 }
 
 }  // namespace

@@ -496,17 +496,18 @@ TEST_F(DrwUnitTest, DotsAndTheRangeCircleModes) {
   EXPECT_EQ(LitAll(), Lit(316, 171, 324, 179));
   EXPECT_EQ(At(321, 175), kWhite);
   k().map.plot.DotsOn = false;
-  // After a DF plot (mode 3) only DF signal fields get circles.
+  // After a DF pass (mode 3) a station gets its circle in its own colour,
+  // except one with a DFS value: its signal circle of the pass stands alone.
   SetView(39, 77, 8);
   k().map.plot.PhgMode = 3;
   const int r = static_cast<int>(std::lround(RangeFigures("PHG5130", false).range * k().map.PixPerDeg / 51));
   screen().Cls();
   Plot(Rec("@", "-", "PHG5130"));
-  EXPECT_EQ(Count(320 - r - 1, 173, 320 - r + 1, 177, kWhite), 0);
+  EXPECT_GT(Count(320 - r - 1, 173, 320 - r + 1, 177, kWhite), 0);
   const int rd = static_cast<int>(std::lround(RangeFigures("DFS5130", false).range * k().map.PixPerDeg / 51));
   screen().Cls();
   Plot(Rec("@", "\\", "DFS5130", "/000/000"));
-  EXPECT_GT(Count(320 - rd - 1, 173, 320 - rd + 1, 177, kWhite), 0);
+  EXPECT_EQ(Count(320 - rd - 1, 173, 320 - rd + 1, 177, kWhite), 0);
 }
 
 

@@ -2,8 +2,10 @@
 // the GGA/VTG pairing and its time-out, raw sentences in other stations'
 // packets, the clock lock and the NMEA log.
 #include <fstream>
+#include <vector>
 
 #include "common/platform/screen.h"
+#include "executive/housekeeping.h"
 #include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
@@ -174,6 +176,38 @@ TEST_F(NmeaTest, AGgaWithoutItsVtgIsWrittenAfterTheTimeOut) {
   EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E");
 }
 
+TEST_F(NmeaTest, AWrittenOrQuietedFixLeavesNothingWaiting) {
+  struct Case {
+    const char* what;
+    double after;        // seconds after the fix
+    bool quietChannel;   // the housekeeping's quiet-channel step, else the main loop's
+    bool stillWaiting;
+  };
+  const std::vector<Case> cases = {
+      {"the main loop after the time-out", 3, false, false},
+      {"a quiet channel after the time-out", 3, true, false},
+      {"a quiet channel inside the time-out", 0.5, true, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Decode(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    const double taken = k().nav.PendingTime;
+    tp().clock.Advance(c.after);
+    if (c.quietChannel) QuietChannelStep(k());
+    else DeferredTrackedUpdate(k());
+    EXPECT_EQ(k().proto.GpsFixPending, c.stillWaiting) << c.what;
+    if (c.stillWaiting) {
+      EXPECT_EQ(k().nav.PendingIndex, 0) << c.what;
+      EXPECT_EQ(k().nav.PendingTime, taken) << c.what;
+    } else {
+      EXPECT_EQ(k().nav.PendingIndex, -1) << c.what;
+      EXPECT_EQ(k().nav.PendingTime, 0) << c.what;
+      EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E") << c.what;
+    }
+  }
+}
+
 TEST_F(NmeaTest, ALateVtgDoesNotCompleteTheFix) {
   Own(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 2.25);
   Own(Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
@@ -207,6 +241,34 @@ TEST_F(NmeaTest, WithoutTheGgaOptionRmcAndGllAreTaken) {
   EXPECT_EQ(k().proto.HeardTag, "LOR:");
   Wait(3);
   EXPECT_EQ(RTrim(Mid(OwnRecord(), 18)), "@011200z4000.10N/10500.20W-GLL/NUL/KIVO/Last LOR fix");
+}
+
+TEST_F(NmeaTest, TheDefaultOptionsTakeTheOwnPositionFromEveryKindOfReceiver) {
+  struct Case {
+    const char* receiver;
+    std::vector<std::string> sentences;  // one a second
+    std::string position;
+  };
+  const std::vector<Case> cases = {
+      {"RMC only", {Nmea("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E")}, "4916.45N/12311.12W"},
+      {"GGA only",
+       {Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+        Nmea("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")},
+       "4807.03N/01131.00E"},
+      {"GGA and VTG",
+       {Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+        Nmea("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K")},
+       "4807.03N/01131.00E"},
+      {"GLL only", {Nmea("GPGLL,4916.45,N,12311.12,W,225444,A")}, "4916.45N/12311.12W"},
+      {"LORAN", {Nmea("LCGLL,4000.1,N,10500.2,W")}, "4000.10N/10500.20W"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    for (const std::string& s : c.sentences) Own(s, 1);
+    Wait(3);
+    EXPECT_EQ(Mid(OwnRecord(), plist::Position), c.position) << c.receiver;
+  }
 }
 
 TEST_F(NmeaTest, AVoidRmcMakesNoRecord) {
@@ -256,6 +318,7 @@ TEST_F(NmeaTest, ARawSentenceOfAnotherStationIsMarkedRaw) {
 }
 
 TEST_F(NmeaTest, AnotherStationsFixDisplacesThePendingOne) {
+  k().cfg.GgaUse = true;  // every GGA is taken, a pending one or not
   Own(Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
   Decode("W1XYZ>GPS:" + Nmea("GPGGA,123520,4000.00,N,10400.00,W,1,08,0.9,,M,,M,,"));
   EXPECT_EQ(Mid(OwnRecord(), plist::Position), "4807.03N/01131.00E");

@@ -22,9 +22,8 @@ class ReplayTest : public NmeaTest {
     // A map in memory: the redraws keep it instead of reading a map list.
     k().map.AnyMapLoaded = true;
   }
-  // What the last step left at the start of the status row: the record
-  // (the scale read-out of the redraw follows from column 25).
-  std::string Shown() { return Left(tp().screen.TextRow(k().con.Rows), 24); }
+  // The status row the last step left.
+  std::string Shown() { return tp().screen.TextRow(k().con.Rows); }
   void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
     std::ofstream out(tp().files.Resolve(name), std::ios::binary);
     for (const std::string& l : lines) out << l << "\r\n";
@@ -34,6 +33,10 @@ class ReplayTest : public NmeaTest {
 std::string Rec(const std::string& call, const std::string& position) {
   return Pad(call, 10) + "011200 @011200z" + position + ">090/030";
 }
+
+// The status row showing a replayed record: the record over the whole row
+// but its last column, nothing of an earlier record or the map's read-outs.
+std::string RowOf(const std::string& rec) { return Pad(rec, 79) + " "; }
 
 TEST_F(ReplayTest, TheTrackFileNameRule) {
   EXPECT_EQ(TrackFileFor("tk011200").path, "HSTS\\TK011200.HST");
@@ -54,7 +57,7 @@ TEST_F(ReplayTest, AHistoryFileDrawsEachPositionInOrder) {
   ReplayTrackFile(k());
   // Three steps at the medium pace, the last one left on the status row.
   EXPECT_NEAR(tp().clock.Timer() - start, 3 * 0.4, 0.3);
-  EXPECT_EQ(Shown(), Left(Rec("K2BBB", "4002.00N/10502.00W"), 24));
+  EXPECT_EQ(Shown(), RowOf(Rec("K2BBB", "4002.00N/10502.00W")));
   EXPECT_FALSE(k().map.plot.DotsOn);
   EXPECT_TRUE(k().cfg.DeadReckoning);
 }
@@ -76,7 +79,7 @@ TEST_F(ReplayTest, ABackupReplaysItsPositionLinesOnly) {
   const double start = tp().clock.Timer();
   ReplayTrackFile(k());
   EXPECT_NEAR(tp().clock.Timer() - start, 2 * 0.4, 0.3);
-  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4001.00N/10501.00W"), 24));
+  EXPECT_EQ(Shown(), RowOf(Rec("W1AAA", "4001.00N/10501.00W")));
 }
 
 TEST_F(ReplayTest, RawNmeaIsReplayedThroughTheConverter) {
@@ -84,7 +87,26 @@ TEST_F(ReplayTest, RawNmeaIsReplayedThroughTheConverter) {
                           Nmea("GPGSV,1,1,00"), Nmea("GPRMC,123520,A,4807.05,N,01131.02,E,022.4,084.4,230394,,")});
   ASSERT_TRUE(tp().keyboard.PushScript("DRIVE.DOS\r\r"));
   ReplayTrackFile(k());
-  EXPECT_EQ(Shown(), "          011200 @011235");
+  EXPECT_EQ(Shown(), RowOf("          011200 @011235z4807.05N/01131.02E/084/022"));
+}
+
+TEST_F(ReplayTest, TheStatusRowShowsTheWholeRecordCutTo79) {
+  const std::string long_ = Rec("W1AAA", "4000.00N/10500.00W") + " a comment that runs on past the end of the row, cut";
+  const std::string short_ = Rec("W1AAA", "4001.00N/10501.00W");
+  const struct {
+    std::vector<std::string> file;
+    std::string row;
+  } cases[] = {
+      {{long_}, Left(long_, 79) + " "},
+      {{long_, short_}, RowOf(short_)},  // nothing of the longer record stays
+      {{"W1AAA     011200 @011200z"}, RowOf("W1AAA     011200 @011200z")},
+  };
+  for (const auto& c : cases) {
+    WriteFile("HSTS\\ROW.HST", c.file);
+    ASSERT_TRUE(tp().keyboard.PushScript("ROW\r\r"));
+    ReplayTrackFile(k());
+    EXPECT_EQ(Shown(), c.row);
+  }
 }
 
 TEST_F(ReplayTest, AMissingFileIsReported) {
@@ -101,12 +123,12 @@ TEST_F(ReplayTest, TheMemoryReplayStopsAfterTheLastEntryAndQStopsAtOnce) {
   ReplayStationTrack(k());
   // F, read at the first step, sets the fast pace for every step.
   EXPECT_NEAR(tp().clock.Timer() - start, 5 * 0.1, 0.1);
-  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4005.00N/10500.00W"), 24));
+  EXPECT_EQ(Shown(), RowOf(Rec("W1AAA", "4005.00N/10500.00W")));
   ASSERT_TRUE(tp().keyboard.PushScript("\rQ"));
   start = tp().clock.Timer();
   ReplayStationTrack(k());
   EXPECT_NEAR(tp().clock.Timer() - start, 0.4, 0.2);
-  EXPECT_EQ(Shown(), Left(Rec("W1AAA", "4001.00N/10500.00W"), 24));
+  EXPECT_EQ(Shown(), RowOf(Rec("W1AAA", "4001.00N/10500.00W")));
 }
 
 // The page keys during a replay change the range as on the map and centre

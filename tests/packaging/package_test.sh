@@ -21,6 +21,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libpng libstdc++; do
   grep -q "$library" <<< "$depends" || problem "Depends lacks $library: $depends"
 done
+# Debian's own checks of both packages: no errors (warnings are shown).
+command -v lintian > /dev/null || problem "lintian is not installed (scripts/deps.sh installs it)"
+for package in "$build"/kivo_*.deb "$build"/kivo-mapbuild_*.deb; do
+  [ -e "$package" ] || continue
+  lintian --fail-on error "$package" > "$scratch/lintian.log" 2>&1 \
+    || { grep -v 'root privileges' "$scratch/lintian.log"; problem "lintian finds errors in $(basename "$package")"; }
+done
 # As root dpkg can say whether it would install here, without installing.
 if [ "$(id -u)" -eq 0 ]; then
   dpkg --dry-run -i "$deb" > "$scratch/dry-run.log" 2>&1 || { cat "$scratch/dry-run.log"; problem "dpkg would not install $deb"; }

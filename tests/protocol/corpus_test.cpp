@@ -88,6 +88,29 @@ TEST_F(ReceiveTest, TheOfflineDecoderShowsControlBytesEscapedAndStoresThemAsRece
   EXPECT_EQ(RTrim(PRecord("W1AW")), "W1AW      011200 !******/4237.50N/07104.20W-Home \x1b[2J\x9b\\x \\/");
 }
 
+TEST_F(ReceiveTest, TheOfflineDecoderWritesAGgaFixWithoutItsVtgAtTheEnd) {
+  const std::string gga = "W1XYZ>GPS:$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const struct {
+    std::string input;
+    std::string courseSpeed;
+  } cases[] = {
+      {gga + "\n", "GGA/NUL"},
+      {gga + "\nW2ABC>BEACON:>another station\n", "GGA/NUL"},
+      {gga + "\nW1XYZ>GPS:$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\n", "054/005"},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    EXPECT_EQ(RunOfflineDecoder(k(), in, out), 0);
+    const std::string rec = PRecord("W1XYZ");
+    EXPECT_EQ(Mid(rec, 26, 18), "4807.03N/01131.00E") << c.input;
+    EXPECT_EQ(Mid(rec, 45, 7), c.courseSpeed) << c.input;
+    EXPECT_NE(out.str().find("P\t1\t" + RTrim(rec) + "\n"), std::string::npos) << out.str();
+  }
+}
+
 TEST_F(ReceiveTest, TheOfflineDecoderTakesLinesAcrossReadsAndCutsOneWithoutEnd) {
   // More than one read's worth of lines, the last without a line end and
   // longer than any line the receive path takes.

@@ -3,12 +3,15 @@
 // the mail directory and bad lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "reports/dx_cluster.h"
 #include "reports/grid_squares.h"
 #include "reports/state.h"
+#include "stations/lists.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 #include "tests/protocol/receive_fixture.h"
@@ -26,6 +29,8 @@ TEST(DxPrefix, Keys) {
       {"N0AX", '0', "#0"},      {"VE3XYZ", '3', "*3"}, {"VA7AB", '7', "*7"},  {"KH6XYZ", '6', "KH6XYZ"},
       {"AH6XX", '6', "AH6XX"},  {"JA1XYZ", '1', "JA1XYZ"}, {"DL1ABCDEFGH", '1', "DL1ABCDEF"},
       {"K1ABC", 'A', "K1ABC"},
+      // KG4 with a two-letter suffix is Guantanamo Bay, with three a US call.
+      {"KG4AB", '4', "KG4AB"},  {"kg4ab", '4', "KG4AB"}, {"KG4ABC", '4', "#4"}, {"KG4A1", '4', "#4"},
   };
   for (const auto& c : cases) EXPECT_EQ(PrefixKey(c.call, c.area), c.key) << c.call;
 }
@@ -210,14 +215,116 @@ TEST_F(DxTest, MailDirectoryLinesAreKeptOnceAndSortedDescending) {
   EXPECT_EQ(Decode(MailLine("1234", "Contest rules")), "Mail");
   Decode(MailLine("1240", "DXpedition news"));
   Decode(MailLine("1234", "Contest rules"));
-  EXPECT_EQ(k().rep.DxMailCount, 2);
+  EXPECT_EQ(k().st.DxListCount, 2);
   SortDxMail(k());
   EXPECT_EQ(Left(k().st.PathList[1], 4), "1240");
   EXPECT_EQ(Left(k().st.PathList[2], 4), "1234");
   // Not in DX mode the line is an ordinary one.
   k().cfg.DxMode = false;
   EXPECT_NE(Decode(MailLine("1250", "x")), "Mail");
-  EXPECT_EQ(k().rep.DxMailCount, 2);
+  EXPECT_EQ(k().st.DxListCount, 2);
+}
+
+TEST_F(DxTest, TheMailListPageShowsTheMailLines) {
+  Decode(MailLine("1234", "Contest rules"));
+  Decode(MailLine("1240", "DXpedition news"));
+  ShowDigipeaterPage(k());
+  const Screen& s = k().io.screen;
+  EXPECT_EQ(k().exec.PageName, "DXmsgs");
+  EXPECT_EQ(RTrim(s.TextRow(4)), "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT");
+  // Entry 0 heads the first page, as on the other list pages.
+  EXPECT_EQ(RTrim(s.TextRow(7)), MailLine("1234", "Contest rules"));
+  EXPECT_EQ(RTrim(s.TextRow(8)), MailLine("1240", "DXpedition news"));
+  EXPECT_EQ(RTrim(s.TextRow(9)), "");
+}
+
+// A spot as a cluster sends it: the time at columns 71-75.
+std::string TimedSpot(const std::string& freq, const std::string& call, const std::string& time) {
+  return Pad(Spot(freq, call, "loud"), 70) + time;
+}
+
+TEST_F(DxTest, TheAllPageShowsSpotsUnderTheirHeading) {
+  Decoded(TimedSpot("14025.0", "JA1XYZ", "1234Z"));
+  Decoded(TimedSpot("7025.0", "G3ABC", "1236Z"));
+  ShowAllList(k());
+  const Screen& s = k().io.screen;
+  const std::string heading = s.TextRow(4);
+  for (int row : {7, 8}) {  // after entry 0
+    const std::string line = s.TextRow(row);
+    EXPECT_EQ(Left(line, 6), "DX de ") << line;
+    EXPECT_EQ(Mid(line, Instr(heading, "TIME"), 5), row == 7 ? "1234Z" : "1236Z") << line;
+  }
+  EXPECT_EQ(Trim(Mid(s.TextRow(7), Instr(heading, "DX STATION"), 10)), "JA1XYZ");
+}
+
+TEST_F(DxTest, TheAllPageNamesTheSpotFilter) {
+  const struct {
+    float filter;
+    const char* note;
+  } cases[] = {{1, " HF  spots only! "}, {2, " VHF spots only! "}, {0, ""}};
+  for (const auto& c : cases) {
+    k().cfg.DxSpotFilter = c.filter;
+    ShowAllList(k());
+    EXPECT_EQ(RTrim(Mid(k().io.screen.TextRow(2), 60)), RTrim(c.note)) << c.filter;
+  }
+}
+
+// The bundled prefix table, read as KIVO reads it: well-known prefixes
+// must land in their own entity, not in a neighbour's row.
+class ShippedPrefixTable : public ReceiveTest {
+ protected:
+  void SetUp() override {
+    ReceiveTest::SetUp();
+    std::filesystem::create_directories(dir() / "SYSTEM");
+    std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "SYSTEM" / "dxcalls.dat",
+                               dir() / "SYSTEM" / "dxcalls.dat");
+  }
+};
+
+TEST_F(ShippedPrefixTable, WellKnownPrefixesLandInTheirEntity) {
+  ASSERT_TRUE(LoadPrefixTable(k()));
+  EXPECT_LE(k().rep.Prefixes.size(), 451u);
+  EXPECT_EQ(k().rep.IgnoredLines, 0);
+  // A call of the entity (United States and Canadian calls go by their
+  // call-area rows), a place inside the entity (degrees, west positive)
+  // and how far off a row may be for its size.
+  struct Case {
+    const char* call;
+    const char* entity;
+    double lat, lon, degrees;
+  } cases[] = {
+      {"KH6ABC", "Hawaii", 20.8, 157.0, 3},        {"KH7XYZ", "Hawaii", 20.8, 157.0, 3},
+      {"KP4ABC", "Puerto Rico", 18.2, 66.5, 2},    {"VP8LP", "Falkland Islands", -51.7, 59.0, 3},
+      {"EA8ABC", "Canary Islands", 28.3, 15.8, 3}, {"UA9ABC", "Asiatic Russia", 55.0, -82.9, 10},
+      {"R9ABC", "Asiatic Russia", 55.0, -82.9, 10}, {"CT3ABC", "Madeira", 32.7, 16.9, 2},
+      {"KG4AB", "Guantanamo Bay", 20.0, 75.1, 2},  {"VK2ABC", "Australia", -25.0, -134.0, 10},
+      {"ZL2ABC", "New Zealand", -41.0, -174.0, 5}, {"JA1ABC", "Japan", 36.0, -138.0, 5},
+      {"PY2ABC", "Brazil", -12.0, 50.0, 10},       {"LU1ABC", "Argentina", -34.0, 64.0, 8},
+      {"ZS6ABC", "South Africa", -29.0, -24.0, 5}, {"4X1ABC", "Israel", 31.3, -34.9, 2},
+      {"9V1ABC", "Singapore", 1.4, -103.8, 2},     {"HL1ABC", "South Korea", 36.5, -127.8, 3},
+      {"BY1ABC", "China", 35.0, -104.0, 10},       {"VU2ABC", "India", 22.0, -79.0, 8},
+      {"G3ABC", "England", 52.5, 1.5, 3},          {"DL1ABC", "Germany", 51.0, -10.0, 3},
+      {"F5ABC", "France", 46.5, -2.5, 4},          {"I2ABC", "Italy", 42.5, -12.5, 4},
+      {"EA1ABC", "Spain", 40.0, 3.7, 4},           {"UA3ABC", "European Russia", 55.0, -40.0, 10},
+      {"UA2ABC", "Kaliningrad", 54.7, -20.5, 2},   {"OH2ABC", "Finland", 62.0, -25.5, 5},
+      {"SM5ABC", "Sweden", 60.0, -15.0, 6},        {"KL7ABC", "Alaska", 62.0, 150.0, 8},
+      {"XE1ABC", "Mexico", 22.0, 101.0, 8},        {"CE3ABC", "Chile", -33.0, 71.0, 6},
+      {"SU1ABC", "Egypt", 27.0, -30.0, 5},         {"5Z4ABC", "Kenya", 0.0, -38.0, 5},
+      {"KH2ABC", "Guam", 13.5, -144.8, 2},         {"VE3ABC", "Ontario", 47.0, 83.0, 6},
+      {"W1AW", "New England", 43.0, 71.5, 3},      {"W6ABC", "California", 36.5, 119.5, 4},
+  };
+  for (const auto& c : cases) {
+    // The call area is the third character, or the second when that is no digit.
+    const std::string call = c.call;
+    const char area = std::isdigit(static_cast<unsigned char>(call[2])) ? call[2] : call[1];
+    const int row = LookUpPrefix(k().rep.Prefixes, PrefixKey(call, area));
+    ASSERT_GE(row, 0) << c.call << " (" << c.entity << ") has no row";
+    const PrefixRow& r = k().rep.Prefixes[size_t(row)];
+    const double dLat = r.lat - c.lat;
+    const double dLon = (r.lon - c.lon) * std::cos((r.lat + c.lat) / 2 / 57.29578);
+    EXPECT_LE(std::hypot(dLat, dLon), c.degrees)
+        << c.call << " (" << c.entity << ") lands in row " << r.prefix << " at " << r.lat << "," << r.lon;
+  }
 }
 
 }  // namespace

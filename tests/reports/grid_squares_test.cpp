@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "common/platform/screen.h"
 #include "map/projection.h"
@@ -156,6 +157,63 @@ TEST_F(GridPlotTest, CapGridSectorsAndCellNumbers) {
   std::string all;
   for (int r = 1; r <= 25; ++r) all += screen().TextRow(r);
   EXPECT_NE(all.find(" 11"), std::string::npos);
+}
+
+// The bundled CAPGRID.dat: the sectional-chart areas of the United States.
+class ShippedCapGridTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    std::filesystem::create_directories(tp().files.Root() / "SYSTEM");
+    std::filesystem::copy_file(std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "SYSTEM" / "CAPGRID.dat",
+                               tp().files.Root() / "SYSTEM" / "CAPGRID.dat");
+  }
+  std::string Screenful() {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += screen().TextRow(r) + "\n";
+    return all;
+  }
+};
+
+TEST_F(ShippedCapGridTest, TownsLieInTheirChartsSector) {
+  ASSERT_TRUE(LoadCapGrid(k()));
+  EXPECT_EQ(k().rep.CapSectors.size(), 37u);
+  EXPECT_EQ(k().rep.IgnoredLines, 0);
+  const struct {
+    const char* town;
+    float lat, lon;
+    const char* sector;
+  } towns[] = {
+      {"Washington", 38.9f, 77.04f, "WASHNG"}, {"Boston", 42.36f, 71.06f, "NEWYRK"},
+      {"Chicago", 41.88f, 87.63f, "CHICAG"},   {"Denver", 39.74f, 104.99f, "DENVER"},
+      {"Seattle", 47.61f, 122.33f, "SEATTL"},  {"Los Angeles", 34.05f, 118.24f, "LOSANG"},
+      {"Phoenix", 33.45f, 112.07f, "PHOENX"},  {"Dallas", 32.78f, 96.8f, "DALLAS"},
+      {"Miami", 25.76f, 80.19f, "MIAMI"},      {"Atlanta", 33.75f, 84.39f, "ATLANT"},
+      {"Minneapolis", 44.98f, 93.27f, "TWINCT"}, {"Albuquerque", 35.08f, 106.65f, "ALBUQU"},
+      {"Salt Lake City", 40.76f, 111.89f, "SLTLAK"}, {"Houston", 29.76f, 95.37f, "HOUSTN"},
+  };
+  for (const auto& t : towns) {
+    const int i = CapSectorAt(k(), t.lat, t.lon);
+    ASSERT_GE(i, 0) << t.town << " lies in no sector";
+    EXPECT_EQ(Trim(k().rep.CapSectors[size_t(i)].name), t.sector) << t.town;
+  }
+}
+
+TEST_F(ShippedCapGridTest, TheCapPlotShowsSectorsAndCells) {
+  // Zoomed out over Washington: the outlines (40 N is the chart's north
+  // edge) and the names at their north-west corners.
+  View(38.9f, 77.04f, 128);
+  PlotCapGrid(k());
+  EXPECT_EQ(screen().Point(Xval(k(), 77.04f), Yval(k(), 40)), kYellow);
+  EXPECT_NE(Screenful().find("WASHNG"), std::string::npos) << Screenful();
+  // Zoomed in: the cells of the chart, numbered from its north-west corner
+  // at 40 N 79 W, 28 to a row. Washington lies in row 5, column 8.
+  screen().Cls();
+  View(38.9f, 77.04f, 16);
+  PlotCapGrid(k());
+  ASSERT_GE(k().rep.CapCentreSector, 0);
+  EXPECT_EQ(Trim(k().rep.CapSectors[size_t(k().rep.CapCentreSector)].name), "WASHNG");
+  EXPECT_NE(Screenful().find(std::to_string(4 * 28 + 8)), std::string::npos) << Screenful();
 }
 
 TEST_F(GridPlotTest, AMissingCapFileDrawsNothing) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/pages.h"
+#include "map/projection.h"
 #include "reports/nws.h"
 #include "reports/weather.h"
 #include "stations/record_layout.h"
@@ -54,15 +56,32 @@ TEST_F(NwsTest, ShowOnlyKeepsNothingAndTheRangeIsClamped) {
 }
 
 TEST(NwsText, ObservationFields) {
-  NwsFields f;
-  EXPECT_EQ(NwsWeatherText("KBOSSA 1250 CLR 15 123/68/50/2710/992", f), "270/010/T068/D050/B992/NWS data");
-  EXPECT_EQ(NwsWeatherText("KBOSSA 1350 CLR 15 123/150/50/2710/992", f), "NWS Wx garbled..." + Spaces(19));
-  EXPECT_EQ(NwsWeatherText("KBOSSA 1350 CLR 15 123/68/140/2710/992", f), "NWS Wx garbled..." + Spaces(19));
-  EXPECT_EQ(NwsWeatherText("KBOSSA 1350 CLR 15 123/68/50/3710/992", f), "NWS Wx garbled..." + Spaces(19));
+  const std::string garbled = "NWS Wx garbled..." + Spaces(19);
+  const struct {
+    const char* fields;
+    std::string text;
+  } cases[] = {
+      {"123/68/50/2710/992", "270/010/T068/D050/B992/NWS data"},
+      {"123/68/50/3609/992", "360/009/T068/D050/B992/NWS data"},  // due north
+      {"123/-5/-8/0105/992", "010/005/T-05/D-08/B992/NWS data"},
+      {"123/-22/-31/0105/992", "010/005/T-22/D-31/B992/NWS data"},
+      {"123/130/50/2710/992", "270/010/T130/D050/B992/NWS data"},
+      {"123/150/50/2710/992", garbled},
+      {"123/68/140/2710/992", garbled},
+      {"123/68/50/3710/992", garbled},
+      {"123/68/50/3X10/992", garbled},
+      {"123/6x/50/2710/992", garbled},
+      {"123/-150/50/2710/992", garbled},
+  };
+  for (const auto& c : cases) {
+    NwsFields f;
+    // The text fills the record to its end.
+    EXPECT_EQ(NwsWeatherText(std::string("KBOSSA 1250 CLR 15 ") + c.fields, f), Pad(c.text, 36)) << c.fields;
+  }
   // A line without its fields keeps the previous line's values.
   NwsFields g;
-  NwsWeatherText("KBOSSA 1250 CLR 15 123/68/50/2710/992", g);
-  EXPECT_EQ(NwsWeatherText("KBOSSA 1350 no separators", g), "270/010/T068/D050/B992/NWS data");
+  NwsWeatherText("KBOSSA 1250 CLR 15 123/-5/-8/2710/992", g);
+  EXPECT_EQ(RTrim(NwsWeatherText("KBOSSA 1350 no separators", g)), "270/010/T-05/D-08/B992/NWS data");
 }
 
 TEST_F(NwsTest, ObservationsFillTheLoadedSites) {
@@ -82,6 +101,44 @@ TEST_F(NwsTest, ObservationsFillTheLoadedSites) {
   EXPECT_EQ(RTrim(Mid(LRecord("KBOS"), 26)), "SA CLR 15 123/68/50/2710/992");
   EXPECT_TRUE(PRecord("KXYZ").empty());
   ExpectTablesConsistent();
+}
+
+TEST_F(NwsTest, AnObservationReplacesTheWholeDescription) {
+  std::ofstream(dir() / "SYSTEM" / "NWSposns.dat") << "KBOS   4222  7100  Boston Logan International Airport, MA\r\n";
+  LoadNwsSites(k(), true);
+  ASSERT_NE(Trim(Mid(PRecord("KBOS"), 76)), "");  // the description reaches the last columns
+  Observations("KBOSSA 1250 CLR 15 123/-5/-8/3609/992\r\nKBOSSA 1350 CLR 15 123/150/50/2710/992\r\n");
+  ReadNwsData(k(), "NWSDATA.TXT");
+  // The later, garbled report is the one that stays.
+  EXPECT_EQ(Mid(PRecord("KBOS"), 45), "NWS Wx garbled..." + Spaces(19));
+  Observations("KBOSSA 1450 CLR 15 123/-5/-8/3609/992\r\n");
+  ReadNwsData(k(), "NWSDATA.TXT");
+  const std::string bos = PRecord("KBOS");
+  EXPECT_EQ(Mid(bos, 45), Pad("360/009/T-05/D-08/B992/NWS data", 36));
+  EXPECT_EQ(RTrim(WeatherLineText(bos, false)), "KBOS     360:09 MPH -05\xF8" "F Dp -08\xF8");
+}
+
+TEST_F(NwsTest, AFilledSiteIsLabelledWithItsTemperature) {
+  k().io.screen.SetMode(9);
+  k().exec.PageName = page::Map;
+  k().map.Features.calls = true;
+  k().cfg.Fading = false;
+  k().map.ViewLat = 42.37f;
+  k().map.ViewLon = 71;
+  k().map.ViewRange = 64;
+  TakeCosLat(k());
+  SetViewScale(k());
+  LoadNwsSites(k(), true);
+  // The site is labelled with its identifier, then with its temperature
+  // in the same place, over the identifier.
+  int row = 0, col = 0;
+  for (int r = 1; r <= 25 && row == 0; ++r) {
+    if (const int c = Instr(k().io.screen.TextRow(r), "KBOS"); c > 0) row = r, col = c;
+  }
+  ASSERT_GT(row, 0) << "no KBOS label";
+  Observations("KBOSSA 1250 CLR 15 123/68/50/2710/992\r\n");
+  ReadNwsData(k(), "NWSDATA.TXT");
+  EXPECT_EQ(Mid(k().io.screen.TextRow(row), col, 4), "068 ");
 }
 
 TEST_F(NwsTest, AMissingObservationFileIsReported) {

@@ -34,8 +34,6 @@ TEST_F(ListTest, ThePositionsPageAndItsPaging) {
   EXPECT_EQ(Mid(Row(5), 71, 2), "--") << "no page indicator for one page";
   EXPECT_EQ(Left(Row(6), 6), "N0CALL");  // the own station on the first page
   EXPECT_EQ(Left(Row(7), 5), "N0A01");
-  EXPECT_EQ(Trim(Mid(Row(25), 54, 27)),
-            "Track Memory is" + NumText(std::floor(k().st.HistCount / 2.0)) + "% full.");
 
   AddStations(17);
   ShowPositionList(k());
@@ -154,6 +152,34 @@ TEST_F(ListTest, APositionRowIsRefreshedWholeAndAnnouncedCut) {
   EXPECT_EQ(Left(Row(24), 79), " Pos:" + Left(moved, 74));
 }
 
+TEST_F(ListTest, AStationOffThePageShownNeverPrintsOverTheFrame) {
+  AddStations(40);
+  struct Case {
+    const char* page;
+    std::string update;  // a line for a station a few lines above the page shown
+  };
+  const std::vector<Case> cases = {
+      {"positions", "N0A12>KIVO:!4100.00N/07600.00W-moved off the page"},
+      {"positions", "N0A14>KIVO:!4100.00N/07600.00W-moved off the page"},
+      {"latest", "N0A12>KIVO:>a beacon off the page"},
+      {"latest", "N0A15>KIVO:>a beacon off the page"},
+  };
+  for (const Case& c : cases) {
+    const bool positions = std::string(c.page) == "positions";
+    if (positions) {
+      k().st.PStart = 16;
+      ShowPositionList(k());
+    } else {
+      k().st.LStart = 16;
+      ShowLatestList(k());
+    }
+    std::vector<std::string> before;
+    for (int r = 1; r <= 22; ++r) before.push_back(Row(r));
+    Decode(c.update);
+    for (int r = 1; r <= 22; ++r) EXPECT_EQ(Row(r), before[static_cast<size_t>(r - 1)]) << c.page << " row " << r;
+  }
+}
+
 TEST_F(ListTest, DeletingALatestEntryMovesTheRestUp) {
   AddStations(3);
   StationTables& t = k().st;
@@ -165,6 +191,31 @@ TEST_F(ListTest, DeletingALatestEntryMovesTheRestUp) {
   EXPECT_EQ(Left(t.LList[static_cast<size_t>(lm)], 5), "N0A03");
   DeleteL(k(), 0);
   EXPECT_EQ(t.LCount, count - 1) << "the own entry stays";
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A larger station table has a larger history buffer; the POSITIONS page
+// and the map show the same share of it.
+class LargeTableListTest : public ReceiveTest {
+ protected:
+  LargeTableListTest() : ReceiveTest(TableSizes{300, 300}) {}
+};
+
+TEST_F(LargeTableListTest, TheTrackMemoryFigureIsTheShareOfTheHistoryBuffer) {
+  const struct {
+    int count;
+    const char* text;
+  } cases[] = {{0, "Track Memory is 0% full."}, {210, "Track Memory is 49% full."}, {400, "Track Memory is 95% full."}};
+  for (const auto& c : cases) {
+    k().st.HistCount = c.count;
+    ShowPositionList(k());
+    EXPECT_EQ(Trim(Mid(tp().screen.TextRow(25), 54, 27)), c.text) << c.count;
+  }
 }
 
 }  // namespace

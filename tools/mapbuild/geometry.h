@@ -1,5 +1,5 @@
 // Plain geometry of the map-set builder: geographic polylines, the map's
-// box, clipping to it, and the map's integer grid.
+// box and the map's integer grid (the clip to a box is the shared reader's).
 //
 // Geographic coordinates here follow the GIS sources: longitude east
 // positive. Only the map file and the map list turn longitude west positive.
@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "map/format/gis/clip.h"
 #include "map/format/gis/vector_source.h"
 
 namespace kv::mapbuild {
@@ -31,9 +32,7 @@ struct MapArea {
 // margin in miles.
 MapArea AreaAround(const GeoBox& box, double marginMiles);
 
-// Cuts a polyline to the box: the parts inside, each a polyline of its own,
-// with new end points where it crosses the edge.
-std::vector<GeoLine> ClipToBox(const GeoLine& line, const GeoBox& box);
+using gis::ClipToBox;
 
 using gis::DropArtificialEdges;
 

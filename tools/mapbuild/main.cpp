@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     case kv::mapbuild::Command::Help:
       std::cout << kv::mapbuild::kUsage;
       return 0;
+    case kv::mapbuild::Command::Version:
+      std::cout << "kivo-mapbuild " KIVO_VERSION "\n";
+      return 0;
     case kv::mapbuild::Command::Map:
       return kv::mapbuild::RunMap(command.map, std::cerr, command.quiet);
     case kv::mapbuild::Command::List:

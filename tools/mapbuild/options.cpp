@@ -13,7 +13,7 @@ Usage:
   kivo-mapbuild map -o FILE.MAP AREA [LAYERS] [LABELS] [OPTIONS]
   kivo-mapbuild list -o MAPLIST.EXT --default LAT,LON,RANGE MAP...
   kivo-mapbuild preview MAP --view LAT,LON,RANGE -o FILE.png
-  kivo-mapbuild --help
+  kivo-mapbuild --help | --version
 
 Longitudes on this command line are east positive, as in the GIS data;
 the files written hold them west positive, as KIVO does.
@@ -129,6 +129,10 @@ bool ParseCommand(const std::vector<std::string>& args, Command& command, std::s
   const std::string& verb = args[0];
   if (verb == "-h" || verb == "--help" || verb == "help") {
     command.kind = Command::Help;
+    return true;
+  }
+  if (verb == "--version") {
+    command.kind = Command::Version;
     return true;
   }
   if (verb == "map") {

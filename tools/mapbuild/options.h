@@ -53,7 +53,7 @@ struct PreviewCommand {
 };
 
 struct Command {
-  enum Kind { Help, Map, List, Preview } kind = Help;
+  enum Kind { Help, Version, Map, List, Preview } kind = Help;
   MapCommand map;
   ListCommand list;
   PreviewCommand preview;

@@ -67,7 +67,8 @@ constexpr const char* kUsage =
     "  --start S         start S seconds into the traffic file\n"
     "  --clock-rate N    run N times real time\n"
     "  --quiet           do not print the frames the station sends\n"
-    "  --help            this text\n";
+    "  --help            this text\n"
+    "  --version         the program version\n";
 
 struct Options {
   bool pty = false;
@@ -107,6 +108,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
     double v = 0;
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("tncsim " KIVO_VERSION);
       return 0;
     } else if (a == "--pty") {
       o.pty = true;

@@ -152,12 +152,31 @@ std::unique_ptr<OGRGeometry> LonLatGeometry(OGRFeature& f, OpenLayer& open) {
 }  // namespace
 
 bool ReadLines(const LayerRef& ref, const GeoBox* box, std::vector<GeoLine>& lines, std::string& error) {
+  std::vector<NamedLine> named;
+  if (!ReadNamedLines(ref, box, "", named, error)) return false;
+  lines.reserve(lines.size() + named.size());
+  for (NamedLine& n : named) lines.push_back(std::move(n.line));
+  return true;
+}
+
+bool ReadNamedLines(const LayerRef& ref, const GeoBox* box, const std::string& nameField,
+                    std::vector<NamedLine>& lines, std::string& error) {
   OpenLayer open;
   if (!Open(ref, box, open, error)) return false;
+  const int nameIndex = open.layer->GetLayerDefn()->GetFieldIndex(nameField.empty() ? "name" : nameField.c_str());
+  if (nameIndex < 0 && !nameField.empty()) {
+    error = ref.source + " has no field \"" + nameField + "\"";
+    return false;
+  }
   open.layer->ResetReading();
+  std::vector<GeoLine> parts;
   for (FeaturePtr f(open.layer->GetNextFeature()); f; f.reset(open.layer->GetNextFeature())) {
     auto g = LonLatGeometry(*f, open);
-    AddLines(g.get(), lines);
+    parts.clear();
+    AddLines(g.get(), parts);
+    const std::string name =
+        nameIndex >= 0 && f->IsFieldSetAndNotNull(nameIndex) ? f->GetFieldAsString(nameIndex) : std::string();
+    for (GeoLine& part : parts) lines.push_back({name, std::move(part)});
   }
   return true;
 }

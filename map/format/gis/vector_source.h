@@ -56,6 +56,18 @@ LayerRef ParseLayerRef(const std::string& text);
 // box is null). Empty geometries are skipped.
 bool ReadLines(const LayerRef& ref, const GeoBox* box, std::vector<GeoLine>& lines, std::string& error);
 
+// A line with the name its feature carries (empty where it has none).
+struct NamedLine {
+  std::string name;
+  GeoLine line;
+};
+
+// As ReadLines, each line with its feature's value of the name field. An
+// empty nameField takes the field "name" when the layer has one (else no
+// names); a field asked for that the layer lacks is an error.
+bool ReadNamedLines(const LayerRef& ref, const GeoBox* box, const std::string& nameField,
+                    std::vector<NamedLine>& lines, std::string& error);
+
 // The extent of the layer's (filtered) features.
 bool ReadExtent(const LayerRef& ref, GeoBox& extent, std::string& error);
 

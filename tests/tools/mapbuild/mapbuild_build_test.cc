@@ -46,7 +46,8 @@ class MapbuildRun : public ::testing::Test {
       case Command::Map: return RunMap(c.map, log_, true);
       case Command::List: return RunList(c.list, log_, true);
       case Command::Preview: return RunPreview(c.preview, log_);
-      case Command::Help: return 0;
+      case Command::Help:
+      case Command::Version: return 0;
     }
     return 1;
   }

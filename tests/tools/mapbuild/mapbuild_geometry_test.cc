@@ -25,6 +25,10 @@ TEST(MapbuildClip, CutsLinesAtTheBoxEdge) {
        {{5, 5}, {15, 5}, {15, 8}, {5, 8}},
        {{{5, 5}, {10, 5}}, {{10, 8}, {5, 8}}}},
       {"entering", {{5, -10}, {5, 5}, {6, 6}}, {{{5, 0}, {5, 5}, {6, 6}}}},
+      {"a ring crossing the edge, starting inside: one part through its start",
+       {{5, 5}, {15, 5}, {15, 8}, {5, 8}, {5, 5}},
+       {{{10, 8}, {5, 8}, {5, 5}, {10, 5}}}},
+      {"a ring starting outside", {{15, 5}, {15, 8}, {5, 8}, {5, 5}, {15, 5}}, {{{10, 8}, {5, 8}, {5, 5}, {10, 5}}}},
   };
   for (const ClipCase& c : cases) {
     std::vector<GeoLine> got = ClipToBox(c.line, kBox);
