@@ -261,6 +261,10 @@ void Delay(Console& c, double seconds) {
   }
 }
 
+void LogNote(Console& c, const std::string& text) {
+  if (c.io.notes) c.io.notes->Note(text);
+}
+
 void StatusRow(Console& c, const std::string& text, int colour) {
   const int row = c.Rows;
   PrintAt(c, row, 1, Spaces(80));

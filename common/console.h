@@ -96,6 +96,9 @@ std::string ReadAnswer(Console& c);
 std::string MenuPrompt(Console& c, const std::string& prompt);
 void Delay(Console& c, double seconds);
 void TextPage(Console& c);
+// A note for whoever watches the station from outside (standard error of
+// a station server): one line with the time. Dozing or not.
+void LogNote(Console& c, const std::string& text);
 // The status row (row Rows): a decoded packet's line or a prompt.
 void StatusRow(Console& c, const std::string& text, int colour);
 

@@ -179,7 +179,7 @@ namespace {
 // output, and chooses. true: quit without the picture (a second Q).
 bool QuitUnsaved(Kivo& k) {
   const std::string& why = k.exec.QuitSaveError;
-  k.io.Note("the station picture was not saved: " + why + "; KIVO goes on");
+  LogNote(k.con, "the station picture was not saved: " + why + "; KIVO goes on");
   Beep(k.con, Alert::Warning);
   BottomLine(k.con, " STATION PICTURE NOT SAVED: " + why, kLightRed);
   if (MenuPrompt(k.con, "FILE-SAVE elsewhere or free space. Q quits UNSAVED, other keys go back") != "Q") return false;

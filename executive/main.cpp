@@ -127,29 +127,29 @@ int RunStation(const Options& o, Kivo& k, const std::vector<std::string>& script
       picture = true;
       // A port left out at start-up is noted on the screen; a headless run
       // is watched on its error output.
-      if (!k.radio.OpenError.empty()) std::cerr << "kivo: running without " << k.radio.OpenError << "\n";
+      if (!k.radio.OpenError.empty()) LogNote(k.con, "running without " + k.radio.OpenError);
       RunMainLoop(k);
     }
   } catch (const std::bad_alloc&) {
     FatalError(k, err::OutOfMemory);
     WriteEndOutputs(o, k);
-    std::cerr << "kivo: out of memory\n";
+    LogNote(k.con, "out of memory");
     return 1;
   } catch (const std::exception& x) {
     FatalError(k, err::Internal);
     WriteEndOutputs(o, k);
-    std::cerr << "kivo: error beyond repair: " << x.what() << "\n";
+    LogNote(k.con, std::string("error beyond repair: ") + x.what());
     return 1;
   }
 
   int status = WriteEndOutputs(o, k);
-  if (k.io.EndRequested()) std::cerr << "kivo: ended on " << k.io.process->EndReason() << "\n";
+  if (k.io.EndRequested()) LogNote(k.con, "ended on " + k.io.process->EndReason());
   if (picture && !k.exec.QuitSaveError.empty()) {
-    std::cerr << "kivo: the station picture was not saved: " << k.exec.QuitSaveError << "\n";
+    LogNote(k.con, "the station picture was not saved: " + k.exec.QuitSaveError);
     if (!k.exec.UnsavedQuit) status = 1;
   }
   if (!k.con.EndFault.empty()) {
-    std::cerr << "kivo: " << k.con.EndFault << "\n";
+    LogNote(k.con, k.con.EndFault);
     status = 1;
   }
   return status;
@@ -173,7 +173,7 @@ int Run(Options o) {
 
   // From here a terminal's Ctrl-C, a hang-up or a service stop ends the
   // program in order.
-  SignalProcess process("kivo");
+  SignalProcess process;
 
   // One running station a directory: two would overwrite each other's
   // backups and fight over the ports.
@@ -212,7 +212,9 @@ int Run(Options o) {
   SerialOpener serial;
   StationDir files(home);
   std::unique_ptr<Shell> shell = MakeSystemShell();
-  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get(), &process};
+  StreamNoteLog notes(std::cerr, *clock, "kivo");
+  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get(), &notes};
+  platform.process = &process;
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);

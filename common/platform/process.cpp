@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <csignal>
-#include <iostream>
 #include <iterator>
 
 namespace kv {
@@ -29,7 +28,7 @@ void OnEndSignal(int number) {
 
 }  // namespace
 
-SignalProcess::SignalProcess(std::string program) : program_(std::move(program)) {
+SignalProcess::SignalProcess() {
   gEndSignal = 0;
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
@@ -60,7 +59,5 @@ std::string SignalProcess::EndReason() const {
     default: return "signal " + std::to_string(gEndSignal);
   }
 }
-
-void SignalProcess::Note(const std::string& line) { std::cerr << program_ << ": " << line << std::endl; }
 
 }  // namespace kv

@@ -464,13 +464,13 @@ TEST_F(KeysTest, AQuitWhoseSaveFailsStaysUnlessQuitAgain) {
     k().exec.QuitSaveDone = false;
     k().radio.TncRestored = false;
     tnc.written.clear();
-    tp().process.notes.clear();
+    tp().notes.notes.clear();
     test::WithFileSizeLimit(512, [&] { Press(c.keys); });
     EXPECT_EQ(k().con.QuitRequested, c.quits) << c.keys;
     EXPECT_EQ(k().exec.UnsavedQuit, c.quits) << c.keys;
     EXPECT_EQ(ReadFile("BAKS/BACKUP.BK"), "old backup\r\n") << c.keys;
-    ASSERT_EQ(tp().process.notes.size(), 1u) << c.keys;
-    EXPECT_EQ(tp().process.notes[0],
+    ASSERT_EQ(tp().notes.notes.size(), 1u) << c.keys;
+    EXPECT_EQ(tp().notes.notes[0],
               "the station picture was not saved: BAKS\\BACKUP.BK: File too large; KIVO goes on");
     EXPECT_NE(Row(24).find("STATION PICTURE NOT SAVED: BAKS\\BACKUP.BK: File too large"), std::string::npos)
         << Screenful();

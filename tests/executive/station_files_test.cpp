@@ -309,7 +309,8 @@ TEST_F(StationFilesTest, BadBackupsLoadWhatTheyCan) {
   EXPECT_EQ(k().st.HeardCounts[22][1], 73);
   // A row naming a station the tables do not hold is skipped.
   Fresh();
-  WriteFile("BAKS/HOURS.BK", "l,W1AW\r\nh,TIME      , 5 , 999 \r\nh,GONE      , 9 , 999 \r\nh,W1AW      , 4 , 999 \r\n");
+  WriteFile("BAKS/HOURS.BK",
+            "l,W1AW\r\nh,TIME      , 5 , 999 \r\nh,GONE      , 9 , 999 \r\nh,W1AW      , 4 , 999 \r\n");
   const LoadReport r = LoadBackup(k(), "BAKS\\HOURS.BK", 'L');
   EXPECT_EQ(r.skipped, 1);
   EXPECT_EQ(k().st.HeardCounts[1][1], 4);

@@ -16,6 +16,7 @@
 
 #include "common/station_bootstrap.h"
 #include "common/text.h"
+#include "stations/record_layout.h"
 
 extern char** environ;
 
@@ -64,8 +65,8 @@ inline void MakeStation(const std::filesystem::path& home, const std::string& ca
   std::ofstream config(home / "CFIG73c.KIV", std::ios::binary);
   std::string line;
   for (int n = 1; std::getline(demo, line); ++n) {
-    if (n <= 2) line = Pad(call, 10) + Mid(line, 11);
-    if (n == 1) line = Left(line, 25) + lat + Mid(line, 33);
+    if (n <= 2) SetMid(line, plist::Call, Pad(call, plist::Call.len));
+    if (n == 1) SetMid(line, plist::Latitude, lat);
     config << line << "\n";
   }
 }

@@ -206,12 +206,10 @@ TEST_F(StationEnd, AStationPictureThatCannotBeSaved) {
     ASSERT_TRUE(WIFEXITED(status)) << c.keys;
     EXPECT_EQ(WEXITSTATUS(status), c.exit) << c.keys << "\n" << err;
     EXPECT_EQ(Backup(), "old backup\r\n") << c.keys;
+    // The notes double a backslash.
+    const std::string note = "the station picture was not saved: BAKS\\\\BACKUP.BK: File too large";
     size_t notes = 0;
-    for (size_t at = 0; (at = err.find("the station picture was not saved: BAKS\\BACKUP.BK: File too large", at)) !=
-                        std::string::npos;
-         ++at) {
-      ++notes;
-    }
+    for (size_t at = err.find(note); at != std::string::npos; at = err.find(note, at + 1)) ++notes;
     EXPECT_EQ(notes, c.notes) << c.keys << "\n" << err;
   }
 }
@@ -238,7 +236,7 @@ TEST_F(StationEnd, AMissingFirstMapStopsWithAFault) {
   const int status = WaitExit(pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(ReadAll(errPath()).find("kivo: cannot read the first map MAPS\\GONE.MAP: not found"), std::string::npos)
+  EXPECT_NE(ReadAll(errPath()).find("kivo: cannot read the first map MAPS\\\\GONE.MAP: not found"), std::string::npos)
       << ReadAll(errPath());
   EXPECT_EQ(Backup(), "old backup\r\n");
 }
