@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/platform/files.h"
+#include "common/run_options.h"
 #include "common/text.h"
 
 namespace kv {
@@ -119,6 +121,61 @@ struct Completion {
   bool ok = true;
 };
 
+// The bundle's large read-only data (the maps, the reference tables) are
+// linked rather than copied: 39 MB need not sit in every station
+// directory, and a package update reaches stations already set up. A save
+// over such a file (PLANKO's, written whole and renamed into place)
+// replaces the link with the operator's own file, which is kept from then
+// on.
+bool IsSharedData(const fs::path& rel) {
+  auto it = rel.begin();
+  if (it == rel.end()) return false;
+  const std::string top = Upper(it->string());
+  if (top == "MAPS") return std::next(it) != rel.end();
+  if (top != "SYSTEM" || std::next(it) == rel.end()) return false;
+  const std::string name = Upper(std::next(it)->string());
+  return std::next(it, 2) == rel.end() && (name == "DXCALLS.DAT" || name == "NWSPOSNS.DAT" || name == "CAPGRID.DAT");
+}
+
+bool SameContent(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const auto size = fs::file_size(a, ec);
+  if (ec || fs::file_size(b, ec) != size || ec) return false;
+  std::string ta, tb;
+  return ReadWholeFile(a, ta) && ReadWholeFile(b, tb) && ta == tb;
+}
+
+// Puts a link to from at to, replacing what is there in one step; false
+// when links cannot be made here (then the caller copies).
+bool LinkInPlace(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".link");
+  fs::remove(temp, ec);
+  fs::create_symlink(fs::absolute(from, ec), temp, ec);
+  if (ec) return false;
+  fs::rename(temp, to, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+// A shared file the user already has: a link that still points somewhere
+// stays, as does a file of the user's own; a dangling link (the bundle
+// moved) or an untouched copy of the bundle's file becomes a link.
+void RelinkShared(const fs::path& from, const fs::path& have) {
+  struct stat st {};
+  if (::lstat(have.c_str(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (::stat(have.c_str(), &target) == 0) return;
+  } else if (!S_ISREG(st.st_mode) || !SameContent(from, have)) {
+    return;
+  }
+  LinkInPlace(from, have);
+}
+
 // Completes the user's directory target with what the bundle's directory
 // source holds and target lacks. Each directory is listed once, so a start
 // with everything in place reads directories instead of looking up every
@@ -146,8 +203,13 @@ void CompleteDir(Completion& job, const fs::path& source, const fs::path& target
     }
     // The placeholders that keep empty folders in the repository.
     if (name == ".keep" || !entry.isFile) continue;
-    if (!have.empty()) continue;  // the user's own file stays
     const fs::path from = source / name;
+    const bool shared = IsSharedData(from.lexically_relative(job.bundled));
+    if (!have.empty()) {
+      if (shared) RelinkShared(from, target / have);
+      continue;  // the user's own file stays
+    }
+    if (shared && LinkInPlace(from, target / name)) continue;
     // Copied whole or not at all: a full disk must not leave a truncated
     // file that a later start would take for the user's own.
     int copyError = 0;

@@ -161,7 +161,7 @@ void ImportCommand(Planko& p, bool store) {
     read = ReadMapFile(MapPathFor(p, source), other, EditorReadOptions());
     if (!read.Ok()) return Refuse(p, " Cannot open map " + source);
   } else if (!GisImportAvailable()) {
-    return Refuse(p, " GIS sources need PLANKO built with GDAL");
+    return Refuse(p, " GIS sources need the GIS reader: install kivo-mapbuild");
   }
   const std::string colourAnswer = AskUpper(p, "Color of feature to import (1 to 15) or ALL");
   int colour = 0;

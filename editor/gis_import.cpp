@@ -6,10 +6,9 @@
 
 #include "common/text.h"
 
-#ifdef KIVO_HAVE_GDAL
 #include "map/format/gis/clip.h"
+#include "map/format/gis/plugin.h"
 #include "map/format/gis/vector_source.h"
-#endif
 
 namespace kv {
 
@@ -20,13 +19,7 @@ const char* const kGisExtensions[] = {".SHP", ".GEOJSON", ".JSON", ".GPKG", ".PB
 
 }  // namespace
 
-bool GisImportAvailable() {
-#ifdef KIVO_HAVE_GDAL
-  return true;
-#else
-  return false;
-#endif
-}
+bool GisImportAvailable(std::string* why) { return gis::LoadReaderPlugin(why) != nullptr; }
 
 bool IsGisSource(const std::string& name) {
   std::string source = Upper(name);
@@ -41,7 +34,6 @@ bool IsGisSource(const std::string& name) {
   return false;
 }
 
-#ifdef KIVO_HAVE_GDAL
 namespace {
 
 // The border in the sources' degrees (longitude east positive).
@@ -63,17 +55,17 @@ long InsideUnits(long v, double low, double high) {
 }
 
 }  // namespace
-#endif
 
 bool ReadGisAsMap(const std::string& source, const std::string& nameField, const MapFile& into,
                   const BorderBox& border, int colour, MapFile& out, GisRead& info, std::string& error) {
-#ifdef KIVO_HAVE_GDAL
+  const gis::ReaderPlugin* reader = gis::LoadReaderPlugin(&error);
+  if (!reader) return false;
   const MapFile& f = into;
   const double ppd = UsablePpd(f.PixPerDeg());
   const gis::GeoBox box = GeoBoxOf(border, ppd, f);
   const gis::LayerRef ref = gis::ParseLayerRef(source);
   std::vector<gis::NamedLine> lines;
-  if (!gis::ReadNamedLines(ref, &box, nameField, lines, error)) return false;
+  if (!reader->readNamedLines(ref, &box, nameField, lines, error)) return false;
   out = NewMapFile(f.OriginLat(), f.OriginLon(), f.PixPerDeg(), f.header[kCentreLat], f.header[kCentreLon],
                    f.header[kMapRange]);
   out.points.clear();
@@ -104,11 +96,6 @@ bool ReadGisAsMap(const std::string& source, const std::string& nameField, const
   out.points.push_back({0, 0});
   out.names.push_back(kEndRecordName);
   return true;
-#else
-  (void)source, (void)nameField, (void)into, (void)border, (void)colour, (void)out, (void)info;
-  error = "GIS sources need PLANKO built with GDAL";
-  return false;
-#endif
 }
 
 }  // namespace kv

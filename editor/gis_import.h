@@ -9,8 +9,9 @@
 
 namespace kv {
 
-// True when PLANKO was built with the GIS reader.
-bool GisImportAvailable();
+// True when the GIS reader (the kivo-mapbuild package's plug-in) can be
+// loaded; otherwise *why says what is missing.
+bool GisImportAvailable(std::string* why = nullptr);
 // True when the name the import was given is a GIS source ("SOURCE" with a
 // GIS extension, optionally ":LAYER") rather than a map file.
 bool IsGisSource(const std::string& name);

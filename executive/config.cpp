@@ -11,6 +11,7 @@
 #include "common/status_lines.h"
 #include "common/text.h"
 #include "navigation/gps.h"
+#include "protocol/queries.h"
 #include "stations/tables.h"
 
 namespace kv {
@@ -238,6 +239,7 @@ void FirstTimeSetup(Kivo& k) {
   k.map.ViewRange = 8192;
   k.map.OwnPositionSet = false;  // the map shows where to place the station
   c.Logging = false;
+  QueueGeneralQuery(k);
 }
 
 }  // namespace kv

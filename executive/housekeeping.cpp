@@ -126,9 +126,8 @@ void NetControlStep(Kivo& k) {
   for (int i = e.NetPointer; i <= last; ++i) {
     if (Mid(t.PList[static_cast<size_t>(i)], plist::ReportType) != "*") continue;
     // A live object of any station goes out as this station's own, forced.
-    k.con.KeyCode = "X";
+    const ForcedTransmission forced(k);
     SendObject(k, '+', i);
-    k.con.KeyCode.clear();
     break;
   }
   e.NetCycleTime = k.io.clock.Timer();

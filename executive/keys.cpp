@@ -151,10 +151,11 @@ void KeyDispatch(Kivo& k) {
     if (e.PageName == page::Map) RedrawMap(k);
   }
   if (KeyCommand command = FindKeyCommand(key)) command(k);
-  if (key.size() == 1) {
-    e.LineBuffer.clear();
-    k.con.KeyCode.clear();
-  }
+  // Whatever the command left there (its key, a menu's answer) is done
+  // with: after an extended key too, so that no answer steers the next
+  // command or the transmit scheduler.
+  e.LineBuffer.clear();
+  k.con.KeyCode.clear();
 
   e.LastKeyTime = k.io.clock.Timer();
   RefreshNotices(k);

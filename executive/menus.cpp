@@ -41,8 +41,10 @@ constexpr double kXmtSpacing = 8;  // seconds between two XMT commands
 
 bool OnMap(const Kivo& k) { return k.exec.PageName == page::Map; }
 
-// Runs the transmission an XMT answer names; false for other answers.
-bool XmtSend(Kivo& k, const std::string& answer) {
+// Runs the transmission an XMT answer names, forced past its schedule;
+// other answers send nothing.
+void XmtSend(Kivo& k, const std::string& answer) {
+  const ForcedTransmission forced(k);
   if (answer == "A") {
     if (!k.cfg.GridMode && !k.cfg.SpaceMode) XmtCheck(k);
   } else if (answer == "B") {
@@ -53,10 +55,7 @@ bool XmtSend(Kivo& k, const std::string& answer) {
     SendPosit(k);
   } else if (answer == "O") {
     ObjectPass(k);
-  } else {
-    return false;
   }
-  return true;
 }
 
 }  // namespace
@@ -82,11 +81,8 @@ void XmtMenu(Kivo& k) {
     return;
   }
   const std::string answer = MenuPrompt(k.con, kXmtPrompt);
-  k.con.KeyCode = "X";  // forces the transmission past its schedule
-  // Only an answer that sends something says so and starts the spacing.
-  const bool sent = !answer.empty() && XmtSend(k, answer);
-  k.con.KeyCode.clear();
-  if (!sent) return;
+  if (answer.empty()) return;
+  XmtSend(k, answer);
   BottomLine(k.con, " Transmitting...", kYellow);
   Delay(k.con, 1);
   BottomLine(k.con, "", kBlack);
@@ -140,7 +136,7 @@ void InputsMenu(Kivo& k) {
   } else if (answer == "H") {
     VehicleHeadingEntry(k);
   } else if (answer == "M") {
-    EnterOwnPosition(k);
+    EditOwnPosition(k);
     // The own latitude and longitude kept with the settings follow the record.
     if (!k.st.PList.empty()) {
       const RecordPos own = RecordPosition(k.st.PList[0]);

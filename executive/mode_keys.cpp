@@ -98,6 +98,11 @@ void RefreshNotices(Kivo& k) {
   BulletinNotice(k);
 }
 
+void NetControlNotice(Kivo& k) {
+  if (k.exec.NetPointer == 0 || k.con.Dozing || k.exec.ScreenSaved) return;
+  BottomLine(k.con, kNetControlNotice, kLightRed);
+}
+
 void ResetShowJust(Kivo& k) {
   k.map.plot.ShowAll = true;
   k.map.plot.ShowJust.clear();

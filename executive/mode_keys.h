@@ -32,6 +32,10 @@ void DxFilterKey(Kivo& k);
 
 // After every key: the net-control and new-bulletin notices.
 void RefreshNotices(Kivo& k);
+// The net-control caution on the bottom line while net control is on,
+// put back over whatever the screen showed there since (a received
+// station's line); not on a blanked screen.
+void NetControlNotice(Kivo& k);
 // Off the map every station is shown again.
 void ResetShowJust(Kivo& k);
 

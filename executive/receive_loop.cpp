@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/program.h"
+#include "executive/mode_keys.h"
 #include "protocol/decode.h"
 #include "protocol/record_update.h"
 #include "radio/port_errors.h"
@@ -27,6 +28,8 @@ void ReceiveLineIn(Kivo& k, std::string& line) {
     k.proto.FollowUpLine.clear();
     ResetLineResults(k);
   }
+  // What the line showed may have covered the caution.
+  NetControlNotice(k);
 }
 
 void ReceiveTnc(Kivo& k) {

@@ -111,6 +111,22 @@ void UpdateLatest(Kivo& k, std::string_view line, int c) {
   CountHeard(k);
 }
 
+// A received report may write the own entry (index 0) only where the own
+// call is decoded like any other station's: in master or slave mode, a
+// report the own call sends of itself. Anything else named like the
+// station (an object, a DX spot) would become the station's own report
+// and go out as its position.
+bool MayWriteOwnEntry(const Kivo& k) {
+  const ProtocolState& p = k.proto;
+  return k.cfg.MasterSlave != 0 && !p.IsObject && p.SourceCall == MidView(k.st.PList[0], plist::Call);
+}
+
+void RefuseOwnEntry(Kivo& k) {
+  k.proto.PositionUpdated = false;
+  k.proto.HeardTag = "MyC?";
+  NoticeField(k.con, "Report named as you ignored", kLightRed);
+}
+
 bool SpaceDigiHeard(const Kivo& k) {
   const std::string& path = k.cfg.DigiPath;
   int n = static_cast<int>(path.size()) - 5;
@@ -208,6 +224,11 @@ void Dispatch(Kivo& k, std::string& line) {
     p.HeardTag = "Kld:";
     return;
   }
+  FindP(k, call);
+  if (t.PM == 0 && !MayWriteOwnEntry(k)) {
+    RefuseOwnEntry(k);
+    return;
+  }
   if (StartsWith(info, "$")) {
     ViewMark(k, kCyan);
     p.InfoCopy.assign(info);
@@ -217,6 +238,7 @@ void Dispatch(Kivo& k, std::string& line) {
   p.HeardTag = "KIV:";
   DecodePositionReport(k, line, call);
   if (cfg.DxMode) ParseDxCluster(k, line);
+  if (p.PositionUpdated && t.PM == 0 && !MayWriteOwnEntry(k)) RefuseOwnEntry(k);
   StoreStatusText(k, MidView(line, p.HeaderColon + 1));
 }
 

@@ -137,14 +137,14 @@ void DecodeMessage(Kivo& k, const std::string& line, int colon) {
 
 std::string StoreIncomingMessage(Kivo& k, const std::string& text, const std::string& line) {
   ProtocolState& p = k.proto;
-  const size_t n = text.size();
-  const std::string id = n >= 2 && text[n - 2] == '{' ? text.substr(n - 1) : std::string();
+  const size_t n = line.size();
+  const std::string id = n >= 2 && line[n - 2] == '{' ? line.substr(n - 1) : std::string();
   std::string ack = ":ack" + id;
 
   auto match = std::find_if(p.Incoming.rbegin(), p.Incoming.rend(), [&](const auto& l) { return l.text == text; });
   if (match != p.Incoming.rend()) {
     const int repeats = ++match->repeats;
-    p.HeardTag.Assign("DUPE[" + std::to_string(repeats) + "] " + Left(line.empty() ? text : line, 70));
+    p.HeardTag.Assign("DUPE[" + std::to_string(repeats) + "] " + Left(line, 70));
     p.DupeTime = k.io.clock.Timer();
     if (repeats > 3 && !k.cfg.MeteorScatter) {
       Beep(k.con, Alert::Acked);
@@ -199,12 +199,13 @@ void StoreBulletin(Kivo& k, const std::string& sender, const std::string& addres
     if (Mid(stored, bulletin::Key) == key) replace = i;
     if (stored < line) sorted = i + 1;
   }
-  t.NewBulletin = true;
   if (replace > 0) {
     t.BltnList[static_cast<size_t>(replace)] = line;
+    t.NewBulletin = true;
     return;
   }
-  if (sorted > bulletin::Slots) return;  // sorts after a full table
+  if (sorted > bulletin::Slots) return;  // sorts after a full table: not stored, no news
+  t.NewBulletin = true;
   t.BltnCount = std::min(t.BltnCount + 1, bulletin::Slots);
   for (int i = t.BltnCount; i > sorted; --i) t.BltnList[static_cast<size_t>(i)] = t.BltnList[static_cast<size_t>(i - 1)];
   t.BltnList[static_cast<size_t>(sorted)] = line;

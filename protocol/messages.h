@@ -23,9 +23,10 @@ std::string MessageAddressee(const std::string& info);
 void DecodeMessage(Kivo& k, const std::string& line, int colon);
 // Stores call (9) + text of a packet addressed to this station as an
 // incoming message line; returns the acknowledgement text (":ack" and the
-// identifier, or ":rej" when the table is full). line is the packet, for
-// the duplicate tag.
-std::string StoreIncomingMessage(Kivo& k, const std::string& text, const std::string& line = {});
+// identifier, or ":rej" when the table is full). line is the whole
+// packet: its end carries the identifier, which a long text cut to the
+// stored length may have lost; it also makes the duplicate tag.
+std::string StoreIncomingMessage(Kivo& k, const std::string& text, const std::string& line);
 // An acknowledgement of identifier id from sender: marks the outgoing
 // line and brings the next one to that station forward.
 void AcknowledgementIn(Kivo& k, const std::string& sender, char id);

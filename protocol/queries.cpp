@@ -23,6 +23,11 @@ void LoadQueryText(Kivo& k) {
   k.proto.QueryCount = 0;
 }
 
+void QueueGeneralQuery(Kivo& k) {
+  k.proto.QueryText = kQuery;
+  k.proto.QueryCount = 2;
+}
+
 void QueryReply(Kivo& k, const std::string& line, int colon, bool randomDelay) {
   ProtocolState& p = k.proto;
   const std::string info = Mid(line, colon + 1);

@@ -18,6 +18,9 @@ void QueryReply(Kivo& k, const std::string& line, int colon, bool randomDelay);
 void AnswerGeneralQuery(Kivo& k, const std::string& line, int colon);
 // The own packet heard back (digipeat echo, Space mode congratulations).
 void EchoOwnPacket(Kivo& k, const std::string& line);
+// The general query queued to go out twice: a new station hears its
+// neighbours at once instead of waiting for their slow schedules.
+void QueueGeneralQuery(Kivo& k);
 // OPERATIONS Query: a query of the stations within a radius of the map
 // centre, or of one station, sent twice by the status-line pass.
 void SendQuery(Kivo& k);

@@ -200,24 +200,32 @@ float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index) {
 }
 
 
-std::string OwnReport(Kivo& k) {
-  std::string& rec = k.st.PList[0];
-  rec = Pad(rec, kPRecordWidth);
+OwnSendStep OwnReportStep(const Kivo& k) {
   const Settings& cfg = k.cfg;
   const bool gpsInput = !cfg.GpsInputOff && (cfg.SinglePortGps || cfg.HspSwitching || cfg.Arnav);
   const bool noGps = !cfg.GpsOnAux && !gpsInput;
-  if (noGps && !cfg.GridMode) {
-    const std::string trimmed = RTrim(rec);
-    const std::string speed = Mid(rec, plist::Speed);
-    const bool moving = Mid(rec, plist::SpeedSeparator) == "/" && speed.find('%') == std::string::npos &&
-                        Val(speed) != 0 && !StartsWith(MidView(rec, plist::CourseSpeed), "P");
-    const std::string symbol = Mid(rec, plist::Symbol);
-    if (EndsWith(trimmed, "uto)") || EndsWith(trimmed, "/U2a") || (moving && symbol != "_" && symbol != "W")) {
-      TimeStamp(k);
-      SetMid(rec, plist::TimeHeard, k.st.ReceiveStamp);
-      SetMid(rec, plist::ReportPrefix, k.st.ReportPrefix);
-    }
+  if (!noGps || cfg.GridMode || k.st.PList.empty()) return OwnSendStep::Nothing;
+  const std::string& rec = k.st.PList[0];
+  const std::string trimmed = RTrim(rec);
+  const std::string speed = Mid(rec, plist::Speed);
+  const bool moving = Mid(rec, plist::SpeedSeparator) == "/" && speed.find('%') == std::string::npos &&
+                      Val(speed) != 0 && !StartsWith(MidView(rec, plist::CourseSpeed), "P");
+  const std::string symbol = Mid(rec, plist::Symbol);
+  if (EndsWith(trimmed, "uto)") || EndsWith(trimmed, "/U2a") || (moving && symbol != "_" && symbol != "W")) {
+    return OwnSendStep::RefreshStamps;
   }
+  return OwnSendStep::RedrawSymbol;
+}
+
+std::string OwnReport(Kivo& k) {
+  std::string& rec = k.st.PList[0];
+  rec = Pad(rec, kPRecordWidth);
+  if (OwnReportStep(k) == OwnSendStep::RefreshStamps) {
+    TimeStamp(k);
+    SetMid(rec, plist::TimeHeard, k.st.ReceiveStamp);
+    SetMid(rec, plist::ReportPrefix, k.st.ReportPrefix);
+  }
+  const Settings& cfg = k.cfg;
   if (Mid(rec, plist::LatDigits) == "0000.00") return std::string();
   if (cfg.GridMode) return Mid(rec, plist::ReportPrefix) + RTrim(Mid(rec, Onward(plist::CourseSpeed)));
   return RTrim(Mid(rec, Onward(plist::ReportType)));

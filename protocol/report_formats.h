@@ -21,6 +21,12 @@ void DecodePositionReport(Kivo& k, std::string& line, std::string_view call);
 // Moved test of new record r against stored record s (PList entry index):
 // 2 when changed, else the threshold.
 float MovedTest(Kivo& k, std::string_view r, std::string_view s, int index);
+// What sending the own report does to the record first, for a station
+// without GPS outside grid-square mode: a station on the move (or one
+// whose record asks for it) gets fresh time stamps, a fixed one is drawn
+// again on the map.
+enum class OwnSendStep { Nothing, RefreshStamps, RedrawSymbol };
+OwnSendStep OwnReportStep(const Kivo& k);
 // The own report text from PList entry 0 (refreshing its time stamp when
 // due); empty while the own latitude is unset.
 std::string OwnReport(Kivo& k);

@@ -9,7 +9,6 @@
 #include "common/pages.h"
 #include "common/program.h"
 #include "common/text.h"
-#include "map/cursor.h"
 #include "map/plot.h"
 #include "protocol/messages.h"
 #include "protocol/report_formats.h"
@@ -53,7 +52,10 @@ double Now(const Kivo& k) { return k.io.clock.Timer(); }
 
 }  // namespace
 
-bool XmtForced(const Kivo& k) { return k.con.KeyCode == "X"; }
+bool XmtForced(const Kivo& k) { return k.radio.TransmitForced; }
+
+ForcedTransmission::ForcedTransmission(Kivo& k) : k_(k) { k_.radio.TransmitForced = true; }
+ForcedTransmission::~ForcedTransmission() { k_.radio.TransmitForced = false; }
 
 void MidnightReset(Kivo& k) {
   ProtocolState& p = k.proto;
@@ -76,7 +78,7 @@ void XmtCheck(Kivo& k) {
     ObjectPass(k);
     SendMsgs(k, "");
   }
-  k.con.KeyCode.clear();
+  k.radio.TransmitForced = false;
 }
 
 void TransmitScheduler(Kivo& k) {
@@ -96,7 +98,9 @@ void SendPosit(Kivo& k) {
   if (!forced && Now(k) < p.NextPositionTime) return;
   SetTncPath(k, true);
 
-  // OwnReport refreshes the time stamps of a station on the move.
+  // OwnReport refreshes the time stamps of a station on the move; a fixed
+  // one is drawn again where the map shows it.
+  if (OwnReportStep(k) == OwnSendStep::RedrawSymbol) RedrawOnMap(k, 0);
   const std::string report = OwnReport(k);
   if (!report.empty()) {
     if (c.AmtorMode) {
@@ -258,19 +262,6 @@ void EnterHeading(Kivo& k) {
   char course[8];
   std::snprintf(course, sizeof course, "%03d", static_cast<int>(std::lround(heading)) % 360);
   SetMid(own, plist::CourseSpeed, std::string(course) + "/" + (hasSpeed ? Mid(own, plist::Speed) : "000"));
-  k.proto.NextPositionTime = Now(k);
-}
-
-void EnterOwnPosition(Kivo& k) {
-  if (k.st.PList.empty()) return;
-  std::string& own = k.st.PList[0];
-  own = Pad(own, plist::Width);
-  std::string position = Mid(own, plist::Position);
-  if (!PositionEntry(k, position)) return;
-  SetMid(own, plist::Position, position);
-  TimeStamp(k);
-  SetMid(own, plist::TimeHeard, k.st.ReceiveStamp);
-  SetMid(own, plist::ReportPrefix, k.st.ReportPrefix);
   k.proto.NextPositionTime = Now(k);
 }
 

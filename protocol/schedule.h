@@ -9,9 +9,19 @@ namespace kv {
 
 struct Kivo;
 
-// A transmission is forced (XMT) while KeyCode is "X": the timers are
-// passed by and the periods left as they are.
+// A transmission is forced (XMT, net control) while a ForcedTransmission
+// lives: the timers are passed by and the periods left as they are.
 bool XmtForced(const Kivo& k);
+class ForcedTransmission {
+ public:
+  explicit ForcedTransmission(Kivo& k);
+  ~ForcedTransmission();
+  ForcedTransmission(const ForcedTransmission&) = delete;
+  ForcedTransmission& operator=(const ForcedTransmission&) = delete;
+
+ private:
+  Kivo& k_;
+};
 // After midnight the clock restarts from 0: every due time is rebased on
 // its period instead of waiting for a day. Remembers the clock.
 void MidnightReset(Kivo& k);
@@ -41,7 +51,5 @@ void SpaceModeStep(Kivo& k);
 void EnterBeaconText(Kivo& k);
 // INPUTS Heading.
 void EnterHeading(Kivo& k);
-// INPUTS My-pos.
-void EnterOwnPosition(Kivo& k);
 
 }  // namespace kv

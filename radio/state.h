@@ -126,6 +126,10 @@ struct RadioState {
   bool TncRestored = false;         // the restore sequence has been sent
   bool TncAnswered = true;          // the last status beacon found the command prompt
 
+  // A transmission forced past the timers (XMT, net control): set only
+  // for the length of the senders' call, and never by a key or an answer.
+  bool TransmitForced = false;
+
   // Status beacon timer.
   float BeaconPeriod = 120;         // seconds; grows after each beacon
   double NextBeaconTime = 0;        // when the status beacon is due

@@ -216,7 +216,7 @@ void SendBeacon(Kivo& k) {
     r.PartialLine = std::move(held);
     SendPacket(k, OwnBeaconFrom(k, llist::Text), 2);
   }
-  if (k.con.KeyCode != "X") NextBeacon(k);
+  if (!k.radio.TransmitForced) NextBeacon(k);
 }
 
 bool SendPacket(Kivo& k, const std::string& text, int packetClass) {

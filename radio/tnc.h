@@ -19,7 +19,7 @@ std::string UnprotoCommand(const Kivo& k);
 void InitTnc(Kivo& k);
 // The status beacon: the command exchange that also checks that the TNC
 // answers, then the own beacon text; schedules the next one unless forced
-// (KeyCode "X").
+// (RadioState::TransmitForced).
 void SendBeacon(Kivo& k);
 // Hands one packet text to the TNC in converse mode: class 1 plain, 2
 // after the path check, 3 without it; classes 2 and 3 go out on the other

@@ -117,8 +117,12 @@ void TncTerminal(Kivo& k, const std::string& mode, const std::string& firstLine)
       break;
     }
     if (key == key::F8) {
+      // The switch's note goes to the status field; the conversation
+      // carries on where it stood.
+      const int row = s.CursorRow(), col = s.CursorCol();
       atGps = !atGps;
       SetSwitch(k, atGps);
+      s.Locate(row, col);
       continue;
     }
     if (key.size() != 1) continue;  // other extended keys mean nothing to a TNC

@@ -68,9 +68,9 @@ void ReportDueNow(Kivo& k, float period) {
   k.proto.PositionPeriod = period;
 }
 
-// The shared PHG / omni dialogue.
-void PhgDialogue(Kivo& k, bool omni) {
-  if (k.st.PList.empty()) return;
+// The shared PHG / omni dialogue on record (80 columns); false when the
+// record takes no PHG value (an area object).
+bool PhgQuestions(Kivo& k, std::string& record, bool omni) {
   std::string a = Ask(k, omni ? "Enter relative signal strength 0-9 (0 means not heard)"
                               : "Enter your transmitter power in watts (10)");
   const double first = a.empty() ? (omni ? 0 : 9) : Val(a);  // 9 watts keeps the digit 3
@@ -81,18 +81,45 @@ void PhgDialogue(Kivo& k, bool omni) {
   a = Ask(k, "Enter the direction of your best horizon (0=omni, 360=north, etc)");
   const double dir = a.empty() ? 0 : Val(a);
   const std::string digits = PhgDigits(first, omni, feet, gain, dir);
-  std::string& own = OwnRecord(k);
-  if (Mid(own, plist::Symbol) == "l") return;
-  const std::string tag = Mid(own, plist::ExtensionTag);
-  if (tag != "PHG" && tag != "DFS" && Mid(own, plist::SpeedSeparator) != "/") {
-    const std::string rest = Mid(own, plist::CourseSpeed.col);
-    SetMid(own, plist::CommentText.col, rest);
+  if (Mid(record, plist::Symbol) == "l") return false;
+  const std::string tag = Mid(record, plist::ExtensionTag);
+  if (tag != "PHG" && tag != "DFS" && Mid(record, plist::SpeedSeparator) != "/") {
+    const std::string rest = Mid(record, plist::CourseSpeed.col);
+    SetMid(record, plist::CommentText.col, rest);
   }
-  SetMid(own, plist::CourseSpeed.col, (omni ? "DFS" : "PHG") + digits + "/");
-  if (omni) {
-    SetMid(own, kDfReportCol, "/" + Spaces(7) + "/");
-    ReportDueNow(k, 5);
+  SetMid(record, plist::CourseSpeed.col, (omni ? "DFS" : "PHG") + digits + "/");
+  if (omni) SetMid(record, kDfReportCol, "/" + Spaces(7) + "/");
+  return true;
+}
+
+enum class DfAnswer { None, Omni, Bearing };
+
+// The bearing question (0: the omni report instead) and the quality,
+// written into record.
+DfAnswer BearingQuestions(Kivo& k, std::string& record) {
+  const std::string a = Ask(k, "DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)");
+  if (a.empty()) return DfAnswer::None;
+  if (a == "0") return PhgQuestions(k, record, true) ? DfAnswer::Omni : DfAnswer::None;
+  int bearing = ConvertBearing(a, k.rep.VehicleHeading, k.cfg.MagVariation);
+  if (bearing < 0) {
+    Beep(k.con, Alert::Warning);
+    InputRow(k.con);
+    k.io.screen.Print("Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!");
+    return DfAnswer::None;
   }
+  if (Three(bearing) == "000") return DfAnswer::None;
+  const std::string q = OneKey(k, "Enter Quality (1 to 8) [8]? _");
+  std::string nrq = "000";
+  if (q.empty()) nrq = "908";
+  else if (q.size() == 1 && q[0] >= '1' && q[0] <= '8') nrq = "90" + q;
+  SetMid(record, plist::Symbol, "\\");
+  SetMid(record, kDfReportCol, "/" + Three(bearing) + "/" + nrq + "/BRG/QAL/");
+  return DfAnswer::Bearing;
+}
+
+void FrequencyQuestion(Kivo& k, std::string& record) {
+  const std::string freq = Ask(k, "What frequency");
+  if (!freq.empty()) SetMid(record, kFrequencyCol, " on " + freq);
 }
 
 }  // namespace
@@ -223,36 +250,23 @@ void VehicleHeadingEntry(Kivo& k) {
   SetMid(OwnRecord(k), HeadingCol, Three(heading));
 }
 
-void PhgEntry(Kivo& k) { PhgDialogue(k, false); }
+void PhgEntry(Kivo& k) {
+  if (!k.st.PList.empty()) PhgQuestions(k, OwnRecord(k), false);
+}
+
+void DfBearingDialogue(Kivo& k, std::string& record) {
+  if (BearingQuestions(k, record) == DfAnswer::Bearing) FrequencyQuestion(k, record);
+}
 
 void DfBearingEntry(Kivo& k) {
   if (k.st.PList.empty()) return;
-  const std::string a = Ask(k, "DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)");
-  if (a.empty()) return;
-  if (a == "0") {
-    PhgDialogue(k, true);
-    return;
-  }
-  int bearing = ConvertBearing(a, k.rep.VehicleHeading, k.cfg.MagVariation);
-  if (bearing < 0) {
-    Beep(k.con, Alert::Warning);
-    InputRow(k.con);
-    k.io.screen.Print("Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!");
-    return;
-  }
-  if (Three(bearing) == "000") return;
-  const std::string q = OneKey(k, "Enter Quality (1 to 8) [8]? _");
-  std::string nrq = "000";
-  if (q.empty()) nrq = "908";
-  else if (q.size() == 1 && q[0] >= '1' && q[0] <= '8') nrq = "90" + q;
-  std::string& own = OwnRecord(k);
-  SetMid(own, plist::Symbol, "\\");
-  SetMid(own, kDfReportCol, "/" + Three(bearing) + "/" + nrq + "/BRG/QAL/");
+  const DfAnswer answer = BearingQuestions(k, OwnRecord(k));
+  if (answer == DfAnswer::Omni) ReportDueNow(k, 5);
+  if (answer != DfAnswer::Bearing) return;
   const std::string keep = OneKey(k, "(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _");
   if (keep != "P") k.rep.BeamHeadingStart = std::max(k.io.clock.Timer(), 1e-3);
   ReportDueNow(k, 5);
-  const std::string freq = Ask(k, "What frequency");
-  if (!freq.empty()) SetMid(OwnRecord(k), kFrequencyCol, " on " + freq);
+  FrequencyQuestion(k, OwnRecord(k));
   if (k.cfg.WxOnAux && !k.rep.WxReportingOff) {
     k.rep.WxReportingOff = true;
     Beep(k.con, Alert::Warning);

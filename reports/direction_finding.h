@@ -15,6 +15,11 @@ void BeamHeadingTimeout(Kivo& k);
 void PhgEntry(Kivo& k);
 // INPUTS DF.
 void DfBearingEntry(Kivo& k);
+// The hand-entered bearing (or omni report), its quality and frequency,
+// asked for another record than the own one (an object's copy in the
+// report editor, 80 columns): the own station's cancel timer, report
+// schedule and weather port are not its business.
+void DfBearingDialogue(Kivo& k, std::string& record);
 // INPUTS Heading: the vehicle heading.
 void VehicleHeadingEntry(Kivo& k);
 // PLOTS DF.

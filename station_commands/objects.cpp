@@ -77,6 +77,13 @@ void StoreStation(Kivo& k) {
   ShowStation(k, pm);
 }
 
+void EditOwnPosition(Kivo& k) {
+  std::string position = CursorPosition(k);
+  if (!PositionEntry(k, position)) return;
+  k.st.PM = 0;
+  EditStation(k, position);
+}
+
 void MoveHookedStation(Kivo& k) {
   const int hooked = k.exec.HookedIndex;
   if (hooked < 0 || hooked > k.st.PCount) return;

@@ -17,5 +17,8 @@ void EditStation(Kivo& k, const std::string& position);
 void StoreStation(Kivo& k);
 // Ins: the hooked station to the cursor position.
 void MoveHookedStation(Kivo& k);
+// INPUTS My-pos: the own station placed through the report editor, its
+// position offered at the cursor.
+void EditOwnPosition(Kivo& k);
 
 }  // namespace kv

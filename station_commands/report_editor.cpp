@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "map/plot.h"
 #include "map/symbols.h"
+#include "reports/direction_finding.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -108,8 +109,9 @@ std::string EditReport(Kivo& k, std::string& record) {
     std::string colour = Ask(k, "Select color.  (0 to 8 are dim, 9 to 15 are bright)");
     if (colour.empty()) colour = "5";
     if (colour.size() == 1) colour = "/" + colour;
-    const std::string field = (shape.empty() ? std::string() : shape + TwoDigits(a)) + Left(colour, 2) + TwoDigits(b);
-    SetMid(copy, plist::CourseSpeed.col, field);
+    // Without a shape the course stays and the colour and size follow it.
+    if (!shape.empty()) course = shape + TwoDigits(a);
+    SetMid(copy, plist::CourseSpeed.col, course + Left(colour, 2) + TwoDigits(b));
     commentCol = plist::CommentText.col;
   } else if (symbol != "\\") {
     const std::string newCourse = Ask(k, "Enter new COURSE (" + course + ")" + Spaces(26));
@@ -126,7 +128,9 @@ std::string EditReport(Kivo& k, std::string& record) {
       commentCol = plist::CommentText.col;
     }
   } else {
-    // A direction finder keeps its bearing fields; the comment follows them.
+    // A direction finder: its bearing and quality asked as for the own
+    // station; the comment follows them.
+    DfBearingDialogue(k, copy);
     commentCol = plist::CommentText.col;
   }
 

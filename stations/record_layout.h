@@ -141,6 +141,9 @@ namespace traffic {
 constexpr Field TimeMark{6, 1};  // the "*" of a "TIME * TICK:" slot
 constexpr Field Header{1, 11};   // sender + ">" + addressee
 constexpr Field Text{12, 69};    // the information from its column 10
+// The part of the text that tells one message from another: the colon
+// and the longest message text, without the identifier after them.
+constexpr Field DistinctText{12, 68};
 
 static_assert(Text.Last() == 80);
 

@@ -21,8 +21,10 @@ void StoreTraffic(Kivo& k, const std::string& sender, const std::string& address
   StationTables& t = k.st;
   if (static_cast<int>(t.TrafficRing.size()) <= kRingTop) return;
   const std::string body = Pad(Left(text, traffic::Text.len), traffic::Text.len);
+  const std::string distinct = Left(body, traffic::DistinctText.len);
   for (int i = 1; i <= kRingTop; ++i) {
-    if (Pad(Mid(t.TrafficRing[static_cast<size_t>(i)], traffic::Text), traffic::Text.len) == body) return;
+    const std::string& slot = t.TrafficRing[static_cast<size_t>(i)];
+    if (Pad(Mid(slot, traffic::DistinctText), traffic::DistinctText.len) == distinct) return;
   }
   t.TrafficPos = t.TrafficPos >= kRingTop || t.TrafficPos < 1 ? 1 : t.TrafficPos + 1;
   const std::string from = Left(Trim(sender), 9);

@@ -15,6 +15,7 @@
 #include "executive/map_keys.h"
 #include "executive/menus.h"
 #include "executive/mode_keys.h"
+#include "executive/receive_loop.h"
 #include "executive/station_keys.h"
 #include "map/position_text.h"
 #include "stations/lists.h"
@@ -44,8 +45,9 @@ TEST_F(KeysTest, CtrlPgDnArrivesLowerCaseAndIsUpperCased) {
   tp().keyboard.Push(raw);
   KeyDispatch(k());
   EXPECT_FLOAT_EQ(k().map.ViewRange, 8);
-  // An extended key keeps LineBuffer and KeyCode upper-cased for the pass.
-  EXPECT_EQ(k().con.KeyCode, key::Ext('V'));
+  // Done with, the key steers nothing after its own command.
+  EXPECT_EQ(k().con.KeyCode, "");
+  EXPECT_EQ(k().exec.LineBuffer, "");
 }
 
 TEST_F(KeysTest, HomeOnTheMapRecentresOnTheCursorAtTheSameRange) {
@@ -353,6 +355,10 @@ TEST_F(KeysTest, NetControlOnAndOff) {
   EXPECT_FLOAT_EQ(k().exec.NetPeriod, 60);
   EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
   Press("z");  // the notice stays up after every key
+  EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
+  // and over a received station's line on the same row
+  ReceiveLine(k(), "W1AW>KIVO,RELAY*:!3901.00N/07701.00W-heard");
+  EXPECT_EQ(k().proto.HeardTag.view(), "New:");
   EXPECT_EQ(Mid(Row(24), 1, 35), " ***  CAUTION!  NETCON is enabled! ");
   Press("{Ctrl-N}");
   EXPECT_EQ(k().exec.NetPointer, 0);

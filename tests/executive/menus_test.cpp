@@ -7,6 +7,8 @@
 #include "common/text.h"
 #include "executive/controls_menu.h"
 #include "executive/menus.h"
+#include "map/position_text.h"
+#include "stations/record_layout.h"
 #include "tests/executive/keys_fixture.h"
 
 namespace kv::test {
@@ -48,13 +50,14 @@ TEST_F(MenusTest, XmtTwiceWithinEightSecondsIsRefusedWithTheSecondsLeft) {
   }
 }
 
-TEST_F(MenusTest, XmtWithoutAnAnswerSendsNothingAndKeepsNoTime) {
+TEST_F(MenusTest, XmtKeepsTheTimeOfEveryAnswerButTheEmptyOne) {
   Press("x\r");
   EXPECT_LT(k().exec.LastXmtTime, 0);
-  Press("xz");  // not a packet
-  EXPECT_LT(k().exec.LastXmtTime, 0);
-  Press("xa");
-  EXPECT_GT(k().exec.LastXmtTime, 0);
+  // An answer that names no packet still counts against the spacing.
+  Press("xz");
+  EXPECT_NEAR(k().exec.LastXmtTime, tp().clock.Timer(), 0.5);
+  Press("x");
+  EXPECT_NE(Row(24).find("XMT aborted."), std::string::npos) << Row(24);
 }
 
 TEST_F(MenusTest, ControlsToggleTheirSwitchesAndRedrawTheModeLine) {
@@ -208,13 +211,30 @@ TEST_F(MenusTest, InputsSaveMyAndUpMyCopyTheOwnPosition) {
   EXPECT_EQ(Mid(k().st.PList[2], 18, 1), "+");
 }
 
-TEST_F(MenusTest, InputsMyPosRecomputesTheOwnLatitudeAndLongitude) {
+TEST_F(MenusTest, InputsMyPosPlacesTheStationAtTheCursorThroughTheEditor) {
   k().cfg.OwnLat = 0;
   k().cfg.OwnLon = 0;
-  SetMid(k().st.PList[0], 26, "3930.00N/07645.00W");
-  Press("im\r\r");  // the position entry keeps both parts
+  k().map.OwnPositionSet = false;
+  k().map.CursorLat = 39.5f;
+  k().map.CursorLon = 76.75f;
+  // The position as offered, no symbol, course 90, speed 5, a comment,
+  // the time now, and no: nothing changes.
+  const std::string before = k().st.PList[0];
+  Press("im\r\r\r90\r5\rat home\r\rn");
+  EXPECT_EQ(k().st.PList[0], before);
+  EXPECT_FALSE(k().map.OwnPositionSet);
+  // The same confirmed.
+  Press("im\r\r\r90\r5\rat home\r\ry");
+  const std::string& own = k().st.PList[0];
+  EXPECT_EQ(Mid(own, plist::Position), PosText(39.5f, 76.75f));
+  EXPECT_EQ(Mid(own, 45, 8), "090/005/");
+  EXPECT_EQ(RTrim(Mid(own, 53)), "AT HOME");
+  EXPECT_EQ(Mid(own, plist::ReportType), "@") << "the own station is no object";
   EXPECT_NEAR(k().cfg.OwnLat, 39.5f, 1e-4);
   EXPECT_NEAR(k().cfg.OwnLon, 76.75f, 1e-4);
+  EXPECT_TRUE(k().map.OwnPositionSet) << "the first-time hint goes";
+  EXPECT_EQ(k().proto.PositionPeriod, 5);
+  EXPECT_NEAR(k().proto.NextPositionTime, tp().clock.Timer(), 1);
 }
 
 TEST_F(MenusTest, ShowJustSelectsAndRedrawsTheMap) {

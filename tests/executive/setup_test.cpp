@@ -54,6 +54,9 @@ TEST_F(SetupTest, TncOnComOneWithAGpsOnComTwo) {
             Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "0000.00N/00000.00W/NewUser", 80));
   EXPECT_EQ(k().st.LList[0], Pad("W1ABC     " + stamp + " " + k().st.ReportPrefix + "KIVO 7.4 on line.", 120));
   EXPECT_TRUE(tp().speaker.tones.empty());
+  // The neighbours are asked to report at once, twice.
+  EXPECT_EQ(k().proto.QueryText, "?KIVO?");
+  EXPECT_EQ(k().proto.QueryCount, 2);
 }
 
 TEST_F(SetupTest, PortQuestionsTakeADeviceText) {

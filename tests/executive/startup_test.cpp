@@ -295,9 +295,12 @@ TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
   EXPECT_EQ(k().con.Rows, 43);
   EXPECT_EQ(tp().keyboard.Pending(), 1u);
   // Extended keys are upper-cased too: Ctrl-PgDn arrives as code 0 + "v".
+  k().exec.PageName = page::Map;
+  const float range = k().map.ViewRange;
   k().exec.LineBuffer = key::CtrlPgDn;
   KeyDispatch(k());
-  EXPECT_EQ(k().con.KeyCode, std::string(1, '\0') + "V");
+  EXPECT_FLOAT_EQ(k().map.ViewRange, range * 0.125f);
+  EXPECT_EQ(k().con.KeyCode, "");
 }
 
 TEST_F(LoopTest, SpaceWakesADozingScreen) {

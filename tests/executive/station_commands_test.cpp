@@ -257,6 +257,30 @@ TEST_F(StationCommandTest, TheEditorKeepsTheRecordUnlessConfirmed) {
   EXPECT_EQ(Mid(k().st.PList[1], plist::ReportType), "+") << "an edited station becomes an own object";
 }
 
+TEST_F(StationCommandTest, ADirectionFinderObjectGetsItsBearingAsked) {
+  k().rep.VehicleHeading = 300;
+  const std::string own = k().st.PList[0];
+  // Questions left without keys end with the program clock instead of waiting.
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 3600;
+  struct Case {
+    const char* keys;     // symbol kept, bearing, quality, frequency, comment, time, yes
+    const char* fields;   // columns 52-79 after the editor
+  } cases[] = {
+      {"\r90\r5146.52\r\r\ry", "/090/905/BRG/QAL/  on 146.52"},
+      {"\r90r\r\r\rfox\r\ry", "/030/908/FOX"},  // relative to the heading; no frequency
+      {"\r0\r5\r\r\r\r\r\ry", "/       /"},     // omni: the strength in the DFS field
+  };
+  for (const Case& c : cases) {
+    std::string rec = Pad("DF1       011200 +011200z3900.00N/07700.00W\\", 80);
+    Keys(c.keys);
+    ASSERT_EQ(EditReport(k(), rec), "Y") << c.keys;
+    EXPECT_EQ(Mid(rec, plist::Symbol), "\\") << c.keys;
+    EXPECT_EQ(RTrim(Mid(rec, 52, 28)), c.fields) << c.keys;
+  }
+  EXPECT_EQ(k().rep.BeamHeadingStart, 0) << "the own station's cancel timer is not the object's";
+  EXPECT_EQ(k().st.PList[0], own) << "nor is the own record";
+}
+
 TEST_F(StationCommandTest, AreaObjectsAndGameMoves) {
   std::string rec = Pad("AREA      011200 +011200z3900.00N/07700.00Wl", 80);
   k().map.ViewLat = 39;
@@ -268,6 +292,18 @@ TEST_F(StationCommandTest, AreaObjectsAndGameMoves) {
   EXPECT_EQ(Mid(rec, 45, 3), "909") << "a filled box of latitude size 9";
   EXPECT_EQ(Mid(rec, 48, 2), "12");
   EXPECT_EQ(Mid(rec, 50, 2), "01");
+
+  // No shape (X): the course text stays in front of the colour and size.
+  struct Case {
+    const char* extension;  // columns 45-51 before the editor
+    const char* written;    // columns 45-51 after it
+  } cases[] = {{"object ", "000/501"}, {"045/010", "045/501"}};
+  for (const Case& c : cases) {
+    std::string plain = Pad("AREA      011200 +011200z3900.00N/07700.00Wl" + std::string(c.extension), 80);
+    Keys("\rx\r\r\r\ry");
+    ASSERT_EQ(EditReport(k(), plain), "Y") << c.extension;
+    EXPECT_EQ(Mid(plain, 45, 7), c.written) << c.extension;
+  }
 
   k().cfg.GameMode = true;
   std::string move = Pad("GAME", 80);

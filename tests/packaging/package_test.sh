@@ -21,6 +21,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libpng libstdc++; do
   grep -q "$library" <<< "$depends" || problem "Depends lacks $library: $depends"
 done
+# GDAL comes only with the map-set builder, whose package holds PLANKO's GIS
+# reader plug-in as well.
+grep -q libgdal <<< "$depends" && problem "kivo depends on GDAL: $depends"
+mapbuild_deb=$(ls "$build"/kivo-mapbuild_*.deb 2>/dev/null || true)
+if [ -n "$mapbuild_deb" ]; then
+  contents=$(dpkg-deb -c "$mapbuild_deb")
+  grep -q '\./usr/lib/kivo/kivo-gisread\.so$' <<< "$contents" || problem "kivo-mapbuild lacks the GIS reader plug-in"
+  dpkg-deb -f "$mapbuild_deb" Depends | grep -q libgdal || problem "kivo-mapbuild does not depend on GDAL"
+fi
 # Debian's own checks of both packages: no errors (warnings are shown).
 command -v lintian > /dev/null || problem "lintian is not installed (scripts/deps.sh installs it)"
 for package in "$build"/kivo_*.deb "$build"/kivo-mapbuild_*.deb; do
@@ -41,6 +50,7 @@ run_installed() {
   local share="$prefix/share/kivo"
   for f in bin/kivo bin/planko bin/tncsim share/man/man1/kivo.1.gz share/man/man1/planko.1.gz \
            share/man/man1/tncsim.1.gz share/applications/kivo.desktop share/applications/planko.desktop \
+           share/mime/packages/kivo.xml share/metainfo/example.c_seed_40727fd9.KIVO.metainfo.xml \
            share/icons/hicolor/scalable/apps/kivo.svg share/icons/hicolor/scalable/apps/planko.svg \
            share/icons/hicolor/48x48/apps/kivo.png share/icons/hicolor/48x48/apps/planko.png \
            share/kivo/CFIG73c.DMO share/kivo/MAPLIST.USA share/kivo/SYSTEM/DEMOTRAF.TXT; do

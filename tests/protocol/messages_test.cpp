@@ -43,6 +43,22 @@ TEST_F(MessageTest, AMessageToThisStationIsStoredAndAcknowledgedAndADuplicateToo
   EXPECT_EQ(k().proto.Incoming.size(), 3u);
 }
 
+TEST_F(MessageTest, TheLongestMessagesAreAcknowledgedWithTheirIdentifier) {
+  // The stored line keeps 67 characters after the call, which cuts the
+  // identifier off the longest texts; the acknowledgement still names it.
+  for (int len : {1, 64, 65, 66, 67}) {
+    const std::string text = std::string(static_cast<size_t>(len - 1), 'x') + std::to_string(len % 10);
+    const std::string packet = "N0ABC>KIVO:N0CALL   :" + text + "{3";
+    Decode(packet);
+    EXPECT_EQ(Written(), "N0ABC    :ack3\r") << len;
+    ASSERT_FALSE(k().proto.Incoming.empty());
+    EXPECT_EQ(k().proto.Incoming.back().text, "N0ABC    " + Left(":" + text + "{3", 67)) << len;
+    Decode(packet);  // heard again: a duplicate, acknowledged again
+    EXPECT_EQ(Written(), "N0ABC    :ack3\r") << len;
+    EXPECT_EQ(k().proto.Incoming.back().repeats, 1) << len;
+  }
+}
+
 TEST_F(MessageTest, AFullTableRejectsTheNewMessage) {
   for (int i = 0; i < 10; ++i) AddOutgoing("W1AW", static_cast<char>('0' + i % 9 + 1));
   for (int i = 0; i < 12; ++i) Decode("N0ABC>KIVO:N0CALL   :message " + std::to_string(i) + "{" + std::to_string(i % 9 + 1));
@@ -94,7 +110,7 @@ TEST_F(MessageTest, RetriesGrowAndOnlyTheFirstLineToAStationIsRetried) {
 TEST_F(MessageTest, XmtChoicesSendMessagesOrBulletinsOnly) {
   AddOutgoing("N0ABC", '1');
   AddOutgoing("BLN1", '2');
-  k().con.KeyCode = "X";
+  const ForcedTransmission forced(k());
   SendMsgs(k(), "U");
   EXPECT_EQ(Written(), "BLN1     :text 2{2\r");
   SendMsgs(k(), "M");
@@ -122,8 +138,10 @@ TEST_F(MessageTest, BulletinsReplaceSortAndFillTheirTable) {
   for (int i = 0; i < 30; ++i) StoreBulletin(k(), "K" + std::to_string(10 + i), "BLN1", "filler");
   EXPECT_EQ(t.BltnCount, 23);
   const std::string last = t.BltnList[23];
+  t.NewBulletin = false;
   StoreBulletin(k(), "ZZ9ZZ", "BLN1", "sorts after all");
   EXPECT_EQ(t.BltnList[23], last);
+  EXPECT_FALSE(t.NewBulletin) << "a bulletin not stored is no news";
   StoreBulletin(k(), "A1A", "BLN1", "sorts first");
   EXPECT_EQ(RTrim(t.BltnList[1]), "A1A> BLN1   sorts first");
   EXPECT_NE(t.BltnList[23], last) << "the last one was pushed out";
@@ -142,6 +160,23 @@ TEST_F(MessageTest, BulletinPacketsAndMailBetweenOtherStations) {
     EXPECT_EQ(RTrim(slot), "W1AW>K1ABC :see you there{2");
   }
   EXPECT_EQ(mail, 1);
+}
+
+TEST_F(MessageTest, MailThatDiffersOnlyAfterItsLongestTextIsADuplicate) {
+  // 67 characters of text: the colon and the text are the 68 that count;
+  // a new identifier or an ending past them makes no new line.
+  const std::string text = std::string(66, 'm') + "!";
+  Decode("W1AW>KIVO:K1ABC    :" + text + "{2");
+  Decode("W1AW>KIVO:K1ABC    :" + text + "{3");
+  Decode("W1AW>KIVO:K1ABC    :" + text + " and more");
+  Decode("W1AW>KIVO:K1ABC    :" + std::string(66, 'm') + "?{2");  // differs inside them
+  std::vector<std::string> mail;
+  for (const std::string& slot : k().st.TrafficRing) {
+    if (!Trim(slot).empty()) mail.push_back(Mid(slot, traffic::Text));
+  }
+  ASSERT_EQ(mail.size(), 2u);
+  EXPECT_EQ(mail[0], Left(":" + text + "{2", traffic::Text.len));
+  EXPECT_EQ(mail[1], Left(":" + std::string(66, 'm') + "?{2", traffic::Text.len));
 }
 
 TEST_F(MessageTest, EnteringAMessageSendsItAtOnceWithTheNextNumber) {

@@ -7,6 +7,7 @@
 
 #include "map/position_text.h"
 #include "protocol/record_update.h"
+#include "stations/record_layout.h"
 #include "tests/protocol/receive_fixture.h"
 
 namespace kv::test {
@@ -115,6 +116,24 @@ TEST_F(ReceiveTest, AnOwnObjectReportedByAnotherStationLosesItsMarkUnlessMaster)
   k().cfg.MasterSlave = 1;
   Decode("K3XYZ>KIVO:MYOBJ    *221232z3410.00N/11820.00Wh");
   EXPECT_EQ(Mid(k().st.PList[pm], 18, 1), "+");
+}
+
+TEST_F(ReceiveTest, AnObjectNamedLikeTheStationIsRefused) {
+  const std::string own = k().st.PList[0];
+  for (const char* line : {"K2OBJ>KIVO:N0CALL   *221230z3410.00N/11820.00Wh moved you",
+                           "K2OBJ>KIVO:N0CALL   _221231z3410.00N/11820.00Wh"}) {
+    EXPECT_EQ(Decode(line), "MyC?") << line;
+    EXPECT_EQ(k().st.PList[0], own) << line;
+    EXPECT_EQ(k().st.PCount, 0) << line;
+  }
+  EXPECT_NE(tp().screen.TextRow(1).find("Report named as you ignored"), std::string::npos);
+  // Master mode decodes the own call like any other station's, but an
+  // object of that name is still not the station.
+  k().cfg.MasterSlave = 1;
+  EXPECT_EQ(Decode("K2OBJ>KIVO:N0CALL   *221230z3410.00N/11820.00Wh"), "MyC?");
+  EXPECT_EQ(k().st.PList[0], own);
+  Decode("N0CALL>KIVO:@221232z3410.00N/11820.00Wh from the master");
+  EXPECT_EQ(Mid(k().st.PList[0], plist::Position), "3410.00N/11820.00W");
 }
 
 TEST_F(ReceiveTest, CompressedReportsAreRebuiltAsTimedReports) {

@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/pages.h"
+#include "map/projection.h"
 #include "protocol/schedule.h"
 #include "radio/tnc.h"
+#include "stations/record_layout.h"
 #include "tests/radio/tnc_fixture.h"
 
 namespace kv::test {
@@ -52,6 +55,35 @@ class ScheduleTest : public TncTest {
   double start_ = 0;
 };
 
+TEST_F(ScheduleTest, AFixedStationIsDrawnAgainWhenItsReportGoesOutOnTheMap) {
+  Screen& s = tp().screen;
+  s.SetMode(9);
+  k().exec.PageName = page::Map;
+  k().map.ViewLat = 40;
+  k().map.ViewLon = 105;
+  k().map.ViewRange = 64;
+  TakeCosLat(k());
+  SetViewScale(k());
+  auto lit = [&] {
+    int n = 0;
+    for (int y = 160; y <= 190; ++y)
+      for (int x = 305; x <= 335; ++x) n += s.Point(x, y) > 0;
+    return n;
+  };
+  struct Case {
+    const char* courseSpeed;
+    bool drawn;
+  } cases[] = {{"000/000", true}, {"090/020", false}};  // fixed; on the move: its stamps refreshed instead
+  for (const Case& c : cases) {
+    SetMid(k().st.PList[0], plist::CourseSpeed, c.courseSpeed);
+    s.Cls();
+    ASSERT_EQ(lit(), 0);
+    const ForcedTransmission forced(k());
+    SendPosit(k());
+    EXPECT_EQ(lit() > 0, c.drawn) << c.courseSpeed;
+  }
+}
+
 TEST_F(ScheduleTest, AStationLeftAloneFadesToItsLowestRate) {
   const std::vector<double> positions = Run(5000, "@");
   ASSERT_FALSE(positions.empty());
@@ -95,7 +127,7 @@ TEST_F(ScheduleTest, AChangedPositionBringsTheNextReportClose) {
 TEST_F(ScheduleTest, NothingTimedGoesOutWithTransmitOffButXmtStillSends) {
   k().cfg.Transmit = false;
   EXPECT_TRUE(Run(60, "").empty());
-  k().con.KeyCode = "X";
+  const ForcedTransmission forced(k());
   SendPosit(k());
   ASSERT_FALSE(sim_->Frames().empty());
   EXPECT_TRUE(StartsWith(sim_->Frames().back().info, "@"));

@@ -61,7 +61,7 @@ TEST_F(TncTest, TheBeaconPeriodDecaysToTwiceTheMaximumAndAForcedBeaconLeavesIt) 
       EXPECT_NEAR(k().radio.NextBeaconTime, tp().clock.Timer() + expected, 1e-3);
     }
   }
-  k().con.KeyCode = "X";
+  k().radio.TransmitForced = true;
   const double due = k().radio.NextBeaconTime;
   SendBeacon(k());
   EXPECT_EQ(k().radio.NextBeaconTime, due);

@@ -1,7 +1,9 @@
 // The operator's terminal to the TNC and connected mode.
 #include <string>
+#include <vector>
 
 #include "common/console.h"
+#include "common/platform/display.h"
 #include "radio/tnc_terminal.h"
 #include "tests/radio/tnc_fixture.h"
 
@@ -41,6 +43,45 @@ TEST_F(TncTest, TheGpsModeFlipsTheSwitchAndAlwaysReturnsItToTheTnc) {
   TncTerminal(k(), "G", "Entering HSP: mode...");
   EXPECT_TRUE(k().radio.TncDtr);
   EXPECT_TRUE(port().dtr && port().rts);
+}
+
+// Keeps the top rows of the screen as they were at the last idle step
+// while keys were still waiting: the terminal as the operator saw it
+// before leaving.
+class SnapshotDisplay : public Display {
+ public:
+  void Idle(Screen& screen, Keyboard& keys, FedMouse&) override {
+    if (keys.Empty()) return;
+    rows.clear();
+    for (int r = 1; r <= 8; ++r) rows.push_back(RTrim(screen.TextRow(r)));
+  }
+  bool CloseRequested() const override { return false; }
+  std::vector<std::string> rows;
+};
+
+TEST_F(TncTest, TheSwitchNoteLeavesTheConversationWhereItStood) {
+  SnapshotDisplay display;
+  Platform platform{tp().screen, display,      tp().keyboard, tp().mouse, tp().serial,
+                    tp().clock,  tp().speaker, tp().files,    tp().shell};
+  Kivo kivo(platform);
+  CreateTables(kivo);
+  SetUpOwnStation(kivo);
+  RegisterSimulatorDevice(tp().serial, tp().clock, tp().files);
+  std::string error;
+  kivo.radio.Tnc = tp().serial.Open("sim:", SerialSettings{}, &error);
+  ASSERT_TRUE(kivo.radio.Tnc) << error;
+  Keys("mycall\r{wait 1}{F8}{wait 1}{F8}{wait 1}mycall\r{wait 1}\e");
+  TncTerminal(kivo, "G", "Entering HSP: mode...");
+  ASSERT_FALSE(display.rows.empty());
+  std::string shown;
+  for (const std::string& row : display.rows) shown += row + "\n";
+  // Both answers stand one after the other below the first line, and the
+  // first line keeps only its own text and the switch's note.
+  EXPECT_EQ(Left(display.rows[0], 59), Pad("Entering HSP: mode...", 59)) << shown;
+  EXPECT_EQ(Trim(display.rows[1]), "") << shown;
+  int answers = 0;
+  for (const std::string& row : display.rows) answers += row.find("MYCALL NOCALL") != std::string::npos;
+  EXPECT_EQ(answers, 2) << shown;
 }
 
 }  // namespace

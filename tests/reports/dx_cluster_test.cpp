@@ -173,6 +173,13 @@ TEST_F(DxTest, BadSpotLinesPlaceNothing) {
   EXPECT_GT(k().rep.IgnoredLines, 0);
 }
 
+TEST_F(DxTest, ASpotOfTheOwnCallLeavesTheOwnEntryAlone) {
+  const std::string own = k().st.PList[0];
+  Decoded(Spot("14025.0", "N0CALL", "FN03 heard you"));  // placed by its grid square
+  EXPECT_EQ(k().st.PList[0], own);
+  EXPECT_EQ(k().st.PCount, 0);
+}
+
 TEST_F(DxTest, ALocationRecordPlacesTheRememberedUser) {
   Decode("K1CLU>N0CALL:User           W1XYZ is here");
   EXPECT_EQ(k().rep.DxUserCall, "W1XYZ");

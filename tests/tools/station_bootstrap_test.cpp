@@ -68,6 +68,43 @@ TEST_F(BootstrapTest, LinksInTheBundleCountAsWhatTheyPointTo) {
   EXPECT_FALSE(fs::exists(home_ / "MAPS" / "DANGLING"));
 }
 
+TEST_F(BootstrapTest, MapsAndReferenceTablesAreReadFromTheBundle) {
+  std::ofstream(bundled_ / "SYSTEM" / "dxcalls.dat") << "bundled prefixes";
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  const fs::path map = home_ / "MAPS" / "STATES" / "GA.MAP";
+  EXPECT_TRUE(fs::is_symlink(map));
+  EXPECT_TRUE(fs::is_symlink(home_ / "SYSTEM" / "dxcalls.dat"));
+  EXPECT_FALSE(fs::is_symlink(home_ / "SYSTEM" / "initTAPR.tnc")) << "files an operator edits are copied";
+  // A package update reaches the station.
+  std::ofstream(bundled_ / "MAPS" / "STATES" / "GA.MAP") << "updated map";
+  EXPECT_EQ(Slurp(map), "updated map");
+  // The operator's save (written whole, renamed into place) becomes theirs
+  // and leaves the bundle as it was.
+  std::ofstream(map.string() + ".tmp") << "my map";
+  fs::rename(map.string() + ".tmp", map);
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_EQ(Slurp(map), "my map");
+  EXPECT_FALSE(fs::is_symlink(map));
+  EXPECT_EQ(Slurp(bundled_ / "MAPS" / "STATES" / "GA.MAP"), "updated map");
+}
+
+TEST_F(BootstrapTest, OldCopiesOfTheBundleBecomeLinksChangedOnesStay) {
+  std::ofstream(bundled_ / "MAPS" / "OH.MAP") << "bundled ohio";
+  fs::create_directories(home_ / "MAPS" / "STATES");
+  std::ofstream(home_ / "MAPS" / "STATES" / "GA.MAP") << "bundled map";  // a copy of an earlier start
+  std::ofstream(home_ / "MAPS" / "OH.MAP") << "edited ohio";             // changed by the operator
+  fs::create_symlink(root_ / "old-prefix" / "TX.MAP", home_ / "MAPS" / "TX.MAP");  // the bundle moved
+  std::ofstream(bundled_ / "MAPS" / "TX.MAP") << "bundled texas";
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(home_ / "MAPS" / "STATES" / "GA.MAP"));
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "STATES" / "GA.MAP"), "bundled map");
+  EXPECT_FALSE(fs::is_symlink(home_ / "MAPS" / "OH.MAP"));
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "OH.MAP"), "edited ohio");
+  EXPECT_EQ(Slurp(home_ / "MAPS" / "TX.MAP"), "bundled texas");
+}
+
 TEST_F(BootstrapTest, NeverOverwritesTheUsersFiles) {
   // The user's own spelling of the folder and the file is kept and used.
   fs::create_directories(home_ / "system");

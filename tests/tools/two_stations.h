@@ -30,7 +30,8 @@ struct Station {
           std::unique_ptr<SerialPort> tnc = nullptr)
       : dir(FreshTestDir("kivo_two_" + call)),
         tp(dir),
-        platform{tp.screen, tp.display, tp.keyboard, tp.mouse, tp.serial, clock, tp.speaker, tp.files, tp.shell},
+        keyboard(clock),
+        platform{tp.screen, tp.display, keyboard, tp.mouse, tp.serial, clock, tp.speaker, tp.files, tp.shell},
         k(platform) {
     std::filesystem::create_directories(dir / "SYSTEM");
     std::ofstream(dir / "SYSTEM" / "initTAPR.tnc") << "MONITOR ON\n";
@@ -46,7 +47,7 @@ struct Station {
   ~Station() { RemoveTestDir(dir); }
   void Keys(const std::string& script) {
     std::string error;
-    ASSERT_TRUE(tp.keyboard.PushScript(script, &error)) << error;
+    ASSERT_TRUE(keyboard.PushScript(script, &error)) << error;
   }
   std::string Heard(const std::string& call) {
     FindP(k, Pad(call, 10));
@@ -54,6 +55,9 @@ struct Station {
   }
   std::filesystem::path dir;
   TestPlatform tp;
+  // The station's keys, on the channel's clock: a script's waits pass as
+  // the shared clock runs.
+  Keyboard keyboard;
   Platform platform;
   Kivo k;
 };

@@ -71,6 +71,22 @@ TEST_F(TwoStationTest, AMessageIsShownAcknowledgedAndNotSentAgain) {
   EXPECT_GT(a.k.proto.OwnHeardTime, 0) << "A heard its own packet come back through the digipeater";
 }
 
+TEST_F(TwoStationTest, AMessageOfTheLongestLengthIsAcknowledged) {
+  const std::string text = "THE LONGEST TEXT A LINE HOLDS: SIXTY-SEVEN CHARACTERS, NO MORE.. 67";
+  ASSERT_EQ(text.size(), 67u);
+  a.Keys("SN0BBB\r" + text + "\r");
+  ASSERT_TRUE(RunBoth(clock, a, b, 120, [&] {
+    return !a.k.proto.Outgoing.empty() && IsAcknowledged(a.k.proto.Outgoing[0].text);
+  })) << a.k.proto.Outgoing[0].text;
+  EXPECT_EQ(Sent(b, "N0AAA    :ack1"), 1);
+  ASSERT_EQ(b.k.proto.Incoming.size(), 1u);
+  // Stored cut to 67 characters after the call.
+  EXPECT_EQ(b.k.proto.Incoming[0].text, "N0AAA    " + Left(":" + text, 67));
+  const int sent = Sent(a, text + "{1");
+  RunBoth(clock, a, b, 300, nullptr);
+  EXPECT_EQ(Sent(a, text + "{1"), sent) << "no retry after the acknowledgement";
+}
+
 TEST_F(TwoStationTest, AMessageNobodyAnswersIsRetriedOnTheGrowingSchedule) {
   a.Keys("SN0ZZZ\rare you there\r");
   RunBoth(clock, a, b, 200, nullptr);
@@ -135,6 +151,53 @@ TEST_F(TwoStationTest, AnObjectOfOneStationIsOnTheOthersMapUntilItIsKilled) {
     const std::string r = b.Heard("FIELDDAY");
     return r.empty() || Mid(r, plist::ReportType) == "-";  // drawn as killed
   })) << b.Heard("FIELDDAY");
+}
+
+TEST_F(TwoStationTest, AnObjectNamedLikeTheStationLeavesItsOwnEntryAlone) {
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("N0AAA").empty() && !a.Heard("N0BBB").empty(); }));
+  const std::string own = a.k.st.PList[0];
+  const int entries = a.k.st.PCount;
+  // B's operator edits A's entry, which makes it B's own object "N0AAA".
+  FindP(b.k, Pad("N0AAA", 10));
+  ASSERT_GT(b.k.st.PM, 0);
+  b.k.map.CursorLat = 35;
+  b.k.map.CursorLon = 80;
+  b.Keys("\r\r\rmoved you\r\ry");
+  MoveHookedStation(b.k);  // without a hooked station: nothing
+  b.k.exec.HookedIndex = b.k.st.PM;
+  MoveHookedStation(b.k);
+  ASSERT_EQ(Mid(b.Heard("N0AAA"), plist::ReportType), "+");
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return Sent(b, "MOVED YOU") > 0; }));
+  RunBoth(clock, a, b, 120, nullptr);
+  // A heard it, refused it with a note, and sends its own report still.
+  EXPECT_EQ(a.k.st.PList[0], own);
+  EXPECT_EQ(a.k.st.PCount, entries);
+  EXPECT_EQ(Sent(a, "MOVED YOU"), 0) << "A sent the foreign report as its own";
+  EXPECT_NE(a.tp.screen.TextRow(1).find("Report named as you ignored"), std::string::npos) << a.tp.screen.TextRow(1);
+  a.Keys("xp");
+  ASSERT_TRUE(RunBoth(clock, a, b, 10, [&] { return Sent(a, "4000.00N/07500.00W") > 1; }));
+  EXPECT_EQ(Sent(a, "MOVED YOU"), 0);
+}
+
+TEST_F(TwoStationTest, WithXmtOffAMenuAnsweredXSendsNothing) {
+  ASSERT_TRUE(RunBoth(clock, a, b, 60, [&] { return !b.Heard("N0AAA").empty(); }));
+  a.Keys("cx");  // CONTROLS Xmt: off
+  ASSERT_TRUE(RunBoth(clock, a, b, 5, [&] { return !a.k.cfg.Transmit; }));
+  const long sent = SimulatorOf(*a.k.radio.Tnc)->Sent();
+  const std::string heard = b.Heard("N0AAA");
+  // SETUP, the help menu and the DX-spot filter are reached by extended
+  // keys; X is no answer of theirs. Each is followed by a quiet spell of
+  // several scheduler passes.
+  for (const char* keys : {"{Alt-S}x", "{F1}x", "{Alt-F}x"}) {
+    a.Keys(keys);
+    RunBoth(clock, a, b, 200, nullptr);
+    EXPECT_EQ(SimulatorOf(*a.k.radio.Tnc)->Sent(), sent) << "A transmitted with XMT off after " << keys;
+    EXPECT_EQ(a.k.con.KeyCode, "") << keys;
+  }
+  EXPECT_EQ(b.Heard("N0AAA"), heard);
+  // XMT itself still sends.
+  a.Keys("xp");
+  ASSERT_TRUE(RunBoth(clock, a, b, 30, [&] { return SimulatorOf(*a.k.radio.Tnc)->Sent() > sent; }));
 }
 
 }  // namespace
