@@ -199,7 +199,7 @@ TEST_F(StationEnd, AStationPictureThatCannotBeSaved) {
   };
   for (const Case& c : cases) {
     WriteBackup("old backup\r\n");
-    std::vector<std::string> extra{"--run-for", "3"};
+    std::vector<std::string> extra{"--run-for", "6"};
     if (*c.keys) extra.insert(extra.end(), {"--keys", c.keys});
     const int status = RunLimited(extra, RLIMIT_FSIZE, 1024);
     const std::string err = ReadAll(errPath());
