@@ -231,7 +231,9 @@ void QuitCommand(Kivo& k) {
     TakeEndScreen(k.con);
     // The beacon question is asked while the program still waits for keys.
     RestoreTnc(k);
-    // The save name is asked while keys are still read.
+    // The save name is asked while keys are still read. A failed save
+    // leaves the choice to the operator, unless the program is ending
+    // anyway (the window closed, a signal).
     if (SaveBackupAtQuit(k) || StopRequested(k.con) || QuitUnsaved(k) || StopRequested(k.con)) {
       RequestEnd(k.con);
       return;
