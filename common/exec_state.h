@@ -46,7 +46,6 @@ struct ExecState {
   double FadingOffTime = 0;        // when fading was last switched off
   double LastBulletinBeep = 0;     // "NEW BULLETIN!" beeps at most every 10 s
   double LastCopyTime = 0;         // network copy last written
-  double LastWebPublish = -1e9;    // the station table last given to the remote view
   int HfFactor = 1;                // 2 on HF: multiplies retry and rate timings
   int HelpIndex = 0;               // on-screen help line while Up/Down/F1 follow each other
   bool ScreenSaved = false;        // the screen saver blanked the screen

@@ -38,6 +38,7 @@ struct Settings {
 
   // Line 9: digipeater path (empty on HF).
   std::string DigiPath = " VIA RELAY";
+  static constexpr int kSavedPathWidth = 64;
 
   // Line 10: a text carried over unchanged; HF flag (off = VHF).
   std::string CarriedText;
@@ -110,6 +111,8 @@ struct Settings {
   bool DoubleXmit = false;
   bool GatewayFilter = false;
   // Lines 31-42: saved digipeater paths 1..12 ("*" = free); index 0 unused.
+  // Each is a two-letter name and a path, kSavedPathWidth characters at
+  // most; the digipeater path (line 9) is no longer.
   std::array<std::string, 13> SavedPaths{"", "*", "*", "*", "*", "*", "*",
                                          "*", "*", "*", "*", "*", "*"};
   // Lines 43-46 (saved views of keys 3, 5, 7 and 9) live in MapState::SavedViews.

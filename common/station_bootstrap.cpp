@@ -233,6 +233,7 @@ bool PrepareStationDir(const fs::path& home, const fs::path& bundled, std::strin
     if (error) *error = "cannot create the station directory " + home.string();
     return false;
   }
+  RemoveStaleTemporaries(home);
   if (bundled.empty() || !fs::is_directory(bundled, ec)) return true;
   Completion job{home, bundled, error};
   CompleteDir(job, bundled, home);

@@ -13,7 +13,8 @@ std::filesystem::path BundledStationDir();
 // overwrites the user's files. The maps and the reference tables are
 // linked to the bundle's (read from there until the operator saves one of
 // their own; an untouched copy from an older start becomes a link), the
-// rest is copied. false with error set on failure.
+// rest is copied. Temporary files that a save killed half-way left in home
+// are removed first. false with error set on failure.
 bool PrepareStationDir(const std::filesystem::path& home, const std::filesystem::path& bundled,
                        std::string* error);
 

@@ -1,4 +1,5 @@
 // PLANKO: the map editor.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -96,6 +97,9 @@ int Run(const EditorOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a save fail with "no disk!" and the name asked
+  // again, instead of ending the editor.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   EditorOptions options;
   std::string error;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/platform/files.h"
 #include "common/text.h"
 #include "editor/draw.h"
 #include "editor/name_pages.h"
@@ -120,15 +121,13 @@ SaveStatus SaveMap(Planko& p, const std::filesystem::path& path) {
   std::error_code ec;
   const std::filesystem::path dir = path.parent_path();
   if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return SaveStatus::WrongPath;
-  const std::filesystem::path temp = path.string() + ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return errno == EACCES || errno == EROFS ? SaveStatus::WriteProtected : SaveStatus::NoDisk;
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    return SaveStatus::NoDisk;
+  // Written whole by the station files' rule: a temporary file that
+  // replaces the old map only when complete and on disk.
+  TextWriter out(path);
+  out.Write(text);
+  if (!out.Close()) {
+    const int error = out.Error();
+    return error == EACCES || error == EROFS || error == EPERM ? SaveStatus::WriteProtected : SaveStatus::NoDisk;
   }
   p.map.mods = 0;
   // Points moved out of the compressed form's range since it was chosen:
@@ -169,6 +168,7 @@ void SizeCaution(Planko& p) {
 }  // namespace
 
 bool SaveDialogue(Planko& p) {
+  bool failedBefore = false;
   while (!StopRequested(p.con)) {
     std::string answer = Trim(Ask(p, "Enter file name to save if other than " + p.fileName));
     std::string name = p.fileName;
@@ -194,9 +194,11 @@ bool SaveDialogue(Planko& p) {
     Beep(p.con, Alert::Error);
     Prompt(p, SaveStatusText(st));
     Delay(p.con, 1);
-    // Another name may do; an empty answer, or a map that cannot be
-    // written at all, gives up.
-    if (answer.empty() || st == SaveStatus::WouldNotReadBack) return false;
+    // The name is asked again: another name (or disk) may do. A map that
+    // cannot be written at all, or an empty answer a second time after a
+    // failure, gives up.
+    if (st == SaveStatus::WouldNotReadBack || (answer.empty() && failedBefore)) return false;
+    failedBefore = true;
   }
   return false;
 }

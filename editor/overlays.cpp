@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "common/text.h"
 #include "editor/commands.h"
@@ -141,6 +139,18 @@ std::optional<TrackPoint> ParseTrackLine(std::string_view line) {
   return TrackPoint{ns == "S" ? -*lat : *lat, ew == "E" ? -*lon : *lon};
 }
 
+void AddTrackLine(TrackRead& out, std::string_view line, size_t limit) {
+  if (Trim(std::string(line)).empty()) return;
+  const auto pt = ParseTrackLine(line);
+  if (!pt) {
+    ++out.badLines;
+  } else if (out.points.size() >= limit) {
+    ++out.overLimit;
+  } else {
+    out.points.push_back(*pt);
+  }
+}
+
 TrackRead ParseTrack(std::string_view text, size_t limit) {
   TrackRead out;
   size_t at = 0;
@@ -150,15 +160,16 @@ TrackRead ParseTrack(std::string_view text, size_t limit) {
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (Trim(std::string(line)).empty()) continue;
-    const auto pt = ParseTrackLine(line);
-    if (!pt) {
-      ++out.badLines;
-    } else if (out.points.size() >= limit) {
-      ++out.overLimit;
-    } else {
-      out.points.push_back(*pt);
-    }
+    AddTrackLine(out, line, limit);
+  }
+  return out;
+}
+
+TrackRead ReadTrack(TextReader& in, size_t limit) {
+  TrackRead out;
+  std::string line;
+  while (in.ReadLine(line)) {
+    AddTrackLine(out, line, limit);
   }
   return out;
 }
@@ -225,16 +236,16 @@ void TrackCommand(Planko& p) {
   }
   if (Instr(name, ".", 3) == 0) name += ".hst";
   name = Upper(name);
-  std::ifstream in(TrackPathFor(p, name), std::ios::binary);
-  std::ostringstream all;
-  if (in) all << in.rdbuf();
-  if (!in || all.str().empty()) {
+  // Read a line at a time, each cut to the line cap: what is kept is the
+  // 1000 points, whatever the file holds.
+  TextReader in(TrackPathFor(p, name));
+  if (!in.IsOpen() || in.Eof()) {
     BackToMap(p);
     return Refuse(p, "  file-" + name + "-not-found or empty");
   }
   BackToMap(p);
   Prompt(p, "Loading track history from " + name);
-  TrackRead r = ParseTrack(all.str());
+  TrackRead r = ReadTrack(in);
   if (r.points.empty()) return Refuse(p, " No positions in " + name + "; " + NumTextTrim(r.badLines) + " lines skipped");
   p.tools.track = std::move(r.points);
   std::string note = "File loading is complete.  GPS data is plotted.";

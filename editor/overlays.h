@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/platform/files.h"
 #include "editor/planko.h"
 
 namespace kv {
@@ -30,6 +31,8 @@ struct TrackRead {
   int overLimit = 0; // positions beyond the track table
 };
 TrackRead ParseTrack(std::string_view text, size_t limit = kMaxTrackPoints);
+// The same from a file, a line at a time.
+TrackRead ReadTrack(TextReader& in, size_t limit = kMaxTrackPoints);
 
 // B and Alt-G.
 void PpdBoxCommand(Planko& p);

@@ -153,6 +153,15 @@ ConfigItem TrimmedText(Ref<std::string> at) {
   return item;
 }
 
+// A digipeater path: cut to its width on reading, since it goes to the TNC.
+ConfigItem PathText(ConfigItem item, Ref<std::string> at) {
+  item.read = [at](Kivo& k, const LineItems& l, size_t i) {
+    l.Text(i, at(k));
+    at(k) = Left(at(k), Settings::kSavedPathWidth);
+  };
+  return item;
+}
+
 // Written, but not taken back on reading.
 ConfigItem WrittenOnly(ConfigItem item) {
   item.read = nullptr;
@@ -266,7 +275,7 @@ std::vector<ConfigLine> BuildLayout() {
                         if (k.cfg.MaxPacketInterval < 600) k.cfg.MaxPacketInterval = 1200;
                       }),
         Label(", Maximum time period between packets")}},
-      TextLine(Text(&S::DigiPath)),                                                         // 9
+      TextLine(PathText(Text(&S::DigiPath), Member<Settings>(&S::DigiPath))),              // 9
       ListLine({Text(&S::CarriedText), Flag(&S::HfBand)}),                                  // 10
       ListLine({Flag(&S::GpsOnAux), Text(&S::AuxPortName)}),                                // 11
       ListLine({Flag(&S::SinglePortGps), Flag(&S::HspSwitching), Text(&S::AuxBaud)}),       // 12
@@ -292,8 +301,10 @@ std::vector<ConfigLine> BuildLayout() {
                 Flag(&S::JunkFilter), Flag(&S::DoubleXmit), Flag(&S::GatewayFilter)}),
   };
   // 31-42: the saved digipeater paths 1 to 12.
-  for (int i = 1; i <= 12; ++i)
-    lines.push_back(TextLine(TrimmedText([i](Kivo& k) -> std::string& { return k.cfg.SavedPaths[i]; })));
+  for (int i = 1; i <= 12; ++i) {
+    const Ref<std::string> path = [i](Kivo& k) -> std::string& { return k.cfg.SavedPaths[i]; };
+    lines.push_back(TextLine(PathText(TrimmedText(path), path)));
+  }
   // 43-46: the saved views.
   for (int view : {3, 5, 7, 9}) lines.push_back(SavedViewLine(view));
   return lines;

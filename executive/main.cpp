@@ -1,5 +1,6 @@
 // KIVO: the station display.
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -195,6 +196,10 @@ int Run(Options o) {
   if (!display) return 1;
   std::unique_ptr<WebServer> web;
   if (o.web) {
+    if (!ResolveWebToken(o, std::getenv("KIVO_WEB_TOKEN"), error)) {
+      std::cerr << "kivo: " << error << "\n";
+      return 1;
+    }
     if (o.webOptions.token.empty()) {
       o.webOptions.token = RandomWebToken();
       std::cerr << "kivo: web control token: " << o.webOptions.token << "\n";

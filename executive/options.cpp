@@ -82,6 +82,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--web-token: the token must not be empty";
         return false;
       }
+    } else if (a == "--web-token-file") {
+      if (!value(o.webTokenFile)) return false;
+    } else if (a == "--web-host") {
+      std::string host;
+      if (!value(host)) return false;
+      if (host.empty() || host.find_first_of(" :/[]") != std::string::npos) {
+        error = "--web-host: expected a host name, got '" + host + "'";
+        return false;
+      }
+      o.webOptions.hosts.push_back(host);
     } else if (a == "--call") {
       if (!value(o.call)) return false;
     } else if (StartsWith(a, "/")) {
@@ -95,8 +105,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       return false;
     }
   }
-  if (!o.webOptions.token.empty() && !o.web) {
-    error = "--web-token is only used with --web";
+  if ((!o.webOptions.token.empty() || !o.webTokenFile.empty() || !o.webOptions.hosts.empty()) && !o.web) {
+    error = "--web-token, --web-token-file and --web-host are only used with --web";
+    return false;
+  }
+  if (!o.webOptions.token.empty() && !o.webTokenFile.empty()) {
+    error = "give --web-token or --web-token-file, not both";
     return false;
   }
   if ((!o.exportOutput.empty() || !o.exportFiles.empty()) && o.exportFormat.empty()) {
@@ -163,7 +177,18 @@ std::string UsageText() {
          "                       /stations.json for other programs\n"
          "  --web-token TOKEN    the token a browser needs to type keys (open the page as\n"
          "                       http://ADDRESS:PORT/#token=TOKEN); without it a random one\n"
-         "                       is printed on standard error\n";
+         "                       is printed on standard error\n"
+         "  --web-token-file FILE  the token from the first line of FILE (not shown in the\n"
+         "                       process list; so is $KIVO_WEB_TOKEN, used when neither\n"
+         "                       option is given)\n"
+         "  --web-host NAME      a further name the page may be opened under (the address\n"
+         "                       served is always taken); may be given more than once\n";
+}
+
+bool ResolveWebToken(Options& o, const char* environment, std::string& error) {
+  if (!o.webTokenFile.empty()) return ReadWebTokenFile(o.webTokenFile, o.webOptions.token, &error);
+  if (o.webOptions.token.empty() && environment && *environment) o.webOptions.token = Trim(environment);
+  return true;
 }
 
 }  // namespace kv

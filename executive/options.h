@@ -26,6 +26,7 @@ struct Options : RunOptions {
   std::vector<std::string> exportFiles;  // track-history files to export
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
+  std::string webTokenFile;          // --web-token-file
 };
 
 // Parses argv[1..]; false with a message in error on a usage error.
@@ -33,5 +34,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 // --screen-modes LIST: "9", "8", "2", "rows43", "page2", comma-separated.
 bool ParseScreenModes(const std::string& list, ScreenCaps& caps, std::string& error);
 std::string UsageText();
+// The web token from --web-token-file, else the environment's
+// KIVO_WEB_TOKEN (environment; may be null) when --web-token was not
+// given; false with error set when the file gives none.
+bool ResolveWebToken(Options& options, const char* environment, std::string& error);
 
 }  // namespace kv

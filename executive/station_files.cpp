@@ -246,13 +246,14 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
           report.skipped += 1;
           continue;
         }
-        k.proto.Outgoing.push_back({rest, k.io.clock.Timer(), 8});
+        // Cut to the line's width: these lines go on the air as they stand.
+        k.proto.Outgoing.push_back({Left(rest, outmsg::Width), k.io.clock.Timer(), 8});
       } else {
         if (static_cast<int>(k.proto.Incoming.size()) >= kLoadedIncoming) {
           report.skipped += 1;
           continue;
         }
-        k.proto.Incoming.push_back({rest, 0});
+        k.proto.Incoming.push_back({Left(rest, inmsg::Width), 0});
       }
     } else if (tag == "h") {
       if (!replace) continue;

@@ -12,7 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPublishEvery = 1;  // seconds of program clock
 // Raised when a field changes meaning or goes away; new fields keep it.
 constexpr int kStationsJsonVersion = 2;
 
@@ -32,11 +31,27 @@ std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dati
   return out;
 }
 
+std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating) {
+  // The track memory holds each moving station's earlier positions, oldest
+  // first; the table's record ends each track where the station is now.
+  const StationTables& t = k.st;
+  std::vector<StationFeature> out;
+  const int last = std::min(t.HistCount, static_cast<int>(t.HistBuf.size()) - 1);
+  for (int i = 1; i <= last; ++i) {
+    if (auto f = FeatureOf(t.HistBuf[static_cast<size_t>(i)], dating, false)) out.push_back(std::move(*f));
+  }
+  for (const StationFeature& f : TableFeatures(k, dating)) {
+    if (!f.own) out.push_back(f);
+  }
+  return out;
+}
+
 std::string StationsJson(const Kivo& k) {
   const StationTables& t = k.st;
   const StampDating dating = LiveDating(k);
   std::string json = "{\"version\":" + std::to_string(kStationsJsonVersion) +
                      ",\"time\":" + JsonText(IsoTime(dating.reference)) +
+                     ",\"page\":" + JsonText(k.exec.PageName) +
                      ",\"size\":" + std::to_string(t.PSize) + ",\"count\":" + std::to_string(t.PCount);
   json += ",\"view\":{\"lat\":" + JsonNumber(k.map.ViewLat, 6) + ",\"lon\":" + JsonNumber(-k.map.ViewLon, 6) +
           ",\"range\":" + JsonNumber(k.map.ViewRange, 3) + "},\"stations\":[";
@@ -61,11 +76,20 @@ std::string StationsJson(const Kivo& k) {
 
 void WebStep(Kivo& k) {
   WebServer* web = k.io.web;
-  if (!web) return;
-  const double now = k.io.clock.Timer();
-  if (std::fabs(now - k.exec.LastWebPublish) < kPublishEvery) return;
-  k.exec.LastWebPublish = now;
-  web->PublishStations(StationsJson(k));
+  // The table is built only for a browser that asked for it (the server
+  // serves a table younger than a second as it is), not while nobody looks.
+  if (!web || !web->StationsWanted()) return;
+  for (const std::string& path : web->WantedTables()) {
+    if (path == "/stations.json") {
+      web->PublishTable(path, StationsJson(k));
+      continue;
+    }
+    const StampDating dating = LiveDating(k);
+    const std::vector<StationFeature> stations = TableFeatures(k, dating);
+    if (path == "/stations.geojson") web->PublishTable(path, GeoJsonOf(stations, {}));
+    if (path == "/stations.kml") web->PublishTable(path, KmlOf(stations, {}));
+    if (path == "/tracks.gpx") web->PublishTable(path, GpxOf(stations, TracksOf(TrackPositions(k, dating))));
+  }
 }
 
 }  // namespace kv

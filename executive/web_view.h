@@ -14,11 +14,14 @@ struct Kivo;
 StampDating LiveDating(const Kivo& k);
 // The position table's entries with a position, the own station first.
 std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating);
+// The positions of the track memory, oldest first, then each station where
+// it is now: the tracks of /tracks.gpx.
+std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating);
 // The position table as JSON (the README documents every field): the
 // format version, the table's size and count, the map view, and one
 // object per station with a position, the own station included.
 std::string StationsJson(const Kivo& k);
-// Publishes the table to the remote view about once a second.
+// Publishes the table to the remote view when a browser waits for it.
 void WebStep(Kivo& k);
 
 }  // namespace kv

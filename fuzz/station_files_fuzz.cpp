@@ -10,6 +10,7 @@
 #include "executive/config_layout.h"
 #include "executive/station_files.h"
 #include "fuzz/fuzz_harness.h"
+#include "stations/record_layout.h"
 #include "stations/tables.h"
 
 namespace {
@@ -25,6 +26,12 @@ void CheckTables(const Kivo& k) {
   Check(t.BltnCount >= 0 && t.BltnCount <= 23);
   Check(k.proto.Outgoing.size() <= 8 && k.proto.Incoming.size() <= 22);
   for (const auto& r : t.TrafficRing) Check(r.size() == 80);
+  for (const auto& r : t.BltnList) Check(r.size() == 80);
+  // Every line as read is cut to its record: none is longer on the air.
+  for (const auto& m : k.proto.Outgoing) Check(m.text.size() <= static_cast<size_t>(outmsg::Width));
+  for (const auto& m : k.proto.Incoming) Check(m.text.size() <= static_cast<size_t>(inmsg::Width));
+  Check(k.cfg.DigiPath.size() <= static_cast<size_t>(Settings::kSavedPathWidth));
+  for (const auto& p : k.cfg.SavedPaths) Check(p.size() <= static_cast<size_t>(Settings::kSavedPathWidth));
 }
 
 }  // namespace

@@ -192,8 +192,9 @@ void LockClock(Kivo& k, const NmeaFix& fix) {
 void LogSentence(Kivo& k, int index, const std::string& sentence) {
   const std::string& name = k.nav.NmeaLogName;
   if (name.empty() || index < 0 || index >= static_cast<int>(k.st.PList.size())) return;
-  TextWriter log(k.io.files.Resolve(name), true);
-  if (log.IsOpen()) log.WriteLine(Mid(k.st.PList[index], plist::Call) + sentence);
+  // The log only grows: appended to, never rewritten (a lost line is
+  // only a lost line).
+  AppendToLog(k.io.files.Resolve(name), Mid(k.st.PList[index], plist::Call) + sentence + "\r\n");
 }
 
 // The own station's course/speed while it is QRT ends in "QRT".
@@ -505,9 +506,9 @@ void SetNmeaLog(Kivo& k, bool on) {
   k.io.files.MakeDir("logs");
   // Opened for appending: a log of the same minute and day that is
   // already there keeps what it holds.
-  TextWriter log(k.io.files.Resolve(name), true);
-  if (!log.IsOpen()) {
-    ReportFileError(k.con, ErrorFieldsOf(k.exec), name, log.Error(), true);
+  int error = 0;
+  if (!AppendToLog(k.io.files.Resolve(name), "", &error)) {
+    ReportFileError(k.con, ErrorFieldsOf(k.exec), name, error, true);
     return;
   }
   n.NmeaLogName = name;

@@ -24,7 +24,7 @@ namespace kv {
 namespace {
 
 constexpr float kFirstInterval = 8;
-constexpr int kMaxMessageText = 67;
+constexpr int kMaxMessageText = outmsg::MaxText;
 constexpr double kNoRetry = 750;  // seconds: the next message time when nothing is pending sooner
 
 std::string OwnCall(const Kivo& k) { return Trim(Mid(k.st.PList[0], plist::Call)); }

@@ -21,6 +21,7 @@ namespace kv {
 namespace {
 
 constexpr double kCommandPause = 0.02;  // between the lines of a command sequence
+constexpr int kMaxCommandFileLines = 200;  // lines of a set-up or restore file, comments included
 
 std::string OwnCall(const Kivo& k) {
   return k.st.PList.empty() ? RTrim(k.cfg.Callsign) : RTrim(Mid(k.st.PList[0], plist::CallSign));
@@ -36,10 +37,20 @@ std::string FirstOwnMessage(const Kivo& k) {
   return k.proto.Outgoing.empty() ? std::string() : k.proto.Outgoing[0].text;
 }
 
-void WriteLines(Kivo& k, TextReader& file, bool skipFirst) {
+// Sends the command lines of a TNC file. A set-up is a few dozen lines;
+// a file past kMaxCommandFileLines is no set-up (each line costs a pause),
+// so only its first lines go, and the status row says so.
+void WriteLines(Kivo& k, TextReader& file, const std::string& name, bool skipFirst) {
   std::string line;
   bool first = true;
+  int read = 0;
   while (file.ReadLine(line)) {
+    if (++read > kMaxCommandFileLines) {
+      StatusRow(k.con,
+                " " + name + " is too long: only its first " + std::to_string(kMaxCommandFileLines) + " lines were sent",
+                kYellow);
+      return;
+    }
     if (std::exchange(first, false) && skipFirst) continue;
     if (StartsWith(line, "*")) continue;
     WriteTncCommand(k, line, kCommandPause);
@@ -134,7 +145,7 @@ void InitTnc(Kivo& k) {
   const std::string initFile = c.AeaTnc ? "SYSTEM\\initAEA.tnc" : "SYSTEM\\initTAPR.tnc";
   TextReader file;
   if (file.Open(k.io.files.Resolve(initFile))) {
-    WriteLines(k, file, false);
+    WriteLines(k, file, initFile, false);
     file.Close();
   } else {
     ReportMissingFile(k.con, ErrorFieldsOf(k.exec), initFile);
@@ -267,7 +278,7 @@ void RestoreTnc(Kivo& k, bool ask) {
   }
 
   TextReader restore;
-  if (restore.Open(k.io.files.Resolve("SYSTEM\\RESTORE.TNC"))) WriteLines(k, restore, true);
+  if (restore.Open(k.io.files.Resolve("SYSTEM\\RESTORE.TNC"))) WriteLines(k, restore, "SYSTEM\\RESTORE.TNC", true);
   WriteTncCommand(k, c.AeaTnc ? "ALFD ON" : "AUTOLF ON");
 }
 

@@ -170,7 +170,19 @@ constexpr Field Wire{4, -1};      // what goes on the air
 constexpr Field AckMark{13, 6};   // "*ACK* " once acknowledged
 constexpr Field Text{14, -1};     // the text and "{" + identifier
 constexpr Field TextStart{14, 3};
+constexpr int MaxText = 67;       // characters of message text
+// The longest line: route, addressee, ":", the text, "{" + identifier.
+constexpr int Width = Text.col - 1 + MaxText + 2;
 
 }  // namespace outmsg
+
+// The messages to this station: the sender (9), ":" and the text as
+// received, with its "{" identifier.
+namespace inmsg {
+
+constexpr Field Sender{1, 9};
+constexpr int Width = Sender.len + 1 + outmsg::MaxText;
+
+}  // namespace inmsg
 
 }  // namespace kv

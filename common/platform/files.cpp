@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -212,82 +213,137 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 // --- TextReader -----------------------------------------------------------
 
-bool TextReader::Open(const fs::path& path) {
+namespace {
+
+constexpr size_t kReadBlock = 65536;
+
+bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+bool TextReader::Open(const fs::path& path, size_t lineCap) {
   Close();
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data_.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    data_.clear();
-    return false;
-  }
-  end_ = data_.find('\x1a');
-  if (end_ == std::string::npos) end_ = data_.size();
-  pos_ = 0;
-  open_ = true;
+  file_ = std::fopen(path.c_str(), "rbe");
+  if (!file_) return false;
+  lineCap_ = std::max<size_t>(lineCap, 1);
   return true;
 }
 
 void TextReader::Close() {
-  open_ = false;
-  data_.clear();
-  pos_ = end_ = 0;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  block_.clear();
+  blockPos_ = 0;
+  fileEnded_ = false;
+  line_.clear();
+  linePos_ = 0;
+  inLine_ = false;
+  linesCut_ = false;
+}
+
+bool TextReader::Ahead(size_t n) {
+  while (block_.size() - blockPos_ < n && !fileEnded_ && file_) {
+    if (blockPos_ > 0) {
+      block_.erase(0, blockPos_);
+      blockPos_ = 0;
+    }
+    char buf[kReadBlock];
+    const size_t got = std::fread(buf, 1, sizeof buf, file_);
+    if (got == 0) {
+      fileEnded_ = true;  // the end, or a read error: nothing more either way
+      break;
+    }
+    const char* mark = static_cast<const char*>(std::memchr(buf, '\x1a', got));
+    block_.append(buf, mark ? static_cast<size_t>(mark - buf) : got);
+    if (mark) fileEnded_ = true;
+  }
+  return block_.size() - blockPos_ >= n;
 }
 
 bool TextReader::Eof() {
-  for (size_t i = pos_; i < end_; ++i) {
-    char c = data_[i];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  if (inLine_) {
+    for (size_t i = linePos_; i < line_.size(); ++i)
+      if (!IsBlankOrLineEnd(line_[i])) return false;
   }
-  return true;
+  size_t i = blockPos_;
+  while (true) {
+    for (; i < block_.size(); ++i)
+      if (!IsBlankOrLineEnd(block_[i])) return false;
+    if (fileEnded_ || !file_) return true;
+    // A block and more of nothing but blanks: taken as more to come
+    // rather than held whole.
+    if (block_.size() - blockPos_ >= kReadBlock) return false;
+    const size_t scanned = i - blockPos_;
+    if (!Ahead(scanned + 1)) return true;
+    i = blockPos_ + scanned;
+  }
 }
 
-void TextReader::SkipLineEnd() {
-  if (pos_ < end_ && data_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
-  } else if (pos_ < end_ && data_[pos_] == '\n') {
-    ++pos_;
+bool TextReader::NextLine() {
+  line_.clear();
+  linePos_ = 0;
+  inLine_ = false;
+  if (!Ahead(1)) return false;
+  bool cut = false;
+  while (Ahead(1)) {
+    const char* start = block_.data() + blockPos_;
+    const size_t avail = block_.size() - blockPos_;
+    const void* stop = std::memchr(start, '\n', avail);
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+    const char* end = static_cast<const char*>(stop);
+    if (cr && (!end || cr < end)) end = cr;
+    const size_t take = end ? static_cast<size_t>(end - start) : avail;
+    const size_t room = lineCap_ - std::min(lineCap_, line_.size());
+    line_.append(start, std::min(take, room));
+    cut = cut || take > room;
+    blockPos_ += take;
+    if (end) {
+      const bool wasCr = *end == '\r';
+      blockPos_ += 1;
+      if (wasCr && Ahead(1) && block_[blockPos_] == '\n') blockPos_ += 1;
+      break;
+    }
   }
+  if (cut) linesCut_ = true;
+  inLine_ = true;
+  return true;
 }
 
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
-  if (pos_ >= end_) return false;
-  size_t stop = data_.find_first_of("\r\n", pos_);
-  if (stop == std::string::npos || stop > end_) stop = end_;
-  line.assign(data_, pos_, stop - pos_);
-  pos_ = stop;
-  SkipLineEnd();
+  if (!file_) return false;
+  if (!inLine_ && !NextLine()) return false;
+  line.assign(line_, linePos_, std::string::npos);
+  inLine_ = false;
   return true;
 }
 
 bool TextReader::ReadItem(std::string& item) {
   item.clear();
-  if (Eof()) return false;
-  while (pos_ < end_ && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
-  auto atLineEnd = [&] { return pos_ >= end_ || data_[pos_] == '\r' || data_[pos_] == '\n'; };
-  if (pos_ < end_ && data_[pos_] == '"') {
-    ++pos_;
-    while (!atLineEnd() && data_[pos_] != '"') item += data_[pos_++];
-    if (atLineEnd()) {  // no closing quote: the line end ends the item
-      SkipLineEnd();
+  if (!file_ || Eof()) return false;
+  if (!inLine_ && !NextLine()) return false;
+  while (linePos_ < line_.size() && (line_[linePos_] == ' ' || line_[linePos_] == '\t')) ++linePos_;
+  if (linePos_ < line_.size() && line_[linePos_] == '"') {
+    ++linePos_;
+    const size_t close = line_.find('"', linePos_);
+    if (close == std::string::npos) {  // no closing quote: the line end ends the item
+      item.assign(line_, linePos_, std::string::npos);
+      inLine_ = false;
       return true;
     }
-    ++pos_;  // the closing quote; what follows up to the separator is dropped
-    while (!atLineEnd() && data_[pos_] != ',') ++pos_;
+    item.assign(line_, linePos_, close - linePos_);
+    linePos_ = close + 1;  // what follows up to the separator is dropped
   } else {
-    while (!atLineEnd() && data_[pos_] != ',') item += data_[pos_++];
-    item = Trim(item);
+    const size_t comma = line_.find(',', linePos_);
+    item = Trim(line_.substr(linePos_, comma == std::string::npos ? std::string::npos : comma - linePos_));
+    linePos_ = comma == std::string::npos ? line_.size() : comma;
   }
-  if (pos_ < end_ && data_[pos_] == ',')
-    ++pos_;
-  else
-    SkipLineEnd();
+  const size_t comma = line_.find(',', linePos_);
+  if (comma == std::string::npos) {
+    inLine_ = false;
+  } else {
+    linePos_ = comma + 1;
+  }
   return true;
 }
 
@@ -405,6 +461,63 @@ void TextWriter::Discard() {
   ::unlink(temp_.c_str());
   temp_.clear();
   if (good_) Fail(ECANCELED);
+}
+
+namespace {
+
+// The name TextWriter::Open gives its temporary file: "." + the target's
+// name + "." + the six characters mkostemp puts in place of XXXXXX.
+bool IsWriterTemporary(const std::string& name) {
+  constexpr size_t kUnique = 6;
+  if (name.size() < 1 + 1 + 1 + kUnique || name[0] != '.' || name[name.size() - kUnique - 1] != '.') return false;
+  for (size_t i = name.size() - kUnique; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const fs::path& root, double olderThanSeconds) {
+  int removed = 0;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  const auto age = std::chrono::duration_cast<fs::file_time_type::duration>(
+      std::chrono::duration<double>(olderThanSeconds));
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+    if (!IsWriterTemporary(it->path().filename().string())) continue;
+    const auto written = it->last_write_time(fec);
+    if (fec || now - written < age) continue;
+    if (fs::remove(it->path(), fec)) ++removed;
+  }
+  return removed;
+}
+
+bool AppendToLog(const fs::path& path, std::string_view text, int* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = n < 0 ? errno : EIO;
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    if (error) *error = errno;
+    ok = false;
+  }
+  return ok;
 }
 
 bool CopyFileWhole(const fs::path& from, const fs::path& to, int* error) {

@@ -67,16 +67,25 @@ class StationDirLock {
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // A text file read by line or by comma-separated items.
+//
+// The file is read as it is used, a block at a time, and a line longer
+// than the line cap is cut there (the rest of it is skipped), so what a
+// reader holds is near the size of what it keeps, whatever the file holds.
 class TextReader {
  public:
+  // Longer than any line the programs write (a record, a configuration
+  // line, a help text line).
+  static constexpr size_t kDefaultLineCap = 4096;
   TextReader() = default;
-  explicit TextReader(const std::filesystem::path& path) { Open(path); }
-  bool Open(const std::filesystem::path& path);
-  bool IsOpen() const { return open_; }
+  explicit TextReader(const std::filesystem::path& path, size_t lineCap = kDefaultLineCap) { Open(path, lineCap); }
+  bool Open(const std::filesystem::path& path, size_t lineCap = kDefaultLineCap);
+  bool IsOpen() const { return file_ != nullptr; }
   // End of file: nothing more to read (blanks, line ends and what follows
-  // a Ctrl-Z end-of-file mark count as nothing).
+  // a Ctrl-Z end-of-file mark count as nothing). Looks ahead at most one
+  // block of blanks: past that, more is taken to follow.
   bool Eof();
-  // The next line without its line end (CR, LF or CR LF); false at the end.
+  // The next line without its line end (CR, LF or CR LF), cut to the line
+  // cap; false at the end. After ReadItem, the rest of the item's line.
   bool ReadLine(std::string& line);
   // The next comma-separated item: a quoted string (quotes removed; it
   // ends at the closing quote, and the reader then skips past the next
@@ -86,18 +95,27 @@ class TextReader {
   bool ReadItem(std::string& item);
   // An item read as a number (lenient: garbage gives 0).
   bool ReadNumber(double& value);
+  // Whether a line read so far was longer than the cap.
+  bool LinesCut() const { return linesCut_; }
   void Close();
   ~TextReader() { Close(); }
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
  private:
-  void SkipLineEnd();
-  // The whole file is read at Open; end_ stops at a Ctrl-Z mark.
-  bool open_ = false;
-  std::string data_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
+  // Makes at least n bytes ahead available when the file has them; false
+  // when fewer remain.
+  bool Ahead(size_t n);
+  bool NextLine();
+  std::FILE* file_ = nullptr;
+  size_t lineCap_ = kDefaultLineCap;
+  std::string block_;     // bytes read ahead of the lines
+  size_t blockPos_ = 0;
+  bool fileEnded_ = false;  // the end of the file or a Ctrl-Z was reached
+  std::string line_;      // the line items are being read from
+  size_t linePos_ = 0;
+  bool inLine_ = false;
+  bool linesCut_ = false;
 };
 
 // A text file written by line, by quoted items or in print form.
@@ -159,6 +177,19 @@ class TextWriter {
   std::filesystem::path target_;
   std::filesystem::path temp_;
 };
+
+// Removes what writers killed during a save left behind: their temporary
+// files (".NAME.XXXXXX", see TextWriter) anywhere under root, when not
+// written to for olderThanSeconds (a younger one may be another program's
+// save in progress, PLANKO's beside KIVO's). Returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& root, double olderThanSeconds = 60);
+
+// Adds text to the end of a log that only grows (created when missing),
+// in one write on a file opened for appending: nothing already there is
+// read or rewritten, and the text is on its way to disk when this
+// returns. Empty text only makes sure the file exists. false (and the
+// system error in *error) when it could not be written.
+bool AppendToLog(const std::filesystem::path& path, std::string_view text, int* error = nullptr);
 
 // Copies a file by the same rule: the copy appears complete or not at all.
 // false (and the system error in *error) when it could not be made.

@@ -2,15 +2,24 @@
 // browser, takes the browser's keys and mouse, and serves the station
 // table as JSON.
 //
-// The server runs on threads of its own, but the program stays single-
-// threaded in what it does: the main loop publishes the screen and the
-// table between passes, and takes the keys and mouse events the browsers
-// sent from queues here. Nothing a request carries reaches a shell, a
-// path or a format string.
+// The server is one event loop on a thread of its own, so that no client
+// can hold a worker that others need: a connection costs a few buffers,
+// not a thread. The program stays single-threaded in what it does: the
+// main loop publishes the screen and the table between passes, and takes
+// the keys and mouse events the browsers sent from queues here. Nothing a
+// request carries reaches a shell, a path or a format string.
+//
+// Defences: a request is judged on its headers (Host, token, length)
+// before any body is read; a body, chunked or not, is cut off at the
+// request limit and the connection closed; a request must arrive whole,
+// and a response be taken, within a time-out, and an idle connection is
+// closed after one; event streams are capped per client and in all; when
+// every connection slot is taken, the oldest connection still waiting for
+// a request makes room, so a new request (the operator's keys) is served.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,18 +29,26 @@
 #include "common/platform/display.h"
 #include "common/platform/mouse.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace kv {
 
 struct WebOptions {
   std::string address = "127.0.0.1";  // only this machine unless asked
   int port = 0;                       // 0: any free port
   std::string token;                  // needed to type keys or move the mouse
+  std::vector<std::string> hosts;     // further names a request's Host may give (--web-host)
   size_t maxRequest = 4096;           // bytes of a request body
+  size_t maxHeader = 8192;            // bytes of a request line and its headers
+  int requestTimeoutMs = 10000;       // a request arrives, a response is taken, within this
+  int idleTimeoutMs = 30000;          // a kept-alive connection with nothing to ask
+  size_t maxConnections = 128;
+  size_t maxStreams = 32;             // event streams in all
+  size_t maxStreamsPerClient = 4;     // event streams of one address
 };
+
+// The token kept in a file (--web-token-file): its first line without
+// blanks around it. false with error set when the file cannot be read or
+// holds no token.
+bool ReadWebTokenFile(const std::string& path, std::string& token, std::string* error);
 
 // "[ADDRESS:]PORT" of --web; false with error set on a bad text.
 bool ParseWebAddress(const std::string& text, WebOptions& options, std::string* error);
@@ -55,26 +72,62 @@ class WebServer {
 
   // Main-loop side.
   void PublishScreen(std::string png);
-  void PublishStations(std::string json);
+  // The station table in each form the view serves, by its path.
+  static const std::vector<std::string>& TablePaths();
+  void PublishTable(const std::string& path, std::string body);
+  void PublishStations(std::string json) { PublishTable("/stations.json", std::move(json)); }
   std::vector<std::string> TakeKeyScripts();
   // The oldest mouse event the browsers sent; false when none waits.
   bool TakeMouse(MouseState& m);
   // Screens published so far.
   long Version() const;
+  // Whether a browser waits for the station table (in any form); each form
+  // is built only when asked for, not while nobody looks.
+  bool StationsWanted() const;
+  // The forms asked for and not yet published.
+  std::vector<std::string> WantedTables() const;
+  // /stations.json tables published so far.
+  long StationsVersion() const;
 
  private:
-  void Routes();
+  struct Connection;  // one client connection, the loop's own
+  void Loop();
+  void Wake();
+  void Accept(int64_t now);
+  void ReadFrom(Connection& c, int64_t now);
+  void WriteTo(Connection& c, int64_t now);
+  // Parses what has arrived; answers when a request is whole.
+  void Advance(Connection& c, int64_t now);
+  void Answer(Connection& c, int64_t now);
+  void Respond(Connection& c, int status, const std::string& type, const std::string& body, int64_t now);
+  void Refuse(Connection& c, int status, const std::string& why, int64_t now);
+  void StartStream(Connection& c, int64_t now);
+  void FeedStreams(int64_t now);
+  // Answers the requests for the table once a new one is there, or with
+  // the last one when the main loop does not publish in time.
+  void AnswerWaitingTables(int64_t now);
+  bool HostAllowed(const std::string& host) const;
   bool Authorised(const std::string& header) const;
+  void TakeKeys(Connection& c, int64_t now);
+  void TakeMouseEvent(Connection& c, int64_t now);
 
   WebOptions options_;
-  std::unique_ptr<httplib::Server> server_;
+  int listen_ = -1;
+  int wake_ = -1;  // an eventfd: a new screen or table, or the end
   std::thread thread_;
   int port_ = 0;
+  std::vector<std::unique_ptr<Connection>> connections_;  // the loop's own
 
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
   std::string png_;
-  std::string stations_ = "{}";
+  struct Table {
+    std::string type;  // its content type
+    std::string body;
+    long version = 0;
+    int64_t at = -1000000;  // when it was last published (ms)
+    bool wanted = false;
+  };
+  std::map<std::string, Table> tables_;
   long version_ = 0;
   bool stopping_ = false;
   std::vector<std::string> keys_;

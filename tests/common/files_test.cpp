@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/memory_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -204,6 +205,37 @@ TEST_F(StationFiles, ItemsAsThePrintStatementReadsThem) {
   while (r.ReadItem(s)) got.push_back(s);
   EXPECT_EQ(got, (std::vector<std::string>{"quoted", "next", "spaced out", "open quote", "", "", "", "", "7", "x"}));
   EXPECT_TRUE(r.Eof());
+}
+
+// A line longer than the cap is cut there, and the reader holds about a
+// line, not the file: a one-line file of 256 MB (sparse, so cheap to
+// make) reads within 32 MB.
+TEST_F(StationFiles, LongLinesAreCutAndFilesAreNotHeldWhole) {
+  {
+    std::ofstream out(root / "huge.txt", std::ios::binary);
+    out << "head,1\r\n";
+    out.seekp(256 << 20);
+    out << "\r\ntail\r\n";
+  }
+  const fs::path huge = root / "huge.txt";
+  EXPECT_TRUE(test::WithinMemory(32 << 20, [&] {
+    TextReader r(huge);
+    std::string s;
+    std::vector<std::string> lines;
+    if (!r.ReadItem(s) || s != "head") return false;
+    while (r.ReadLine(s)) lines.push_back(s);
+    return lines.size() == 3 && lines[0] == "1" && lines[1] == std::string(TextReader::kDefaultLineCap, '\0') &&
+           lines[2] == "tail" && r.LinesCut() && r.Eof();
+  }));
+  // Line ends and a cut that fall across the reader's blocks.
+  std::string text = std::string(65535, 'x') + "\r\n" + "b\r" + std::string(70000, ' ') + "\nc";
+  Touch("blocks.txt", text);
+  TextReader r(root / "blocks.txt", 100000);
+  std::string s;
+  std::vector<std::string> got;
+  while (r.ReadLine(s)) got.push_back(s);
+  EXPECT_EQ(got, (std::vector<std::string>{std::string(65535, 'x'), "b", std::string(70000, ' '), "c"}));
+  EXPECT_FALSE(r.LinesCut());
 }
 
 TEST_F(StationFiles, LinesEndAtCrLfOrCrLfAndAtTheEofMark) {

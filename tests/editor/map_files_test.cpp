@@ -9,6 +9,7 @@
 #include "editor/draw.h"
 #include "editor/map_files.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace kv::test {
 namespace {
@@ -216,10 +217,28 @@ TEST_F(EditorFiles, AFailedSaveLeavesTheOldFile) {
   p().map.mods = 3;
   EXPECT_EQ(SaveMap(p(), dir() / "NOSUCHDIR" / "X.MAP"), SaveStatus::WrongPath);
   EXPECT_EQ(p().map.mods, 3);
-  std::filesystem::create_directories(dir() / "MAPS/small.map.tmp");  // the temporary file cannot be made
-  EXPECT_EQ(SaveMap(p(), dir() / "MAPS/small.map"), SaveStatus::NoDisk);
+  // A write that fails half-way (a full disk, a file-size limit).
+  EXPECT_EQ(test::WithFileSizeLimit(100, [&] { return SaveMap(p(), dir() / "MAPS/small.map"); }),
+            SaveStatus::NoDisk);
   EXPECT_EQ(Saved("small.map"), before);
   EXPECT_EQ(p().map.mods, 3);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir() / "MAPS")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"small.map"}) << "the temporary file stayed";
+}
+
+// A failed save says so and asks for the name again; a second empty
+// answer after a failure gives up.
+TEST_F(EditorFiles, AFailedSaveAsksForTheNameAgain) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Keys("\r\r\r");
+  p().con.EndEpoch = tp().clock.EpochSeconds() + 30;
+  const bool saved = test::WithFileSizeLimit(100, [&] { return SaveDialogue(p()); });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Saved("small.map"), before);
+  EXPECT_NE(Row(43).find("no disk!"), std::string::npos) << Row(43);
+  EXPECT_EQ(tp().keyboard.Pending(), 1u) << "the name asked twice, then given up: one Enter is left";
 }
 
 TEST_F(EditorFiles, NamesOfTheLoadDialogue) {

@@ -1,6 +1,7 @@
 // The new-map dialogue, the PPD box and the track overlay of a history file.
 #include "editor/overlays.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "common/text.h"
 #include "editor/draw.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/memory_limit.h"
 
 namespace kv::test {
 namespace {
@@ -96,6 +98,22 @@ TEST_F(OverlayScenario, TheTrackOfAHistoryFileIsDrawnAfterEveryRedraw) {
   Pump("{PgUp}");  // a redraw at another range
   EXPECT_TRUE(circleAt(p().tools.track[0]));
   EXPECT_TRUE(circleAt(p().tools.track[1]));
+}
+
+// A history file whose first line is 100 MB (sparse, so cheap to make) is
+// read a line at a time: the track comes in within little memory.
+TEST_F(OverlayScenario, AHugeLineInAHistoryFileCostsLittleMemory) {
+  std::filesystem::create_directories(dir() / "HSTS");
+  {
+    std::ofstream out(dir() / "HSTS" / "TK221231.HST", std::ios::binary);
+    out.seekp(100 << 20);
+    out << "\r\n" << ReadAll(EditorData() / "track.hst");
+  }
+  Open("small.map");
+  EXPECT_TRUE(test::WithinMemory(32 << 20, [&] {
+    Run("{Alt-G}tk221231\r");
+    return p().tools.track.size() == 3u;
+  }));
 }
 
 TEST_F(OverlayScenario, AMissingOrEmptyTrackFileChangesNothing) {

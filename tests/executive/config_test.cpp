@@ -1,5 +1,6 @@
 // The configuration file: name and switches, the round trip, the exact
 // text of its lines and the reading rules.
+#include <fstream>
 #include <vector>
 
 #include "common/console.h"
@@ -7,6 +8,7 @@
 #include "common/text.h"
 #include "executive/config.h"
 #include "fixture.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/file_size_limit.h"
 #include "stations/tables.h"
 
@@ -310,6 +312,35 @@ TEST_F(ConfigTest, SwitchMobReadsItsOwnFile) {
   ApplyConfigSwitch(k(), "/MOB");
   ASSERT_TRUE(LoadConfigFile(k()));
   EXPECT_EQ(k().cfg.RelayAlias, "MOBILE");
+}
+
+// A configuration of one 100 MB line (sparse, so cheap to make) reads in
+// little memory, as a file that ends early.
+TEST_F(ConfigTest, AHugeLineIsReadWithinLittleMemory) {
+  {
+    std::ofstream out(dir() / "CFIG73c.KIV", std::ios::binary);
+    out << "N0CALL";
+    out.seekp(100 << 20);
+    out << "\r\n";
+  }
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  EXPECT_TRUE(test::WithinMemory(32 << 20, [&] {
+    const bool whole = LoadConfigFile(k());
+    return !whole && k().cfg.MapListName == "MAPLIST.USA";
+  }));
+}
+
+// The paths go to the TNC as they stand: a long one is cut to its width.
+TEST_F(ConfigTest, LongPathsAreCutToTheirWidth) {
+  const std::string huge(3000, 'W');
+  std::string text = FileWith(9, " VIA " + huge);
+  WriteFile("CFIG73c.KIV", text);
+  k().exec.ConfigFile = "\\CFIG73c.KIV";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.DigiPath, Left(" VIA " + huge, Settings::kSavedPathWidth));
+  WriteFile("CFIG73c.KIV", FileWith(31, "AB VIA " + huge));
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.SavedPaths[1], Left("AB VIA " + huge, Settings::kSavedPathWidth));
 }
 
 TEST_F(ConfigTest, MissingFileIsNotRead) {

@@ -1,6 +1,9 @@
 // The kivo command line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <vector>
 
 #include "executive/options.h"
@@ -37,6 +40,43 @@ TEST(OptionsTest, EveryOptionIsTaken) {
   EXPECT_EQ(o.com[4], "tcp:localhost:8001");
   EXPECT_EQ(o.tableSize, 200);
   EXPECT_EQ(o.switches, "/MOB");
+}
+
+// The web token from the command line, a file or the environment, so that
+// it need not show in the process list.
+TEST(OptionsTest, WebTokenSources) {
+  const std::string file = ::testing::TempDir() + "kivo_web_token_" + std::to_string(::getpid());
+  std::ofstream(file) << "  from-the-file \r\nsecond line\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* environment;
+    std::string token;
+  };
+  const Case cases[] = {
+      {{"--web", "8080", "--web-token", "given"}, "from-env", "given"},
+      {{"--web", "8080", "--web-token-file", file}, "from-env", "from-the-file"},
+      {{"--web", "8080"}, "from-env", "from-env"},
+      {{"--web", "8080"}, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    Options o = Parse(c.args);
+    std::string error;
+    ASSERT_TRUE(ResolveWebToken(o, c.environment, error)) << error;
+    EXPECT_EQ(o.webOptions.token, c.token) << c.args.back();
+  }
+  Options missing = Parse({"--web", "8080", "--web-token-file", file + ".none"});
+  std::string error;
+  EXPECT_FALSE(ResolveWebToken(missing, "from-env", error));
+  EXPECT_NE(error.find(".none"), std::string::npos) << error;
+  std::ofstream(file) << "\n";
+  Options empty = Parse({"--web", "8080", "--web-token-file", file});
+  EXPECT_FALSE(ResolveWebToken(empty, nullptr, error)) << "an empty file gives no token";
+  Parse({"--web", "8080", "--web-token", "a", "--web-token-file", file}, false);
+  Parse({"--web-token-file", file}, false);
+  EXPECT_EQ(Parse({"--web", "8080", "--web-host", "station.lan", "--web-host", "kivo"}).webOptions.hosts,
+            (std::vector<std::string>{"station.lan", "kivo"}));
+  Parse({"--web", "8080", "--web-host", "evil:80"}, false);
+  ::unlink(file.c_str());
 }
 
 TEST(OptionsTest, TableSizeRange) {

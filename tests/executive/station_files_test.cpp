@@ -7,6 +7,7 @@
 #include "stations/record_files.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
+#include "tests/support/memory_limit.h"
 #include "tests/executive/fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -344,6 +345,49 @@ TEST_F(StationFilesTest, ADisplayStationFindsTheNetworkCopy) {
   }
   EXPECT_EQ(InDirectory("NET\\", "KIVO.DAT"), "NET\\KIVO.DAT");
   EXPECT_EQ(InDirectory("NET/", "KIVO.DAT"), "NET/KIVO.DAT");
+}
+
+// Every line is cut to its record as it is read: a message line of a
+// hundred thousand characters goes on the air at its own width.
+TEST_F(StationFilesTest, OversizedLinesAreCutToTheirRecords) {
+  Picture();
+  ASSERT_TRUE(SaveBackup(k(), "BAKS\\BACKUP.BK"));
+  std::string text = ReadFile("BAKS/BACKUP.BK");
+  const std::string huge(100000, 'x');
+  // Each before the first line of its kind, the station records after
+  // the station's own (the first "l" line).
+  const std::pair<const char*, const char*> inserts[] = {
+      {"s,", "s,To W1AW     :"}, {"t,", "t,W1AW     :"}, {"p,", "p,"}, {"s,", "l,"},
+      {"a,", "a,"},              {"r,", "r,"},          {"b,", "b,"}};
+  for (const auto& [before, line] : inserts) {
+    const size_t at = text.find(std::string("\r\n") + before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at + 2, std::string(line) + huge + "\r\n");
+  }
+  WriteFile("BAKS/BACKUP.BK", text);
+  Fresh();
+  const LoadReport r = LoadBackup(k(), "BAKS\\BACKUP.BK", 'L');
+  ASSERT_TRUE(r.ownBackup);
+  ASSERT_EQ(k().proto.Outgoing.size(), 2u);
+  ASSERT_EQ(k().proto.Incoming.size(), 2u);
+  for (const auto& m : k().proto.Outgoing) EXPECT_LE(m.text.size(), static_cast<size_t>(outmsg::Width));
+  for (const auto& m : k().proto.Incoming) EXPECT_LE(m.text.size(), static_cast<size_t>(inmsg::Width));
+  EXPECT_EQ(k().proto.Outgoing[1].text, "To W1AW     :see you{1") << "a line within its width is kept whole";
+  ExpectTablesSound();
+}
+
+// A row of counts of 20 MB costs what the row keeps, not what it holds.
+TEST_F(StationFilesTest, AHugeCountRowIsReadWithinLittleMemory) {
+  std::string row = "l,W1AW\r\nh,TIME      ,";
+  row.reserve(20 << 20);
+  while (row.size() < (20u << 20)) row += " 1 ,";
+  WriteFile("BAKS/HOURS.BK", row + " 999 \r\np,W1AW\r\n");
+  row.clear();
+  row.shrink_to_fit();
+  EXPECT_TRUE(test::WithinMemory(32 << 20, [&] {
+    LoadBackup(k(), "BAKS\\HOURS.BK", 'L');
+    return k().st.HourSlot == 22 && k().st.HeardCounts[22][0] == 1 && k().st.PCount == 1;
+  }));
 }
 
 TEST_F(StationFilesTest, NamesStayInsideTheStationDirectory) {

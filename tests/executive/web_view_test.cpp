@@ -1,8 +1,12 @@
 // The station table as the remote view serves it, and the record fields
 // every export reads.
+#include <httplib.h>
+
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "common/platform/web_server.h"
 #include "executive/station_export.h"
 #include "executive/web_view.h"
 #include "tests/protocol/receive_fixture.h"
@@ -132,6 +136,96 @@ TEST(StationFeatureTest, ExportsEscapeWhatTheRadioSent) {
     EXPECT_NE(xml.find("BAD&lt;1&gt;"), std::string::npos) << xml;
   }
   EXPECT_NE(GeoJsonOf(stations, {}).find("a&b</name>\\u0001"), std::string::npos);
+}
+
+// With nobody looking the table is not built; a browser's request gets one
+// built for it.
+TEST_F(ReceiveTest, TheTableIsBuiltOnlyForABrowser) {
+  WebServer server(WebOptions{});
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  k().io.web = &server;
+  Decode("W1AW-3>KIVO:!4237.50N/07104.20W-Home");
+  for (int pass = 0; pass < 5; ++pass) {
+    tp().clock.Advance(2);
+    WebStep(k());
+  }
+  EXPECT_EQ(server.StationsVersion(), 0) << "built with no browser";
+  std::string body;
+  std::thread browser([&] {
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(20);
+    auto r = client.Get("/stations.json");
+    if (r) body = r->body;
+  });
+  while (server.StationsVersion() == 0) {
+    WebStep(k());
+    std::this_thread::yield();
+  }
+  browser.join();
+  k().io.web = nullptr;
+  EXPECT_NE(body.find("\"call\":\"W1AW-3\""), std::string::npos) << body;
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The other table forms, each built when asked for: GDAL reads them back
+// with the positions of the records.
+TEST_F(ReceiveTest, TheViewServesGeoJsonGpxAndKmlThatGdalReads) {
+  WebServer server(WebOptions{});
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  k().io.web = &server;
+  Decode("W1AW-3>KIVO:!4237.50N/07104.20W>090/045Mobile");
+  Decode("VK2XX>KIVO:!3352.00S/15112.00E-Sydney");
+  Decode("W1AW-3>KIVO:!4240.00N/07100.00W>090/045Mobile");  // moved: a track of two points
+  struct Form {
+    const char* path;
+    const char* type;
+  } forms[] = {{"/stations.geojson", "application/geo+json"},
+               {"/stations.kml", "application/vnd.google-earth.kml+xml"},
+               {"/tracks.gpx", "application/gpx+xml"}};
+  const std::filesystem::path dir = this->dir();
+  for (const Form& form : forms) {
+    std::string body, type;
+    bool done = false;
+    std::thread browser([&] {
+      httplib::Client client("127.0.0.1", server.Port());
+      client.set_read_timeout(20);
+      if (auto r = client.Get(form.path)) {
+        body = r->body;
+        type = r->get_header_value("Content-Type");
+      }
+      done = true;
+    });
+    while (!done) {
+      WebStep(k());
+      std::this_thread::yield();
+    }
+    browser.join();
+    EXPECT_EQ(type, form.type) << form.path;
+    const std::filesystem::path file = dir / (std::string("export") + std::filesystem::path(form.path).extension().string());
+    std::ofstream(file, std::ios::binary) << body;
+    if (std::system("command -v ogrinfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "ogrinfo is not installed";
+    const std::string command = "ogrinfo -ro -al " + file.string() + " 2>&1";
+    std::string read;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) read.append(buf, n);
+      pclose(p);
+    }
+    EXPECT_NE(read.find("(-71 42.666667"), std::string::npos) << form.path << "\n" << read;
+    EXPECT_NE(read.find("(151.2 -33.866667"), std::string::npos) << form.path << "\n" << read;
+    if (std::string(form.path) == "/tracks.gpx") {
+      EXPECT_NE(read.find("MULTILINESTRING ((-71.07 42.625,-71 42.666667))"), std::string::npos) << read;
+    }
+  }
+  k().io.web = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // NMEA sentences: each kind from a table of cases, the sentence checks,
 // the GGA/VTG pairing and its time-out, raw sentences in other stations'
 // packets, the clock lock and the NMEA log.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <vector>
 
@@ -362,6 +364,31 @@ TEST_F(NmeaTest, TheNmeaLogHoldsEachGgaAndRmc) {
   std::string line, all;
   while (std::getline(in, line)) all += line + "\n";
   EXPECT_EQ(all, "N0CALL    " + gga + "\r\n");
+}
+
+// The log is appended to in place: a large log already there is neither
+// copied nor replaced for each sentence.
+TEST_F(NmeaTest, TheNmeaLogIsAppendedInPlace) {
+  SetNmeaLog(k(), true);
+  const std::filesystem::path path = tp().files.Resolve(k().nav.NmeaLogName);
+  const std::string old = "N0CALL    $GPGGA,old*00\r\n";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 10000; ++i) out << old;
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const std::string gga = Nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  Own(gga);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced by a copy";
+  EXPECT_EQ(after.st_size, before.st_size + static_cast<off_t>(("N0CALL    " + gga + "\r\n").size()));
+  std::ifstream in(path, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all.substr(0, old.size()), old);
+  EXPECT_EQ(all.substr(all.size() - gga.size() - 2), gga + "\r\n");
+  SetNmeaLog(k(), false);
 }
 
 }  // namespace

@@ -50,6 +50,24 @@ TEST_F(TncTest, SetUpSendsTheInitialisationFileThenTheStationCommandsForEachFami
   }
 }
 
+// A set-up file far longer than any set-up is sent only up to its cap
+// (each line costs a pause: a huge file would hold the start for days),
+// and the status row says so.
+TEST_F(TncTest, AHugeSetUpFileIsCutAtItsCap) {
+  std::string huge = "* a comment counts as a line\r\n";
+  for (int i = 0; i < 5000; ++i) huge += "BEACON EVERY 0\r\n";
+  WriteFile("SYSTEM/initTAPR.tnc", huge);
+  InitTnc(k());
+  const std::string sent = Written();
+  size_t commands = 0;
+  for (size_t at = 0; (at = sent.find("BEACON EVERY 0\r", at)) != std::string::npos; at += 1) ++commands;
+  EXPECT_EQ(commands, 199u);
+  EXPECT_NE(sent.find("BEACON EVERY 0\rUN KIVO"), std::string::npos) << "the set-up goes on after the cap";
+  EXPECT_NE(Row(k().con.Rows).find("initTAPR.tnc is too long: only its first 200 lines were sent"),
+            std::string::npos)
+      << Row(k().con.Rows);
+}
+
 TEST_F(TncTest, TheOperatingModesChooseTheUnprotoDestination) {
   Settings& c = k().cfg;
   EXPECT_EQ(UnprotoCommand(k()), "UN KIVO");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,32 @@ TEST_F(BootstrapTest, CopiesEverythingIntoAFreshDirectory) {
   EXPECT_EQ(Slurp(home_ / "CFIG73c.DMO"), "bundled config");
   EXPECT_TRUE(fs::is_directory(home_ / "LOGS"));
   EXPECT_FALSE(fs::exists(home_ / "LOGS" / ".keep"));
+}
+
+// What a kill during a save left (".NAME.XXXXXX") goes at the next start;
+// a younger one (a save in progress) and the user's own files stay.
+TEST_F(BootstrapTest, TemporariesOfKilledSavesAreRemoved) {
+  fs::create_directories(home_ / "BAKS");
+  struct Case {
+    fs::path path;
+    bool old;
+    bool stays;
+  };
+  const Case cases[] = {
+      {home_ / "BAKS" / ".BACKUP.BK.a1B2c3", true, false},
+      {home_ / ".CFIG73c.KIV.Zz9yX8", true, false},
+      {home_ / "BAKS" / ".KIVO.DAT.q1w2e3", false, true},
+      {home_ / "BAKS" / ".notes.txt", true, true},
+      {home_ / "BAKS" / "BACKUP.BK", true, true},
+      {home_ / ".profile", true, true},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(c.path) << "text";
+    if (c.old) fs::last_write_time(c.path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  std::string error;
+  ASSERT_TRUE(PrepareStationDir(home_, bundled_, &error)) << error;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), c.stays) << c.path;
 }
 
 TEST_F(BootstrapTest, LinksInTheBundleCountAsWhatTheyPointTo) {
