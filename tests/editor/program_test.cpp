@@ -101,8 +101,11 @@ TEST_F(PlankoProgram, ASaveBeyondTheFileSizeLimitSaysNoDisk) {
     return found;
   };
   const std::vector<std::string> before = names();
+  // The name is asked again after the failure; Enter takes the map's own
+  // name, which fails as well, and the editor gives up: the screen at the
+  // end shows the last failure.
   const int status = Planko("--headless --clock-rate 30 --run-for 60 --home " + dir().string() +
-                                " --keys '{Ctrl-S}BIG\\r' --screen-text " + (dir() / "screen.txt").string() + " small",
+                                " --keys '{Ctrl-S}BIG\\r\\r' --screen-text " + (dir() / "screen.txt").string() + " small",
                             out, "prlimit --fsize=8192:8192 ");
   EXPECT_EQ(status, 0) << "planko did not end normally\n" << out;
   EXPECT_EQ(ReadFile("MAPS/SMALL.MAP"), map);
