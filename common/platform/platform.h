@@ -11,6 +11,7 @@
 #include "common/platform/serial.h"
 #include "common/platform/shell.h"
 #include "common/platform/speaker.h"
+#include "common/platform/process.h"
 
 namespace kv {
 
@@ -37,6 +38,10 @@ struct Platform {
   // One idle step: pump window events and show the page. Every routine
   // that waits (a prompt, a delay) calls it.
   void Idle() { display.Idle(screen, keyboard, mouse); }
+
+  // The process's own end requests (signals); none under most tests.
+  Process* process = nullptr;
+  bool EndRequested() const { return process && process->EndRequested(); }
 };
 
 // A complete set of test backends in one object: fake clock, scripted
@@ -44,7 +49,10 @@ struct Platform {
 // directory of the caller's choosing.
 struct TestPlatform {
   explicit TestPlatform(std::filesystem::path dir, ScreenCaps caps = {})
-      : screen(caps), keyboard(clock), files(std::move(dir)) {}
+      : screen(caps), keyboard(clock), files(std::move(dir)) {
+    platform.process = &process;
+  }
+  TestProcess process;
   FakeClock clock;
   Screen screen;
   HeadlessDisplay display;

@@ -25,48 +25,16 @@
 #include "common/text.h"
 #include "stations/record_layout.h"
 #include "tests/support/free_port.h"
-
-extern char** environ;
+#include "tests/tools/kivo_process.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// A station directory from the bundle with the demo configuration under
-// another callsign and position.
-void MakeStation(const fs::path& home, const std::string& call, const std::string& lat) {
-  std::string error;
-  ASSERT_TRUE(PrepareStationDir(home, BundledStationDir(), &error)) << error;
-  std::istringstream demo(ReadAll(home / "CFIG73c.DMO"));
-  std::ofstream config(home / "CFIG73c.KIV", std::ios::binary);
-  std::string line;
-  for (int n = 1; std::getline(demo, line); ++n) {
-    if (n <= 2) SetMid(line, plist::Call, Pad(call, plist::Call.len));
-    if (n == 1) SetMid(line, plist::Latitude, lat);
-    config << line << "\n";
-  }
-}
+using test::MakeStation;
+using test::ReadAll;
+using test::Spawn;
+using test::WorkDir;
 
 // A tncsim program and the lines it prints first (its listening ports).
 struct Simulator {
@@ -139,12 +107,6 @@ Tables RunStations(const fs::path& work, const std::vector<std::pair<std::string
 
 bool Lists(const std::string& table, const std::string& call) {
   return table.find("\"call\":\"" + call + "\"") != std::string::npos;
-}
-
-fs::path WorkDir(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("kivo-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(work);
-  return work;
 }
 
 TEST(ChannelRun, TwoKivoStationsSeeEachOther) {
