@@ -82,11 +82,26 @@ void FrameRow(Console& c, int row, int colour) {
 
 bool StopRequested(Console& c) {
   if (c.QuitRequested) return true;
-  if (c.io.display.CloseRequested() ||
+  if (c.io.display.CloseRequested() || c.io.EndRequested() ||
       (c.EndEpoch > 0 && c.io.clock.EpochSeconds() >= c.EndEpoch)) {
-    c.QuitRequested = true;
+    RequestEnd(c);
   }
   return c.QuitRequested;
+}
+
+void TakeEndScreen(Console& c) {
+  c.EndScreen = c.io.screen;
+  c.EndRows = c.Rows;
+}
+
+void RequestEnd(Console& c) {
+  if (!c.QuitRequested && !c.EndScreen) TakeEndScreen(c);
+  c.QuitRequested = true;
+}
+
+void EndForFault(Console& c, const std::string& why) {
+  if (c.EndFault.empty()) c.EndFault = why;
+  RequestEnd(c);
 }
 
 void WaitStep(Console& c, double seconds) {
@@ -244,6 +259,10 @@ void Delay(Console& c, double seconds) {
     c.io.Idle();
     c.io.clock.Sleep(std::clamp(left, 0.001, 0.05));
   }
+}
+
+void LogNote(Console& c, const std::string& text) {
+  if (c.io.notes) c.io.notes->Note(text);
 }
 
 void StatusRow(Console& c, const std::string& text, int colour) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,20 @@ struct Console {
   bool BeepsOff = false;    // only Alert::Warning sounds, briefly
   std::string KeyCode;      // the upper-cased key being dispatched (also a prompt's answer)
 
+  // Links found down: the mode line marks them until they are back.
+  bool TncLinkDown = false;
+  bool AuxLinkDown = false;
+
   bool QuitRequested = false;  // the program leaves its main loop
   double EndEpoch = 0;         // --run-for: stop at this clock epoch (0 = never)
+  // Why the program ends for a fault ("" for an ordinary end); it is told
+  // on the error output and the exit status is not 0.
+  std::string EndFault;
+  // The shown page as it stood when the end came, before the end sequence
+  // drew its notes on it (a waiting prompt still there), and its rows: what
+  // the end-of-run screenshot and screen text show.
+  std::optional<Screen> EndScreen;
+  int EndRows = 25;
 };
 
 // The alert sounds by what they announce; each value is the code of its
@@ -87,6 +100,9 @@ std::string ReadAnswer(Console& c);
 std::string MenuPrompt(Console& c, const std::string& prompt);
 void Delay(Console& c, double seconds);
 void TextPage(Console& c);
+// A note for whoever watches the station from outside (standard error of
+// a station server): one line with the time. Dozing or not.
+void LogNote(Console& c, const std::string& text);
 // The status row (row Rows): a decoded packet's line or a prompt.
 void StatusRow(Console& c, const std::string& text, int colour);
 
@@ -100,8 +116,16 @@ void ClearRowAndPrint(Console& c, int row, int col, std::initializer_list<std::s
 // Frames text row r across the full width in colour.
 void FrameRow(Console& c, int row, int colour);
 // True when the program must end now: a quit was asked for, the window
-// closed or the --run-for time is up. Waiting routines return early then.
+// closed, the --run-for time is up or the process was asked to end (a
+// signal). Waiting routines return early then.
 bool StopRequested(Console& c);
+// Keeps the screen as it stands as the end-of-run picture.
+void TakeEndScreen(Console& c);
+// Asks the program to end (its quit command, the diagnostic screen): the
+// end-of-run picture is taken unless an earlier step of this end took it.
+void RequestEnd(Console& c);
+// The program ends for a fault, why as told on the error output.
+void EndForFault(Console& c, const std::string& why);
 // One waiting step of every prompt and delay: pump the window, let the
 // clock move on a little.
 void WaitStep(Console& c, double seconds = 0.02);

@@ -148,7 +148,7 @@ void ShowFatalScreen(Console& c, const std::vector<std::string>& lines) {
     c.io.screen.PrintLine(line);
   }
   ReadAnswer(c);
-  c.QuitRequested = true;
+  RequestEnd(c);
 }
 
 }  // namespace kv

@@ -21,7 +21,11 @@ struct ExecState {
   TagText ErrorSite;
   std::string FileName;
   std::string SaveName;           // proposed backup name: the last frequency file loaded
-  bool QuitSaveDone = false;      // the backup of the quit is written
+  // The backup of the quit and of "/B" (the demo keeps one of its own).
+  std::string BackupName = "BACKUP.BK";
+  bool QuitSaveDone = false;      // the backup of the quit was tried
+  std::string QuitSaveError;      // why it failed ("" = saved, or NONE asked for)
+  bool UnsavedQuit = false;       // the operator quit knowing the picture was not saved
   int HookedIndex = -1;
 
   bool MapStale = true;

@@ -64,10 +64,25 @@ std::string FlagLineText(const Settings& c) {
   return line;
 }
 
+std::string LinkDownMark(const Console& c, const Settings& cfg) {
+  if (c.TncLinkDown) return "|NOTNC";
+  if (c.AuxLinkDown) return cfg.GpsOnAux ? "|NOGPS" : "|NOAUX";
+  return {};
+}
+
 void ModeLine(Console& c, Settings& cfg) {
   const int row = c.Rows - 2;
   PrintAt(c, row, Spaces(80));
   PrintAt(c, row, Left(ModeLineText(c, cfg), 80));
+  if (const std::string mark = LinkDownMark(c, cfg); !mark.empty()) {
+    // The device field: nothing else writes there, so the mark stays.
+    Screen& s = c.io.screen;
+    const int fg = s.Foreground(), bg = s.Background();
+    s.Color(kLightRed, bg);
+    c.io.screen.Locate(row, kDeviceFieldColumn);
+    s.Print(mark);
+    s.Color(fg, bg);
+  }
   FrameRow(c, row, kLightRed);
   FlagLine(c, cfg);
 }

@@ -279,7 +279,7 @@ void Dispatch(Planko& p, const std::string& rawKey) {
     return;
   }
   if (k == "Q") {
-    if (QuitDialogue(p)) p.con.QuitRequested = true;
+    if (QuitDialogue(p)) RequestEnd(p.con);
     return;
   }
   if (k == "D") {
@@ -407,7 +407,7 @@ void Dispatch(Planko& p, const std::string& rawKey) {
   if (k == key::Ctrl('L')) {
     OfferSave(p);
     if (!LoadDialogue(p)) {
-      if (!StopRequested(p.con)) p.con.QuitRequested = true;
+      if (!StopRequested(p.con)) RequestEnd(p.con);
       return;
     }
     return Redraw(p);

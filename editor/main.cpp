@@ -89,7 +89,9 @@ int Run(const EditorOptions& o) {
   for (const std::string& script : scripts) keyboard.PushScript(script);
   RunEditor(p);
 
-  return WriteRunOutputs(o, screen, kEditorRows, "planko");
+  // The screen as it stood when the end came (a question still waiting),
+  // not as the end's last steps left it.
+  return WriteRunOutputs(o, p.con.EndScreen ? *p.con.EndScreen : screen, kEditorRows, "planko");
 }
 
 }  // namespace

@@ -24,16 +24,6 @@ namespace {
 
 bool Elapsed(double now, double since, double seconds) { return std::fabs(now - since) > seconds; }
 
-// Hourly tick: the hour of the receive stamp against the label of the
-// current HeardCounts slot.
-bool HourChanged(const Kivo& k) {
-  const StationTables& t = k.st;
-  if (t.HourSlot < 0 || t.HourSlot >= static_cast<int>(t.HeardCounts.size())) return false;
-  const auto& slot = t.HeardCounts[t.HourSlot];
-  if (slot.empty()) return false;
-  return static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2))) != slot[0];
-}
-
 }  // namespace
 
 void PutTrafficTimeMark(Kivo& k) {
@@ -79,7 +69,7 @@ void Housekeeping(Kivo& k) {
   NetControlStep(k);
 
   // 5. Hourly tick.
-  if (HourChanged(k)) {
+  if (NewHourDue(k)) {
     NewHour(k);
     BeamHeadingTimeout(k);
     PutTrafficTimeMark(k);

@@ -174,6 +174,22 @@ void KeyDispatch(Kivo& k) {
   if (key != key::Up && key != key::Down && key != key::F1 && key != "?") e.HelpIndex = 0;
 }
 
+namespace {
+
+// The quit's save failed: the operator is told, here and on the error
+// output, and chooses. true: quit without the picture (a second Q).
+bool QuitUnsaved(Kivo& k) {
+  const std::string& why = k.exec.QuitSaveError;
+  LogNote(k.con, "the station picture was not saved: " + why + "; KIVO goes on");
+  Beep(k.con, Alert::Warning);
+  BottomLine(k.con, " STATION PICTURE NOT SAVED: " + why, kLightRed);
+  if (MenuPrompt(k.con, "FILE-SAVE elsewhere or free space. Q quits UNSAVED, other keys go back") != "Q") return false;
+  k.exec.UnsavedQuit = true;
+  return true;
+}
+
+}  // namespace
+
 void QuitCommand(Kivo& k) {
   ExecState& e = k.exec;
   Screen& s = k.io.screen;
@@ -188,7 +204,10 @@ void QuitCommand(Kivo& k) {
       "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
   };
   int row = 1;
-  for (const char* line : kQuitLines) {
+  for (std::string line : kQuitLines) {
+    // The demo saves its picture under a name of its own.
+    const size_t at = row == 1 ? line.find("BACKUP.BK") : std::string::npos;
+    if (at != std::string::npos) line.replace(at, 9, Pad(e.BackupName, 9));
     s.Locate(row++, 1);
     s.Print(line);
   }
@@ -207,12 +226,24 @@ void QuitCommand(Kivo& k) {
     WaitStep(k.con);
   }
   if (Upper(answer) == "Q") {
+    // The end came: the run's picture is the quit screen, before the
+    // questions and notes of the end.
+    TakeEndScreen(k.con);
     // The beacon question is asked while the program still waits for keys.
     RestoreTnc(k);
-    // The save name is asked while keys are still read.
-    SaveBackupAtQuit(k);
-    k.con.QuitRequested = true;
-    return;
+    // The save name is asked while keys are still read. A failed save
+    // leaves the choice to the operator, unless the program is ending
+    // anyway (the window closed, a signal).
+    if (SaveBackupAtQuit(k) || StopRequested(k.con) || QuitUnsaved(k) || StopRequested(k.con)) {
+      RequestEnd(k.con);
+      return;
+    }
+    // The program stays: the picture is still only in memory, and the TNC
+    // is set up again for it.
+    k.con.EndScreen.reset();
+    k.exec.QuitSaveDone = false;
+    k.radio.TncRestored = false;
+    InitTnc(k);
   }
   if (k.con.QuitRequested) return;  // the window closed while asking
   std::string show = "X";

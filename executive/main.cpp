@@ -12,8 +12,10 @@
 #include "common/errors.h"
 #include "common/platform/feed_port.h"
 #include "common/platform/kiss_port.h"
+#include "common/platform/link_keeper.h"
 #include "common/platform/gpsd_port.h"
 #include "common/platform/platform.h"
+#include "common/platform/process.h"
 #include "common/platform/tncsim/sim_device.h"
 #include "common/platform/tncsim/unit_player.h"
 #include "common/program.h"
@@ -26,6 +28,7 @@
 #include "executive/offline_decoder.h"
 #include "executive/options.h"
 #include "executive/startup.h"
+#include "executive/station_files.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
 
@@ -92,6 +95,69 @@ int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock
   return status;
 }
 
+// The end-of-run screenshot and screen text: the screen as it stood when
+// the end came, else as it stands.
+int WriteEndOutputs(const Options& o, const Kivo& k) {
+  const Console& c = k.con;
+  if (c.EndScreen) return WriteRunOutputs(o, *c.EndScreen, c.EndRows, "kivo");
+  return WriteRunOutputs(o, k.io.screen, c.Rows, "kivo");
+}
+
+// Start-up, the loop and the end, with the exit status: 0 for an orderly
+// end; 1 for a fault, an unsaved station picture or an output not written.
+int RunStation(const Options& o, Kivo& k, const std::vector<std::string>& scripts) {
+  std::string error;
+  if (o.runFor >= 0) k.con.EndEpoch = k.io.clock.EpochSeconds() + o.runFor;
+  try {
+    if (!BeginStartUp(k, o.switches, &error)) {
+      std::cerr << "kivo: " << error << "\n";
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    // The tables are made once, at their full size: a size the memory
+    // cannot hold stops the start plainly.
+    std::cerr << "kivo: out of memory: the station tables of " << k.sizes.pListSize
+              << " entries do not fit; try a smaller --table-size\n";
+    return 1;
+  }
+  // Typed-ahead keys were flushed; the scripts are meant for the program.
+  for (const std::string& script : scripts) k.io.keyboard.PushScript(script);
+  // Failures are reported where they happen; what still escapes is an
+  // error no code expects, shown on the diagnostic screen.
+  bool picture = false;  // the end has a station picture to keep
+  try {
+    if (FinishStartUp(k)) {
+      picture = true;
+      // A port left out at start-up is noted on the screen; a headless run
+      // is watched on its error output.
+      if (!k.radio.OpenError.empty()) LogNote(k.con, "running without " + k.radio.OpenError);
+      RunMainLoop(k);
+    }
+  } catch (const std::bad_alloc&) {
+    FatalError(k, err::OutOfMemory);
+    WriteEndOutputs(o, k);
+    LogNote(k.con, "out of memory");
+    return 1;
+  } catch (const std::exception& x) {
+    FatalError(k, err::Internal);
+    WriteEndOutputs(o, k);
+    LogNote(k.con, std::string("error beyond repair: ") + x.what());
+    return 1;
+  }
+
+  int status = WriteEndOutputs(o, k);
+  if (k.io.EndRequested()) LogNote(k.con, "ended on " + k.io.process->EndReason());
+  if (picture && !k.exec.QuitSaveError.empty()) {
+    LogNote(k.con, "the station picture was not saved: " + k.exec.QuitSaveError);
+    if (!k.exec.UnsavedQuit) status = 1;
+  }
+  if (!k.con.EndFault.empty()) {
+    LogNote(k.con, k.con.EndFault);
+    status = 1;
+  }
+  return status;
+}
+
 int Run(Options o) {
   const std::filesystem::path home = o.home.empty() ? DefaultStationDir() : std::filesystem::path(o.home);
   std::string error;
@@ -107,6 +173,10 @@ int Run(Options o) {
     return RunExport(ExportRequest{o.exportFormat, o.exportOutput, o.exportFiles, o.switches}, home, *clock,
                      std::cout, std::cerr);
   }
+
+  // From here a terminal's Ctrl-C, a hang-up or a service stop ends the
+  // program in order.
+  SignalProcess process;
 
   // One running station a directory: two would overwrite each other's
   // backups and fight over the ports.
@@ -149,11 +219,14 @@ int Run(Options o) {
   SerialOpener serial;
   StationDir files(home);
   std::unique_ptr<Shell> shell = MakeSystemShell();
-  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get()};
+  StreamNoteLog notes(std::cerr, *clock, "kivo");
+  Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, *shell, web.get(), &notes};
+  platform.process = &process;
 
   // COM ports: PORTS.CFG of the station directory, then the options.
   RegisterSimulatorDevice(serial, *clock, files);
   RegisterUnitDevice(serial, *clock, files);
+  RegisterTcpDevice(serial, *clock);
   RegisterKissDevice(serial, *clock);
   RegisterGpsdDevice(serial, *clock);
   RegisterFeedDevice(serial, *clock);
@@ -168,32 +241,18 @@ int Run(Options o) {
   }
 
   Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
-  if (o.runFor >= 0) k.con.EndEpoch = clock->EpochSeconds() + o.runFor;
+  if (!o.tncLog.empty()) {
+    k.radio.TncLog = std::make_unique<TrafficLog>();
+    if (!k.radio.TncLog->Open(o.tncLog, &error)) {
+      std::cerr << "kivo: --tnc-log: " << error << "\n";
+      return 1;
+    }
+  }
   k.exec.FeedLoginGiven = o.feedLoginGiven;
   k.exec.FeedLoginOption = o.feedLogin;
-  if (!BeginStartUp(k, o.switches, &error)) {
-    std::cerr << "kivo: " << error << "\n";
-    return 1;
-  }
-  // Typed-ahead keys were flushed; the scripts are meant for the program.
-  for (const std::string& script : scripts) keyboard.PushScript(script);
-  // Failures are reported where they happen; what still escapes is an
-  // error no code expects, shown on the diagnostic screen.
-  try {
-    FinishStartUp(k);
-    // A port left out at start-up is noted on the screen; a headless run
-    // is watched on its error output.
-    if (!k.radio.OpenError.empty()) std::cerr << "kivo: running without " << k.radio.OpenError << "\n";
-    RunMainLoop(k);
-  } catch (const std::bad_alloc&) {
-    FatalError(k, err::OutOfMemory);
-    return 1;
-  } catch (const std::exception&) {
-    FatalError(k, err::Internal);
-    return 1;
-  }
-
-  return WriteRunOutputs(o, screen, k.con.Rows, "kivo");
+  // The demo keeps its station picture apart from the operator's.
+  if (o.demo) k.exec.BackupName = kDemoBackupName;
+  return RunStation(o, k, scripts);
 }
 
 }  // namespace
@@ -214,5 +273,11 @@ int main(int argc, char** argv) {
     std::cout << "kivo " KIVO_VERSION "\n";
     return 0;
   }
-  return Run(options);
+  try {
+    return Run(options);
+  } catch (const std::bad_alloc&) {
+    // Before the tables or the screen could be made: nothing to show yet.
+    std::cerr << "kivo: out of memory at start-up\n";
+    return 1;
+  }
 }

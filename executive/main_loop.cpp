@@ -17,6 +17,7 @@
 #include "navigation/street_output.h"
 #include "radio/receive.h"
 #include "radio/tnc.h"
+#include "radio/tnc_link.h"
 
 namespace kv {
 
@@ -28,6 +29,7 @@ void MainLoopPass(Kivo& k) {
 
   DeferredTrackedUpdate(k);
 
+  WatchTncLink(k);
   if (TncInputDue(k)) ReceiveTnc(k);
 
   e.LineBuffer.clear();

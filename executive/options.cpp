@@ -85,6 +85,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--feed-login") {
       if (!value(o.feedLogin)) return false;
       o.feedLoginGiven = true;
+    } else if (a == "--tnc-log") {
+      if (!value(o.tncLog)) return false;
     } else if (a == "--web-token-file") {
       if (!value(o.webTokenFile)) return false;
     } else if (a == "--web-host") {
@@ -168,6 +170,8 @@ std::string UsageText() {
          "                       COMn=DEVICE lines in PORTS.CFG of the station directory\n"
          "  --feed-login TEXT    the line a feed: device is sent first on every connection\n"
          "                       (kept in the configuration by SETUP SAVE)\n"
+         "  --tnc-log FILE       log every line sent to and received from the TNC, with\n"
+         "                       the time (appended; past 1 MiB FILE becomes FILE.1)\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"
          "  --decode [FILE]      decode monitor lines from FILE (standard input without FILE\n"
          "                       or with -) and print the tables; no window, no serial ports\n"
@@ -176,7 +180,8 @@ std::string UsageText() {
          "                       and the tracks of the history files (paths or names in HSTS)\n"
          "                       as geojson, gpx or kml, to FILE or standard output\n"
          "  --demo               the demonstration station: CFIG73c.DMO and simulated traffic\n"
-         "                       (takes the place of a /B or /XXX switch)\n"
+         "                       (takes the place of a /B or /XXX switch); its station\n"
+         "                       picture is BAKS\\DEMO.BK, never BACKUP.BK\n"
          "  --web [ADDRESS:]PORT show the screen in a browser at http://ADDRESS:PORT/ (ADDRESS\n"
          "                       defaults to 127.0.0.1, this machine only); /screen.png and\n"
          "                       /stations.json for other programs\n"

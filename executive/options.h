@@ -28,6 +28,7 @@ struct Options : RunOptions {
   std::string feedLogin;
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
+  std::string tncLog;                // --tnc-log FILE: the TNC port's traffic
   std::string webTokenFile;          // --web-token-file
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "common/console.h"
+#include "common/pages.h"
+#include "common/status_lines.h"
 #include "common/platform/screen.h"
 #include "common/program.h"
 #include "common/text.h"
@@ -93,11 +95,17 @@ void GpsPortStep(Kivo& k) {
   if (c.GpsOnAux && k.radio.Aux && !c.GpsInputOff) {
     const double now = k.io.clock.Timer();
     const int waiting = PortWaiting(k, *k.radio.Aux);
-    // A networked GPS (gpsd) can go away and come back: say so once each way.
-    const bool lost = k.radio.Aux->Lost();
+    // A networked GPS (gpsd, tcp:) can go away and come back: say so once
+    // each way.
+    const bool lost = k.radio.Aux->LinkDown();
     if (lost != k.nav.GpsLinkLostShown) {
       k.nav.GpsLinkLostShown = lost;
       StatusField(k.con, lost ? " GPS LINK LOST..." : " GPS LINK BACK...", lost ? kLightRed : kLightGreen);
+      LogNote(k.con, lost ? "GPS link lost, reconnecting" : "GPS link back");
+      // The status field is soon the countdowns' again; the mode line
+      // keeps the mark until the link is back.
+      k.con.AuxLinkDown = lost;
+      if (k.exec.PageName == page::Map && !k.con.Dozing && !k.exec.ScreenSaved) ModeLine(k.con, k.cfg);
     }
     if (waiting > kGpsBytesDue && std::fabs(now - k.radio.LastGpsReadTime) > c.GpsReadInterval) {
       k.radio.LastGpsReadTime = now;

@@ -126,14 +126,16 @@ bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   return true;
 }
 
-void FinishStartUp(Kivo& k) {
+bool FinishStartUp(Kivo& k) {
   ExecState& e = k.exec;
   const Settings& c = k.cfg;
 
-  // 10, 11.
+  // 10, 11. Without its map list the program cannot run: it stops here,
+  // before a station picture is loaded or a port opened.
   ReadConfig(k);
   if (e.FeedLoginGiven) k.cfg.FeedLogin = e.FeedLoginOption;
   ReadMapList(k);
+  if (!k.con.EndFault.empty()) return false;
 
   // 12. "/B": the last station picture.
   if (e.ReloadBackupAtStart) {
@@ -149,6 +151,7 @@ void FinishStartUp(Kivo& k) {
     RedrawMap(k);
     e.PageName = page::Map;  // the map is what is shown now, so the map keys apply
   }
+  if (!k.con.EndFault.empty()) return false;
 
   // 14. Ports and the TNC; what the TNC said meanwhile is dropped.
   e.HookedIndex = -1;
@@ -158,11 +161,15 @@ void FinishStartUp(Kivo& k) {
   e.FileName = "COMM";
   // The screen saver counts from the start, not from midnight.
   e.LastKeyTime = k.io.clock.Timer();
+  return true;
 }
 
 bool StartUp(Kivo& k, const std::string& commandLine, std::string* error) {
   if (!BeginStartUp(k, commandLine, error)) return false;
-  FinishStartUp(k);
+  if (!FinishStartUp(k)) {
+    if (error) *error = k.con.EndFault;
+    return false;
+  }
   return true;
 }
 

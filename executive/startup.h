@@ -22,8 +22,11 @@ bool SwitchScreenMode(Kivo& k, int mode);
 bool BeginStartUp(Kivo& k, const std::string& commandLine, std::string* error);
 // The rest: configuration, map list, backup reload, map or position list,
 // ports. Keys for the first-time questionnaire are read from the keyboard.
-void FinishStartUp(Kivo& k);
-// Both, for callers that need nothing in between.
+// false when a fault (no map list, no first map) ends the program before
+// its loop: EndFault tells why; no port is open then.
+bool FinishStartUp(Kivo& k);
+// Both, for callers that need nothing in between; false with error set
+// when either stops.
 bool StartUp(Kivo& k, const std::string& commandLine, std::string* error);
 
 }  // namespace kv

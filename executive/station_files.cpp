@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "common/errors.h"
 #include "common/program.h"
@@ -28,10 +29,14 @@ constexpr int kRingSlots = 23;
 constexpr int kLoadedOutgoing = 8;
 constexpr int kLoadedIncoming = 22;
 constexpr int kLoadedHours = 22;
-// A count row ends at the first value of this or more.
-constexpr int kRowEnd = 990;
 
-bool EndsWithName(std::string_view s, std::string_view tail) { return EndsWith(Upper(s), tail); }
+bool EndsWithName(std::string_view s, std::string_view tail) { return EndsWith(Upper(s), Upper(tail)); }
+
+// The quit's own backup (BACKUP.BK, the demo's DEMO.BK): saved without
+// a track history and a log.
+bool IsQuitBackup(const Kivo& k, std::string_view dosName) {
+  return EndsWithName(dosName, "BACKUP.BK") || EndsWithName(dosName, k.exec.BackupName);
+}
 
 // A number item of a backup line; false for anything that is not one.
 bool ParseNumber(std::string_view text, double& value) {
@@ -78,29 +83,13 @@ void ClearForLoad(Kivo& k) {
   k.exec.HookedIndex = -1;
 }
 
-// Reads one row of hour counts: "name, n, n, ..., 999". Returns the
-// number of values before the end mark (at most kLoadedHours are kept).
-int ReadCountRow(Kivo& k, const std::vector<std::string>& items, int station) {
-  StationTables& t = k.st;
-  int read = 0;
-  for (size_t i = 1; i < items.size(); ++i) {
-    double v = 0;
-    if (!ParseNumber(items[i], v)) v = 0;  // a garbled count counts nothing
-    if (v >= kRowEnd) break;
-    read += 1;
-    if (read > kLoadedHours) continue;
-    auto& slot = t.HeardCounts[static_cast<size_t>(read)];
-    if (station < static_cast<int>(slot.size())) {
-      slot[static_cast<size_t>(station)] = static_cast<int16_t>(std::clamp(v, -99.0, 99.0));
-    }
-  }
-  return std::min(read, kLoadedHours);
-}
-
 }  // namespace
 
 std::string InDirectory(const std::string& dir, const std::string& name) {
   if ((name.size() >= 2 && name[1] == ':') || StartsWith(name, "\\") || StartsWith(name, "..")) return name;
+  if (dir.empty()) return name;
+  // A directory written with its separator ("NET\\") gets no second one.
+  if (dir.back() == '\\' || dir.back() == '/') return dir + name;
   return dir + "\\" + name;
 }
 
@@ -122,20 +111,12 @@ std::vector<std::string> BackupLines(Kivo& k) {
   // the tag skips them.
   for (int i = 1; i <= t.BltnCount; ++i) lines.push_back("b," + RTrim(t.BltnList[static_cast<size_t>(i)]));
   const int hours = std::clamp(t.HourSlot, 0, kHourSlots - 1);
-  auto countRow = [&](const std::string& name, int station) {
-    std::string line = "h," + Pad(name, 10) + ",";
-    for (int s = 1; s <= hours; ++s) {
-      const auto& slot = t.HeardCounts[static_cast<size_t>(s)];
-      line += NumText(station < static_cast<int>(slot.size()) ? slot[static_cast<size_t>(station)] : 0) + " ,";
-    }
-    return line + " 999 ";
-  };
-  lines.push_back(countRow("TIME", 0));
-  for (int i = 1; i <= t.LCount; ++i) lines.push_back(countRow(Left(t.LList[i], 10), i));
+  lines.push_back(HeardCountRow(t, "TIME", 0, hours));
+  for (int i = 1; i <= t.LCount; ++i) lines.push_back(HeardCountRow(t, Mid(t.LList[i], llist::Call), i, hours));
   return lines;
 }
 
-bool SaveBackup(Kivo& k, const std::string& dosName) {
+bool SaveBackup(Kivo& k, const std::string& dosName, std::string* why) {
   bool written = false;
   if (Upper(dosName) != "BAKS\\NONE.BK") {
     const int row = k.con.Rows - 2;
@@ -146,14 +127,16 @@ bool SaveBackup(Kivo& k, const std::string& dosName) {
     k.exec.ErrorCode = 0;
     if (!out.Close()) {
       // The old file stays as it was; the save stops here.
-      ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, out.Error(), true);
+      const int error = out.Error() ? out.Error() : EIO;
+      ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, error, true);
+      if (why) *why = dosName + ": " + std::system_category().message(error);
       return false;
     }
     written = true;
     Beep(k.con, Alert::Done);
     FrameRow(k.con, row - 1, kYellow);
     FrameRow(k.con, row, kYellow);
-    if (!EndsWithName(dosName, "BACKUP.BK") && !EndsWithName(dosName, "DAT")) {
+    if (!IsQuitBackup(k, dosName) && !EndsWithName(dosName, "DAT")) {
       SaveHistory(k, true);
       SaveLog(k, true);
     }
@@ -175,7 +158,7 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
     return report;
   }
   report.opened = true;
-  if (Upper(dosName) != "BAKS\\BACKUP.BK") {
+  if (Upper(dosName) != Upper(InDirectory("BAKS", k.exec.BackupName))) {
     k.cfg.Fading = false;
     e.FadingOffTime = k.io.clock.Timer();
   }
@@ -189,7 +172,6 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
   const std::string ownKey = Left(t.LList[0], 9);
   bool firstStation = true;
   int ringRead = 0;
-  int countRow = 1;
   bool timeRowRead = false;
   std::string line;
   while (in.ReadLine(line)) {
@@ -276,13 +258,13 @@ LoadReport LoadBackup(Kivo& k, const std::string& dosName, char mode) {
     } else if (tag == "h") {
       if (!replace) continue;
       const auto items = SplitCommas(rest);
-      const bool timeRow = TrimBlanks(items[0]) == "TIME";
-      const int station = timeRow ? 0 : countRow++;
-      if (station >= static_cast<int>(t.HeardCounts[0].size())) {
+      const int station = HeardCountStation(t, items);
+      if (station < 0 || station >= static_cast<int>(t.HeardCounts[0].size())) {
         report.skipped += 1;
         continue;
       }
-      const int hours = ReadCountRow(k, items, station);
+      const bool timeRow = station == 0;
+      const int hours = ReadHeardCountRow(t, items, station, kLoadedHours);
       if (timeRow || !timeRowRead) t.HourSlot = hours;
       timeRowRead = timeRowRead || timeRow;
     } else {
@@ -338,26 +320,29 @@ bool SaveLog(Kivo& k, bool requested) {
 }
 
 void LoadBackupAtStart(Kivo& k) {
+  // A display station takes up the picture its master keeps writing; the
+  // master itself (and any other station) its own last picture.
   const std::string& dir = k.cfg.CopyDir;
-  LoadBackup(k, dir.empty() ? std::string("BAKS\\BACKUP.BK") : dir + "BACKUP.BK", 'L');
+  const bool display = !dir.empty() && k.cfg.MasterSlave != 1;
+  LoadBackup(k, display ? InDirectory(dir, kNetworkCopyName) : InDirectory("BAKS", k.exec.BackupName), 'L');
   k.exec.MapStale = true;
 }
 
-void SaveBackupAtQuit(Kivo& k) {
-  if (k.exec.QuitSaveDone) return;
-  k.exec.QuitSaveDone = true;
-  // With nobody to answer (the window closed, the run time over) the
-  // picture goes to BACKUP.BK without the question.
-  SaveBackup(k, StopRequested(k.con) ? std::string("BAKS\\BACKUP.BK") : ChooseSaveName(k, "BACKUP.BK"));
+bool SaveBackupAtQuit(Kivo& k) {
+  ExecState& e = k.exec;
+  if (e.QuitSaveDone) return e.QuitSaveError.empty();
+  e.QuitSaveDone = true;
+  // With nobody to answer (the window closed, the run time over, a
+  // signal) the picture goes to BACKUP.BK without the question.
+  const std::string name = StopRequested(k.con) ? InDirectory("BAKS", e.BackupName) : ChooseSaveName(k, e.BackupName);
+  e.QuitSaveError.clear();
+  SaveBackup(k, name, &e.QuitSaveError);
+  return e.QuitSaveError.empty();
 }
 
 void SaveBeaconLog(Kivo& k) { SaveLog(k, false); }
 
-void WriteNetworkCopy(Kivo& k) {
-  std::string dir = k.cfg.CopyDir;
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += "\\";
-  SaveBackup(k, dir + "KIVO.DAT");
-}
+void WriteNetworkCopy(Kivo& k) { SaveBackup(k, InDirectory(k.cfg.CopyDir, kNetworkCopyName)); }
 
 void ReloadBackup(Kivo& k) {
   const char mode = k.con.KeyCode == "A" ? 'A' : 'L';

@@ -57,7 +57,7 @@ bool ReadMapList(Kivo& k) {
       return true;
     }
     ShowAndHold(k, "Can't run without " + name + " file!", "", 2);
-    k.con.QuitRequested = true;
+    EndForFault(k.con, "cannot run without the map list " + RTrim(name));
     return false;
   }
   if (st != MapReadStatus::Ok) {
@@ -191,7 +191,7 @@ bool MakeMapCurrent(Kivo& k) {
     // No list entries: keep what is loaded; the first map cannot load.
     if (m.AnyMapLoaded) return true;
     ShowAndHold(k, "Can't find MAPS!  Did you use PKUNZIP -d when you installed KIVO???", "", 2);
-    k.con.QuitRequested = true;
+    EndForFault(k.con, "the map list " + RTrim(k.cfg.MapListName) + " names no maps");
     return false;
   }
   int sel = std::clamp(m.Selected, 1, m.ListCount);
@@ -208,7 +208,8 @@ bool MakeMapCurrent(Kivo& k) {
   if (!m.AnyMapLoaded) {
     if (slot == -1)
       ShowAndHold(k, "Can't find MAPS!  Did you use PKUNZIP -d when you installed KIVO???", "", 2);
-    k.con.QuitRequested = true;
+    EndForFault(k.con, "cannot read the first map " + MapFileName(name) +
+                           (slot == -1 ? ": not found" : ": not a readable map file"));
     return false;
   }
   // Not found: slot 0 stands in. Any other failure leaves the slot in use.

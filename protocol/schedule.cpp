@@ -14,6 +14,7 @@
 #include "protocol/report_formats.h"
 #include "radio/pacing.h"
 #include "radio/tnc.h"
+#include "radio/tnc_link.h"
 #include "radio/tnc_path.h"
 #include "stations/record_layout.h"
 #include "stations/tables.h"
@@ -72,7 +73,9 @@ void MidnightReset(Kivo& k) {
 
 void XmtCheck(Kivo& k) {
   MidnightReset(k);
-  if (k.cfg.Transmit || XmtForced(k)) {
+  // While the TNC's link is down nothing goes out: what falls due waits,
+  // its period unchanged, and goes out once the link is back.
+  if ((k.cfg.Transmit || XmtForced(k)) && !TncLinkDown(k)) {
     SendBeaconWhenDue(k);
     SendPosit(k);
     ObjectPass(k);
@@ -205,7 +208,7 @@ void XmtStatusLine(Kivo& k) {
     }
   }
 
-  if (p.QueryCount > 0) {
+  if (p.QueryCount > 0 && !TncLinkDown(k)) {
     SetTncPath(k, true);
     SendPacket(k, p.QueryText, 1);
     --p.QueryCount;

@@ -45,6 +45,7 @@ void OpenPorts(Kivo& k) {
   const std::string tncName = ComName(cfg.TncPortName);
   if (cfg.TncPortInUse && tncName != "NONE" && !tncName.empty()) {
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
+    if (r.Tnc && r.TncLog) r.Tnc = std::make_unique<LoggedPort>(std::move(r.Tnc), std::move(r.TncLog), k.io.clock);
     if (r.Tnc) {
       r.Tnc->SetLoginLine(cfg.FeedLogin);
       // Opening a port raises DTR and RTS, as the classic driver did.
@@ -52,7 +53,9 @@ void OpenPorts(Kivo& k) {
       r.Tnc->SetRts(true);
       r.TncDtr = true;
     }
-    InitTnc(k);
+    // A network TNC not there yet gets its set-up when its link comes up.
+    k.con.TncLinkDown = r.Tnc && r.Tnc->LinkDown();
+    if (!k.con.TncLinkDown) InitTnc(k);
   }
 
   const std::string auxRate = cfg.Unit600Baud ? "600" : cfg.AuxBaud;
@@ -129,8 +132,6 @@ void AddToViewRing(Kivo& k, const std::string& line) {
 bool TncInputDue(Kivo& k) {
   RadioState& r = k.radio;
   if (!k.cfg.TncPortInUse || !r.Tnc || k.cfg.Port1Device != "TNC") return false;
-  // A note of the port's own (a KISS link lost and found again).
-  if (const std::string note = r.Tnc->TakeNotice(); !note.empty()) NoticeField(k.con, note, kLightRed);
   // Lines kept back during a command exchange count as waiting input.
   return PortWaiting(k, *r.Tnc) > 9 || r.PartialLine.FindCr() != std::string::npos;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/platform/serial.h"
+#include "common/platform/traffic_log.h"
 
 namespace kv {
 
@@ -102,6 +103,9 @@ class PartialLineBuffer {
 };
 
 struct RadioState {
+  // The log of the TNC port's traffic (--tnc-log), until the port opened
+  // takes it over.
+  std::unique_ptr<TrafficLog> TncLog;
   std::unique_ptr<SerialPort> Tnc;  // channel 1, the TNC port
   std::unique_ptr<SerialPort> Aux;  // channel 2, the second port
   bool TncDtr = false;              // DTR as last set on the TNC port (single-port switch)

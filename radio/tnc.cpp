@@ -77,7 +77,7 @@ bool TncReceiveOnly(const Kivo& k) { return k.radio.Tnc && k.radio.Tnc->ReceiveO
 bool TncWrite(Kivo& k, std::string_view bytes) {
   RadioState& r = k.radio;
   if (!r.Tnc || r.Tnc->ReceiveOnly()) return false;
-  if (r.Tnc->Lost()) {
+  if (r.Tnc->LinkDown()) {
     if (!r.LinkLostShown) {
       r.LinkLostShown = true;
       StatusField(k.con, " TNC link lost ", kLightRed);

@@ -226,11 +226,18 @@ void NewHour(Kivo& k) {
   t.HeardCounts[t.HourSlot][0] = static_cast<int16_t>(hour);
 }
 
+bool NewHourDue(const Kivo& k) {
+  const StationTables& t = k.st;
+  if (t.HourSlot < 0 || t.HourSlot >= static_cast<int>(t.HeardCounts.size())) return false;
+  // Slot 0 is no hour: the first hour is opened whatever the clock says,
+  // so a start between 00:00 and 00:59 counts its hour too.
+  if (t.HourSlot == 0) return true;
+  const auto& slot = t.HeardCounts[static_cast<size_t>(t.HourSlot)];
+  return !slot.empty() && static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2))) != slot[0];
+}
+
 void CheckHour(Kivo& k) {
-  StationTables& t = k.st;
-  const int hour = static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2)));
-  if (t.HourSlot < 0 || t.HourSlot >= kHourSlots) return;
-  if (t.HeardCounts[t.HourSlot][0] != hour) NewHour(k);
+  if (NewHourDue(k)) NewHour(k);
 }
 
 void LogHistory(Kivo& k, int index) {

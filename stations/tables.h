@@ -48,8 +48,10 @@ void AppendAll(Kivo& k, std::string_view record);
 void CountHeard(Kivo& k);
 // Opens the next hour slot, labelled with the receive stamp's hour.
 void NewHour(Kivo& k);
-// The housekeeping test: NewHour when the receive stamp's hour differs
-// from the label of the current slot.
+// Whether an hour slot is to be opened: none is open yet (HourSlot 0), or
+// the receive stamp's hour differs from the label of the current slot.
+bool NewHourDue(const Kivo& k);
+// NewHour when one is due.
 void CheckHour(Kivo& k);
 // Copies PList entry index into the track-history buffer (flushing a
 // full buffer first).

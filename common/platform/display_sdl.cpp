@@ -48,6 +48,9 @@ class WindowDisplay : public Display {
     sdl_ = sdl::Load(error);
     if (!sdl_) return false;
     sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
+    // Ctrl-C and SIGTERM are the program's own (SignalProcess), not a quit
+    // event of the window's.
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (error) *error = sdl_->GetError();
       return false;

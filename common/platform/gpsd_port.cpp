@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/platform/clock.h"
+#include "common/platform/link_keeper.h"
 #include "common/platform/pumped_port.h"
 
 namespace kv {
@@ -17,42 +18,40 @@ constexpr size_t kMaxLine = 512;  // a longer "line" is not NMEA: dropped
 
 class GpsdPort : public PumpedPort {
  public:
-  GpsdPort(std::string device, std::string server, Clock& clock, int bufferSize)
-      : PumpedPort(bufferSize), device_(std::move(device)), server_(std::move(server)), clock_(clock),
-        bufferSize_(std::max(bufferSize, 1)) {
-    Connect();
-  }
+  GpsdPort(std::string device, const std::string& server, Clock& clock, int bufferSize)
+      : PumpedPort(bufferSize), device_(std::move(device)), keeper_(clock, Opener(server, bufferSize)) {}
 
   // What the program would send a GPS (DGPS corrections) has no way to
   // the receiver through gpsd's client port: dropped.
   void Write(std::string_view) override { Pump(); }
   void SetDtr(bool on) override { dtr_ = on; }
   void SetRts(bool on) override { rts_ = on; }
-  bool Dsr() override { return link_ != nullptr; }
+  bool Dsr() override { return keeper_.Up(); }
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   std::string Device() const override { return device_; }
-  bool Lost() const override { return link_ == nullptr; }
+  bool Lost() const override { return !keeper_.Up(); }
 
  private:
-  void Connect() {
-    lastAttempt_ = clock_.EpochSeconds();
-    std::string why;
-    link_ = OpenTcpPort(server_, bufferSize_, &why);
-    partial_.clear();
-    if (link_) link_->Write(kWatchRaw);
+  // A connection asks for the raw sentences at once.
+  static LinkKeeper::Opener Opener(const std::string& server, int bufferSize) {
+    return [server, bufferSize](std::string* why) {
+      auto link = OpenTcpPort(server, std::max(bufferSize, 1), why);
+      if (link) link->Write(kWatchRaw);
+      return link;
+    };
   }
 
   void Pump() override {
-    if (link_ && link_->Lost()) link_.reset();
-    if (!link_) {
-      const double now = clock_.EpochSeconds();
-      if (now - lastAttempt_ >= kGpsdRetrySeconds || now < lastAttempt_) Connect();
-      if (!link_) return;
+    if (keeper_.Watch() != LinkChange::None) {
+      // A sentence cut off by the loss is not finished by the next link.
+      partial_.clear();
+      tooLong_ = false;
     }
-    const int waiting = link_->Waiting();
-    if (waiting > 0) Take(link_->Read(waiting));
-    if (link_->Lost()) link_.reset();
+    SerialPort* link = keeper_.Link();
+    if (!link) return;
+    const int waiting = link->Waiting();
+    if (waiting > 0) Take(link->Read(waiting));
   }
 
   // Keeps the NMEA sentences of what gpsd sent, each ended CR LF as a
@@ -73,11 +72,8 @@ class GpsdPort : public PumpedPort {
 
   void Deliver(const std::string& line) { rx_.AddWhole(line); }
 
-  std::string device_, server_;
-  Clock& clock_;
-  int bufferSize_;
-  std::unique_ptr<SerialPort> link_;
-  double lastAttempt_ = 0;
+  std::string device_;
+  LinkKeeper keeper_;
   std::string partial_;
   bool tooLong_ = false;
   bool dtr_ = true, rts_ = true;

@@ -2,8 +2,7 @@
 // "gpsd:HOST:PORT" opens a port that asks gpsd for the raw NMEA sentences
 // of its receiver and hands them over as a GPS on a serial line would.
 // gpsd's own JSON reports are dropped. A lost connection (or a gpsd not
-// running yet) leaves the port Lost() and it connects again every few
-// seconds of the clock.
+// running yet) leaves the port Lost() while its LinkKeeper connects again.
 #pragma once
 
 #include <memory>
@@ -14,9 +13,6 @@ namespace kv {
 class Clock;
 class SerialOpener;
 class SerialPort;
-
-// Seconds between two connection attempts while gpsd is not reached.
-constexpr double kGpsdRetrySeconds = 5;
 
 std::unique_ptr<SerialPort> OpenGpsdPort(const std::string& device, Clock& clock, int bufferSize);
 // Registers the "gpsd:" prefix. The clock must outlive the opener's ports.

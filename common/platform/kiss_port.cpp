@@ -62,15 +62,16 @@ void RegisterKissDevice(SerialOpener& opener, Clock& clock) {
     } else {
       open = [target, settings, size](std::string* why) { return OpenTtyPort(target.link, settings, size, why); };
     }
+    // A network link not there yet is tried again, as one that goes away
+    // later; a tty stays open or is refused at once.
+    if (target.tcp) return std::make_unique<KissPort>(device, clock, nullptr, std::move(open), target.port, size);
     std::string why;
     auto link = open(&why);
     if (!link) {
       if (error) *error = "kiss:" + why;
       return nullptr;
     }
-    // A tty stays open; only a network link goes away and comes back.
-    if (!target.tcp) open = nullptr;
-    return std::make_unique<KissPort>(device, clock, std::move(link), std::move(open), target.port, size);
+    return std::make_unique<KissPort>(device, clock, std::move(link), nullptr, target.port, size);
   });
 }
 
@@ -79,8 +80,7 @@ KissPort::KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort>
     : PumpedPort(bufferSize),
       device_(std::move(device)),
       clock_(clock),
-      link_(std::move(link)),
-      reopen_(std::move(reopen)),
+      keeper_(clock, std::move(reopen), std::move(link)),
       kissPort_(kissPort),
       decoder_(kissPort),
       tnc_([this](const std::string& source, const UnprotoPath& path,
@@ -94,37 +94,32 @@ std::string KissPort::Limits() const {
 
 std::string KissPort::TakeNotice() {
   Pump();
-  return std::exchange(notice_, {});
+  if (notices_.empty()) return {};
+  std::string note = std::move(notices_.front());
+  notices_.pop_front();
+  return note;
 }
 
-void KissPort::WatchLink(double now) {
-  if (link_ && link_->Lost()) {
+void KissPort::WatchLink() {
+  if (SerialPort* link = keeper_.Link(); link && link->Lost()) {
     TakeFrames();  // what came before the loss
-    link_.reset();
     decoder_.Reset();  // a frame cut off by the loss is not finished by the next link
-    retryPause_ = kFirstRetry;
-    retryAt_ = now + retryPause_;
-    Note(reopen_ ? "KISS link lost, reconnecting" : "KISS link lost");
   }
-  if (link_ || !reopen_ || now < retryAt_) return;
-  std::string why;
-  link_ = reopen_(&why);
-  if (link_) {
-    ++counts_.reconnects;
-    Note("KISS link back");
-    link_->SetDtr(dtr_);
-    link_->SetRts(rts_);
-    return;
+  const LinkChange change = keeper_.Watch();
+  if (change == LinkChange::Back || change == LinkChange::Up) {
+    counts_.reconnects = keeper_.Reconnects();
+    keeper_.Link()->SetDtr(dtr_);
+    keeper_.Link()->SetRts(rts_);
   }
-  retryPause_ = std::min(retryPause_ * 2, kLastRetry);
-  retryAt_ = now + retryPause_;
+  if (std::string note = LinkNote("KISS", change, keeper_.Retrying()); !note.empty()) Note(std::move(note));
 }
 
 void KissPort::TakeFrames() {
-  if (!link_) return;
-  while (link_->Waiting() > 0) decoder_.Feed(link_->Read(kLinkRead));
+  SerialPort* link = keeper_.Link();
+  if (!link) return;
+  while (link->Waiting() > 0) decoder_.Feed(link->Read(kLinkRead));
   // Bytes lost to a full link buffer cut a frame short.
-  if (link_->TakeOverflow()) decoder_.Reset();
+  if (link->TakeOverflow()) decoder_.Reset();
   std::string bytes;
   while (decoder_.Next(bytes)) {
     auto frame = DecodeAx25(bytes);
@@ -140,10 +135,11 @@ void KissPort::TakeFrames() {
 }
 
 void KissPort::SendQueued() {
-  while (link_ && !queue_.empty()) {
-    link_->Write(queue_.front());
+  SerialPort* link = keeper_.Link();
+  while (link && !queue_.empty()) {
+    link->Write(queue_.front());
     // A link found gone while writing keeps the frame for the next one.
-    if (link_->Lost()) return;
+    if (link->Lost()) return;
     queue_.pop_front();
     ++counts_.sent;
   }
@@ -175,18 +171,21 @@ void KissPort::Send(const std::string& source, const UnprotoPath& path, const st
 
 void KissPort::Pump() {
   const double now = clock_.EpochSeconds();
-  if (now < lastNow_) {
-    tnc_.ShiftClock(now - lastNow_);
-    retryAt_ += now - lastNow_;
-  }
+  if (now < lastNow_) tnc_.ShiftClock(now - lastNow_);
   lastNow_ = now;
-  WatchLink(now);
+  WatchLink();
   // The TNC keeps its old address then, as a text-mode TNC would; the
   // operator learns why.
   if (const std::string refused = tnc_.TakeRefused(); !refused.empty()) Note(Left("Bad AX.25 call " + refused, 34));
+  // Nothing goes out under another call than the one asked for; each line
+  // held back is told.
+  for (int unsent = tnc_.TakeUnsent(); unsent > 0; --unsent) {
+    ++counts_.refused;
+    Note("Not sent, bad call " + tnc_.RefusedCall());
+  }
   TakeFrames();
   SendQueued();
-  WatchLink(now);
+  WatchLink();
   rx_.Add(tnc_.ToHost(now));
 }
 
@@ -198,17 +197,18 @@ void KissPort::Write(std::string_view bytes) {
 
 void KissPort::SetDtr(bool on) {
   dtr_ = on;
-  if (link_) link_->SetDtr(on);
+  if (SerialPort* link = keeper_.Link()) link->SetDtr(on);
 }
 
 void KissPort::SetRts(bool on) {
   rts_ = on;
-  if (link_) link_->SetRts(on);
+  if (SerialPort* link = keeper_.Link()) link->SetRts(on);
 }
 
 bool KissPort::Dsr() {
   Pump();
-  return link_ && link_->Dsr();
+  SerialPort* link = keeper_.Link();
+  return link && link->Dsr();
 }
 
 }  // namespace kv

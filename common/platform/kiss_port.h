@@ -5,8 +5,8 @@
 // Behind the port the command interpreter of a text-mode TNC answers the
 // host as a TNC would; every UI frame the KISS TNC hears becomes a monitor
 // line, and every converse-mode line goes out as one UI frame on the
-// unproto path. A lost TCP link is noted and opened again with a growing
-// pause between attempts; frames sent meanwhile wait for it.
+// unproto path. A TCP link that is lost, or not there at start, is noted
+// and opened again by a LinkKeeper; frames sent meanwhile wait for it.
 #pragma once
 
 #include <deque>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/platform/kiss.h"
+#include "common/platform/link_keeper.h"
 #include "common/platform/pumped_port.h"
 #include "common/platform/tncsim/tnc_interpreter.h"
 
@@ -47,8 +48,9 @@ struct KissCounts {
 class KissPort : public PumpedPort {
  public:
   // Opens the link to the KISS TNC again; nullptr (error set) on failure.
-  using LinkOpener = std::function<std::unique_ptr<SerialPort>(std::string* error)>;
-  // link is the open link; without reopen a lost link stays lost.
+  using LinkOpener = LinkKeeper::Opener;
+  // link is the open link (nullptr: reopen makes the first attempt);
+  // without reopen a lost link stays lost.
   KissPort(std::string device, Clock& clock, std::unique_ptr<SerialPort> link, LinkOpener reopen, int kissPort,
            int bufferSize);
 
@@ -59,7 +61,8 @@ class KissPort : public PumpedPort {
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   std::string Device() const override { return device_; }
-  bool Lost() const override { return !link_ && !reopen_; }
+  bool Lost() const override { return !keeper_.Up() && !keeper_.Retrying(); }
+  bool LinkDown() const override { return !keeper_.Up(); }
   std::string TakeNotice() override;
   std::string Limits() const override;
 
@@ -67,33 +70,28 @@ class KissPort : public PumpedPort {
   const KissCounts& Counts() const { return counts_; }
   const KissDrops& Drops() const { return decoder_.Drops(); }
   size_t Queued() const { return queue_.size(); }
-  bool Connected() const { return link_ != nullptr; }
+  bool Connected() const { return keeper_.Up(); }
 
   static constexpr size_t kMaxQueued = 256;
-  static constexpr double kFirstRetry = 1;  // seconds; doubled up to kLastRetry
-  static constexpr double kLastRetry = 60;
 
  private:
   void Pump() override;
-  void WatchLink(double now);
+  void WatchLink();
   void TakeFrames();
   void SendQueued();
   void Send(const std::string& source, const UnprotoPath& path, const std::string& info);
-  void Note(std::string text) { notice_ = std::move(text); }
+  void Note(std::string text) { notices_.push_back(std::move(text)); }
 
   std::string device_;
   Clock& clock_;
-  std::unique_ptr<SerialPort> link_;
-  LinkOpener reopen_;
+  LinkKeeper keeper_;
   int kissPort_;
   KissDecoder decoder_;
   TncInterpreter tnc_;
   std::deque<std::string> queue_;  // KISS frames waiting for the link
   KissCounts counts_;
-  std::string notice_;
+  std::deque<std::string> notices_;
   double lastNow_;
-  double retryAt_ = 0;
-  double retryPause_ = kFirstRetry;
   bool dtr_ = true, rts_ = true;
 };
 

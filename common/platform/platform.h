@@ -6,10 +6,12 @@
 #include "common/platform/files.h"
 #include "common/platform/keyboard.h"
 #include "common/platform/mouse.h"
+#include "common/platform/note_log.h"
 #include "common/platform/screen.h"
 #include "common/platform/serial.h"
 #include "common/platform/shell.h"
 #include "common/platform/speaker.h"
+#include "common/platform/process.h"
 
 namespace kv {
 
@@ -29,10 +31,17 @@ struct Platform {
   Shell& shell;
   // The remote view, when one was asked for (it publishes the station table).
   WebServer* web = nullptr;
+  // Where notes for the watcher of a running station go (standard error);
+  // none: they are only shown.
+  NoteLog* notes = nullptr;
 
   // One idle step: pump window events and show the page. Every routine
   // that waits (a prompt, a delay) calls it.
   void Idle() { display.Idle(screen, keyboard, mouse); }
+
+  // The process's own end requests (signals); none under most tests.
+  Process* process = nullptr;
+  bool EndRequested() const { return process && process->EndRequested(); }
 };
 
 // A complete set of test backends in one object: fake clock, scripted
@@ -40,7 +49,10 @@ struct Platform {
 // directory of the caller's choosing.
 struct TestPlatform {
   explicit TestPlatform(std::filesystem::path dir, ScreenCaps caps = {})
-      : screen(caps), keyboard(clock), files(std::move(dir)) {}
+      : screen(caps), keyboard(clock), files(std::move(dir)) {
+    platform.process = &process;
+  }
+  TestProcess process;
   FakeClock clock;
   Screen screen;
   HeadlessDisplay display;
@@ -50,7 +62,8 @@ struct TestPlatform {
   RecordingSpeaker speaker;
   StationDir files;
   RecordingShell shell;
-  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
+  RecordingNoteLog notes;
+  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell, nullptr, &notes};
 };
 
 }  // namespace kv

@@ -55,8 +55,12 @@ class SerialPort {
   // True once the far end of a network port has gone away; writes are
   // then lost until the program is started again.
   virtual bool Lost() const { return false; }
+  // True while the device's link is down, for good (Lost) or until it is
+  // opened again: nothing is received and nothing written is sent.
+  virtual bool LinkDown() const { return Lost(); }
   // A short note for the operator about the device (a link lost and
-  // found again), given once; empty when there is none.
+  // found again, a call refused), each given once, oldest first; empty
+  // when there is none.
   virtual std::string TakeNotice() { return {}; }
   // What the TNC behind the port cannot do, for the TNC terminal to say;
   // empty for a full TNC.
@@ -126,6 +130,9 @@ std::unique_ptr<SerialPort> OpenTtyPort(const std::string& path, const SerialSet
 std::string TtyOpenFailure(const std::string& path, int error, const std::string& group);
 // hostPort is "HOST:PORT" ("[::1]:PORT" for an IPv6 address); the connect
 // gives up after a few seconds.
+// Splits "HOST:PORT" (brackets taken off an IPv6 host); false with error
+// set when it is no such text.
+bool SplitHostPort(const std::string& hostPort, std::string& host, std::string& port, std::string* error);
 std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferSize, std::string* error);
 
 // A scripted port for tests: bytes fed in are read back by the program,

@@ -39,6 +39,11 @@ void FdPort::Drain() {
       return;
     }
     if (errno == EINTR) continue;
+    // A peer that went away with a reset is as gone as one that closed.
+    if (socket_ && errno == ECONNRESET) {
+      closed_ = true;
+      return;
+    }
     // EAGAIN: nothing more. Anything else is a device fault (EIO: an
     // adapter pulled out, a pty without its master) for the program to report.
     if (errno != EAGAIN && errno != EWOULDBLOCK) fault_ = true;
@@ -77,6 +82,10 @@ void FdPort::Write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && socket_ && (errno == EPIPE || errno == ECONNRESET)) {
+      closed_ = true;
+      return;
+    }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       fault_ = true;
       return;

@@ -76,18 +76,28 @@ int ConnectOne(const addrinfo* ai, std::string& why) {
 
 }  // namespace
 
+bool SplitHostPort(const std::string& hostPort, std::string& host, std::string& port, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "tcp:" + hostPort + ": " + why;
+    return false;
+  };
+  size_t colon = hostPort.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= hostPort.size()) return fail("expected HOST:PORT");
+  host = hostPort.substr(0, colon);
+  port = hostPort.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5)
+    return fail("bad port number \"" + port + "\"");
+  return true;
+}
+
 std::unique_ptr<SerialPort> OpenTcpPort(const std::string& hostPort, int bufferSize, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<SerialPort> {
     if (error) *error = "tcp:" + hostPort + ": " + why;
     return nullptr;
   };
-  size_t colon = hostPort.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= hostPort.size())
-    return fail("expected HOST:PORT");
-  std::string host = hostPort.substr(0, colon), port = hostPort.substr(colon + 1);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5)
-    return fail("bad port number \"" + port + "\"");
+  std::string host, port;
+  if (!SplitHostPort(hostPort, host, port, error)) return nullptr;
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

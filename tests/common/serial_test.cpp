@@ -20,9 +20,10 @@ namespace kv {
 namespace {
 
 // Polls until the port reports an overflow (bytes cross a pty or socket
-// with a short delay); false when none came within a few seconds.
+// with a short delay); false when none came within a long while (a
+// busy machine is slow, a broken port never answers).
 bool WaitForOverflow(SerialPort& port) {
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     if (port.TakeOverflow()) return true;
     usleep(5000);
   }
@@ -179,7 +180,7 @@ class PtyPort : public ::testing::Test {
   // Polls the port until n bytes wait (the pty hands bytes over with a
   // short delay).
   int WaitFor(SerialPort& port, int n) {
-    for (int i = 0; i < 200 && port.Waiting() < n; ++i) usleep(5000);
+    for (int i = 0; i < 4000 && port.Waiting() < n; ++i) usleep(5000);
     return port.Waiting();
   }
   int master = -1;
@@ -355,7 +356,7 @@ TEST(TcpPort, RoundTripOnLoopback) {
   FakeClock clock;
   bool complete = false;
   std::string line;
-  for (int i = 0; i < 200 && !complete; ++i) {
+  for (int i = 0; i < 4000 && !complete; ++i) {
     line += ReadPortLine(*port, clock, 0.01, &complete);
     if (!complete) usleep(5000);
   }
@@ -371,7 +372,7 @@ TEST(TcpPort, RoundTripOnLoopback) {
   EXPECT_FALSE(port->TakeOverflow());
 
   close(peer);
-  for (int i = 0; i < 200 && port->Dsr(); ++i) usleep(5000);
+  for (int i = 0; i < 4000 && port->Dsr(); ++i) usleep(5000);
   EXPECT_FALSE(port->Dsr());
   port->Write("after close\r");  // must not raise SIGPIPE
   close(listener);

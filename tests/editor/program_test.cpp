@@ -67,6 +67,21 @@ TEST_F(PlankoProgram, AHeadlessSessionSavesTheMap) {
   EXPECT_EQ(screen.size(), 43u * 81u);
 }
 
+// The screen text shows the screen as it stood when the run ended: the
+// directory question still waiting, not what an empty answer leads to.
+TEST_F(PlankoProgram, TheScreenTextShowsAQuestionWaitingAtTheEnd) {
+  WriteFile("MAPS/SMALL.MAP", ReadAll(EditorData() / "small.map"));
+  std::string out;
+  ASSERT_EQ(Planko("--headless --run-for 3 --home " + dir().string() + " --keys D --screen-text " +
+                       (dir() / "screen.txt").string() + " small",
+                   out),
+            0)
+      << out;
+  const std::string screen = ReadFile("screen.txt");
+  EXPECT_NE(screen.find("Enter Filespec for searching the DIRECTORY"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(" files.  SPACE BAR for map..."), std::string::npos) << screen;
+}
+
 // Under a file-size limit a save fails as on a full disk: "no disk!",
 // rather than the editor ending, and no file half-written or left behind.
 TEST_F(PlankoProgram, ASaveBeyondTheFileSizeLimitSaysNoDisk) {
@@ -86,8 +101,11 @@ TEST_F(PlankoProgram, ASaveBeyondTheFileSizeLimitSaysNoDisk) {
     return found;
   };
   const std::vector<std::string> before = names();
+  // The name is asked again after the failure; Enter takes the map's own
+  // name, which fails as well, and the editor gives up: the screen at the
+  // end shows the last failure.
   const int status = Planko("--headless --clock-rate 30 --run-for 60 --home " + dir().string() +
-                                " --keys '{Ctrl-S}BIG\\r' --screen-text " + (dir() / "screen.txt").string() + " small",
+                                " --keys '{Ctrl-S}BIG\\r\\r' --screen-text " + (dir() / "screen.txt").string() + " small",
                             out, "prlimit --fsize=8192:8192 ");
   EXPECT_EQ(status, 0) << "planko did not end normally\n" << out;
   EXPECT_EQ(ReadFile("MAPS/SMALL.MAP"), map);

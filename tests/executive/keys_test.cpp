@@ -20,6 +20,7 @@
 #include "map/position_text.h"
 #include "stations/lists.h"
 #include "tests/executive/keys_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace kv::test {
 namespace {
@@ -438,12 +439,67 @@ TEST_F(KeysTest, QuitShowsTheQuitScreenAndAnyKeyButQResumes) {
 
 TEST_F(KeysTest, QuitRestoresTheTncWithTheBeaconTheOperatorAsksFor) {
   WriteFile("SYSTEM/RESTORE.TNC", "title\nECHO ON\n");
+  k().io.files.MakeDir("BAKS");
   auto port = std::make_unique<ScriptedPort>("tnc");
   ScriptedPort& tnc = *port;
   k().radio.Tnc = std::move(port);
   Press("qq30\r\r");
   EXPECT_TRUE(k().con.QuitRequested);
   EXPECT_EQ(tnc.written, "\x03" "B E 30\rECHO ON\rAUTOLF ON\r");
+}
+
+// A quit whose save fails does not end the program: the operator is told
+// on the screen and on the error output, the TNC is set up again, and a
+// second Q on the note quits knowingly; any other key goes back.
+TEST_F(KeysTest, AQuitWhoseSaveFailsStaysUnlessQuitAgain) {
+  WriteFile("SYSTEM/RESTORE.TNC", "title\nECHO ON\n");
+  WriteFile("SYSTEM/initTAPR.tnc", "title\nECHO OFF\n");
+  k().io.files.MakeDir("BAKS");
+  WriteFile("BAKS/BACKUP.BK", "old backup\r\n");
+  for (int i = 0; i < 300; ++i) k().st.AllLog[1] += "x";  // more than the file may hold
+  k().st.AllCount = 1;
+  auto port = std::make_unique<ScriptedPort>("tnc");
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  struct Case {
+    const char* keys;
+    bool quits;
+  } const cases[] = {{"qq\r\rx", false}, {"qq\r\rq", true}};
+  for (const Case& c : cases) {
+    k().con.QuitRequested = false;
+    k().exec.QuitSaveDone = false;
+    k().radio.TncRestored = false;
+    tnc.written.clear();
+    tp().notes.notes.clear();
+    test::WithFileSizeLimit(512, [&] { Press(c.keys); });
+    EXPECT_EQ(k().con.QuitRequested, c.quits) << c.keys;
+    EXPECT_EQ(k().exec.UnsavedQuit, c.quits) << c.keys;
+    EXPECT_EQ(ReadFile("BAKS/BACKUP.BK"), "old backup\r\n") << c.keys;
+    ASSERT_EQ(tp().notes.notes.size(), 1u) << c.keys;
+    EXPECT_EQ(tp().notes.notes[0],
+              "the station picture was not saved: BAKS\\BACKUP.BK: File too large; KIVO goes on");
+    EXPECT_NE(Row(24).find("STATION PICTURE NOT SAVED: BAKS\\BACKUP.BK: File too large"), std::string::npos)
+        << Screenful();
+    const std::string restored = "\x03" "B E 120\rECHO ON\rAUTOLF ON\r";
+    if (c.quits) {
+      EXPECT_EQ(tnc.written, restored);
+    } else {
+      // Back in the program's service: the set-up follows the restore.
+      EXPECT_EQ(tnc.written.rfind(restored, 0), 0u) << tnc.written;
+      EXPECT_NE(tnc.written.find("ECHO OFF\r", restored.size()), std::string::npos) << tnc.written;
+      EXPECT_NE(tnc.written.find("conv\r"), std::string::npos) << tnc.written;
+      EXPECT_FALSE(k().exec.QuitSaveDone);
+      EXPECT_FALSE(k().con.EndScreen);
+    }
+  }
+  // The space is there again: the next quit saves and ends.
+  k().con.QuitRequested = false;
+  k().exec.UnsavedQuit = false;
+  k().exec.QuitSaveDone = false;
+  Press("qq\r\r");
+  EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_EQ(ReadFile("BAKS/BACKUP.BK").rfind("c,", 0), 0u);
+  EXPECT_TRUE(k().exec.QuitSaveError.empty());
 }
 
 }  // namespace

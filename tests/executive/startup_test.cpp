@@ -1,4 +1,5 @@
 // Headless start-up on the test platform, and the main loop's own keys.
+#include <algorithm>
 #include <vector>
 
 #include "common/console.h"
@@ -9,6 +10,7 @@
 #include "executive/keys.h"
 #include "executive/main_loop.h"
 #include "executive/startup.h"
+#include "executive/station_files.h"
 #include "fixture.h"
 #include "map/format/maplist.h"
 #include "stations/tables.h"
@@ -193,6 +195,7 @@ class LoopTest : public StartupTest {
     std::string error;
     ASSERT_TRUE(StartUp(k(), "", &error)) << error;
     ASSERT_FALSE(k().con.QuitRequested) << "the start-up could not draw a map";
+    std::filesystem::create_directories(dir() / "BAKS");
   }
 };
 
@@ -233,6 +236,48 @@ TEST_F(LoopTest, RunMainLoopEndsAtTheRunTime) {
   RunMainLoop(k());
   EXPECT_GE(tp().clock.EpochSeconds(), k().con.EndEpoch);
   EXPECT_TRUE(k().con.QuitRequested);
+}
+
+// A signal's end request ends the loop as a closed window does: the TNC
+// restored with the default beacon, BACKUP.BK saved without a question.
+TEST_F(LoopTest, AnEndRequestOfTheProcessEndsInOrder) {
+  std::filesystem::create_directories(dir() / "SYSTEM");
+  WriteFile("SYSTEM/RESTORE.TNC", "title\nECHO ON\n");
+  auto port = std::make_unique<ScriptedPort>("tnc");
+  ScriptedPort& tnc = *port;
+  k().radio.Tnc = std::move(port);
+  tp().process.RequestEnd();
+  RunMainLoop(k());
+  EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_EQ(tnc.written, "\x03" "B E 120\rECHO ON\rAUTOLF ON\r");
+  EXPECT_EQ(ReadFile("BAKS/BACKUP.BK").rfind("c,", 0), 0u);
+  EXPECT_TRUE(k().exec.QuitSaveError.empty());
+}
+
+// The end-of-run picture is the screen when the end came: a menu still
+// waiting for its key, none of the end's own notes.
+TEST_F(LoopTest, TheRunEndKeepsTheScreenAsItStood) {
+  Keys("?");
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 10;
+  RunMainLoop(k());
+  ASSERT_TRUE(k().con.EndScreen);
+  const Screen& end = *k().con.EndScreen;
+  const int rows = k().con.EndRows;
+  EXPECT_NE(end.TextRow(end.ShownPage(), rows).find("HELPs:  Digi, Files, Help"), std::string::npos)
+      << end.TextRow(end.ShownPage(), rows);
+  EXPECT_EQ(end.TextRow(end.ShownPage(), rows - 2).find(" SAVING"), std::string::npos);
+  // The end did draw its note, on the live screen only.
+  EXPECT_NE(Row(rows - 2).find(" SAVING BAKS\\BACKUP.BK"), std::string::npos) << Row(rows - 2);
+}
+
+// A save that fails at the end of a run is kept for the exit: the reason
+// is there for the error output.
+TEST_F(LoopTest, AFailedSaveAtTheRunEndIsKept) {
+  std::filesystem::remove_all(dir() / "BAKS");
+  k().con.EndEpoch = tp().clock.EpochSeconds() + 1;
+  RunMainLoop(k());
+  EXPECT_EQ(k().exec.QuitSaveError.rfind("BAKS\\BACKUP.BK: ", 0), 0u) << k().exec.QuitSaveError;
+  EXPECT_FALSE(k().exec.UnsavedQuit);
 }
 
 TEST_F(LoopTest, KeysAreUpperCasedAndPageChecksFollow) {
@@ -389,6 +434,30 @@ TEST_F(LoopTest, HourlyTickOpensASlotAndMarksTheTrafficRing) {
   Housekeeping(k());
   EXPECT_EQ(t.HourSlot, 4);
   EXPECT_EQ(t.TrafficPos, 1);
+}
+
+// The first housekeeping opens the hour the program started in, the hour
+// after midnight as well as any other: its counts and time mark are kept.
+TEST_F(StartupTest, TheFirstHourIsOpenedWhateverTheHour) {
+  for (const int hour : {0, 13}) {
+    Build({});
+    WriteStationConfig();
+    tp().clock.SetTime(hour, 30, 0);
+    std::string error;
+    ASSERT_TRUE(StartUp(k(), "", &error)) << error;
+    MainLoopPass(k());
+    StationTables& t = k().st;
+    ASSERT_EQ(t.HourSlot, 1) << hour;
+    EXPECT_EQ(t.HeardCounts[1][0], hour);
+    EXPECT_TRUE(StartsWith(t.TrafficRing[1], "TIME * TICK:")) << hour;
+    AddL(k(), "W1AW");
+    CountHeard(k());
+    EXPECT_EQ(t.HeardCounts[1][t.LM], 1) << hour;
+    std::vector<std::string> lines = BackupLines(k());
+    const std::string label = hour == 0 ? " 0 ," : " 13 ,";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "h,TIME      ," + label + " 999 "), lines.end()) << hour;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "h,W1AW      , 1 , 999 "), lines.end()) << hour;
+  }
 }
 
 TEST_F(LoopTest, NetworkCopyTimeFollowsItsPeriod) {

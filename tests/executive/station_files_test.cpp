@@ -161,6 +161,18 @@ TEST_F(StationFilesTest, AnotherStationsBackupAndAppending) {
   EXPECT_TRUE(k().proto.Incoming.empty());
   EXPECT_EQ(k().st.TrafficPos, 23);
   EXPECT_FALSE(k().cfg.Fading);
+  // The counts stay with their stations, W9OTHER having come first.
+  const StationTables& t = k().st;
+  ASSERT_EQ(Left(t.LList[1], 7), "W9OTHER");
+  ASSERT_EQ(Left(t.LList[2], 4), "W1AW");
+  ASSERT_EQ(Left(t.LList[3], 6), "K2XY-9");
+  EXPECT_EQ(t.HourSlot, 2);
+  EXPECT_EQ(t.HeardCounts[1][0], 14);
+  for (int s : {1, 2}) EXPECT_EQ(t.HeardCounts[s][1], 0) << s;
+  EXPECT_EQ(t.HeardCounts[1][2], 3);
+  EXPECT_EQ(t.HeardCounts[2][2], 0);
+  EXPECT_EQ(t.HeardCounts[1][3], 0);
+  EXPECT_EQ(t.HeardCounts[2][3], 7);
 
   // Appending keeps the counts, the ring and the message lines.
   k().st.TrafficPos = 5;
@@ -281,14 +293,58 @@ TEST_F(StationFilesTest, BadBackupsLoadWhatTheyCan) {
     EXPECT_GE(r.skipped, c.skippedAtLeast) << c.name;
     ExpectTablesSound();
   }
-  // A row of 24 hours keeps 22.
+  // A row of 24 hours keeps 22, the newest: the hour the file was saved
+  // in goes on counting.
   Fresh();
   std::string row = "l,W1AW\r\nh,TIME      ,";
-  for (int i = 0; i < 24; ++i) row += " " + std::to_string(i) + " ,";
-  WriteFile("BAKS/HOURS.BK", row + " 999 \r\n");
+  std::string counts = "h,W1AW      ,";
+  for (int i = 0; i < 24; ++i) {
+    row += " " + std::to_string(i) + " ,";
+    counts += " " + std::to_string(i + 50) + " ,";
+  }
+  WriteFile("BAKS/HOURS.BK", row + " 999 \r\n" + counts + " 999 \r\n");
   LoadBackup(k(), "BAKS\\HOURS.BK", 'L');
   EXPECT_EQ(k().st.HourSlot, 22);
-  EXPECT_EQ(k().st.HeardCounts[22][0], 21);
+  EXPECT_EQ(k().st.HeardCounts[1][0], 2);
+  EXPECT_EQ(k().st.HeardCounts[22][0], 23);
+  EXPECT_EQ(k().st.HeardCounts[22][1], 73);
+  // A row naming a station the tables do not hold is skipped.
+  Fresh();
+  WriteFile("BAKS/HOURS.BK",
+            "l,W1AW\r\nh,TIME      , 5 , 999 \r\nh,GONE      , 9 , 999 \r\nh,W1AW      , 4 , 999 \r\n");
+  const LoadReport r = LoadBackup(k(), "BAKS\\HOURS.BK", 'L');
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(k().st.HeardCounts[1][1], 4);
+}
+
+// The master writes its network copy into the copy directory; a display
+// station started with /B takes it up from there, the directory written
+// with or without its separator. The master reloads its own BACKUP.BK.
+TEST_F(StationFilesTest, ADisplayStationFindsTheNetworkCopy) {
+  for (const char* copyDir : {"NET", "NET\\"}) {
+    fs::remove_all(dir() / "NET");
+    fs::create_directories(dir() / "NET");
+    Fresh();
+    Picture();
+    k().cfg.CopyDir = copyDir;
+    k().cfg.MasterSlave = 1;
+    WriteNetworkCopy(k());
+    ASSERT_TRUE(fs::exists(dir() / "NET" / "KIVO.DAT")) << copyDir;
+    for (const int role : {-1, 0}) {
+      Fresh();
+      k().cfg.MasterSlave = role;
+      LoadBackupAtStart(k());
+      EXPECT_EQ(k().st.PCount, 3) << copyDir << " " << role;
+    }
+    // The master's own picture is its BACKUP.BK (none here).
+    Fresh();
+    k().cfg.MasterSlave = 1;
+    LoadBackupAtStart(k());
+    EXPECT_EQ(k().st.PCount, 0) << copyDir;
+    EXPECT_NE(Row(1).find("BAKS\\BACKUP.BK-NotFound"), std::string::npos) << Row(1);
+  }
+  EXPECT_EQ(InDirectory("NET\\", "KIVO.DAT"), "NET\\KIVO.DAT");
+  EXPECT_EQ(InDirectory("NET/", "KIVO.DAT"), "NET/KIVO.DAT");
 }
 
 // Every line is cut to its record as it is read: a message line of a

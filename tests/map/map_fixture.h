@@ -71,6 +71,10 @@ class MapTest : public ::testing::Test {
     std::ofstream out(dir_ / name, std::ios::binary);
     out << text;
   }
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   void WriteMap(const std::string& name, const MapFile& m) {
     ASSERT_TRUE(WriteMapFile(dir_ / "MAPS" / name, m, false).ok);
   }

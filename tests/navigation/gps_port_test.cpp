@@ -1,6 +1,8 @@
 // The GPS on a port of its own: read once a GPS read interval, stale
 // input dropped, one complete fix per read.
+#include "common/pages.h"
 #include "common/platform/serial.h"
+#include "common/status_lines.h"
 #include "stations/record_layout.h"
 #include "tests/navigation/nmea_fixture.h"
 
@@ -48,6 +50,22 @@ TEST_F(GpsPortTest, StaleInputIsDroppedAndAPartialSentenceIgnored) {
   const std::string pos = Mid(OwnRecord(), plist::Position);
   EXPECT_TRUE(pos == "1111.11N/02222.22E" || pos == "4807.03N/01131.00E") << pos;
   EXPECT_LE(port_->Waiting(), 500);
+}
+
+TEST_F(GpsPortTest, ALostNetworkGpsIsMarkedUntilItIsBackAndEachChangeIsLogged) {
+  k().exec.PageName = page::Map;
+  const int modeRow = k().con.Rows - 2;
+  port_->lost = true;
+  GpsPortStep(k());
+  EXPECT_EQ(Mid(tp().screen.TextRow(modeRow), kDeviceFieldColumn, 6), "|NOGPS");
+  // The status field is the countdowns' again soon: the mark stays.
+  StatusField(k().con, " ToGo:B2 P1", kLightRed);
+  GpsPortStep(k());
+  EXPECT_EQ(Mid(tp().screen.TextRow(modeRow), kDeviceFieldColumn, 6), "|NOGPS");
+  port_->lost = false;
+  GpsPortStep(k());
+  EXPECT_EQ(Mid(tp().screen.TextRow(modeRow), kDeviceFieldColumn, 6), "| GPS ");
+  EXPECT_EQ(tp().notes.notes, (std::vector<std::string>{"GPS link lost, reconnecting", "GPS link back"}));
 }
 
 TEST_F(GpsPortTest, NothingIsReadWhileGpsInputIsOff) {

@@ -105,7 +105,7 @@ TEST_F(GpsdTest, SentencesFromGpsdMakeTheOwnPositionAndALostLinkIsRetried) {
 
   // gpsd goes away: the port is lost, and the screen says so.
   fake->Stop();
-  for (int i = 0; i < 100 && !gps.Lost(); ++i) {
+  for (int i = 0; i < 600 && !gps.Lost(); ++i) {
     gps.Waiting();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

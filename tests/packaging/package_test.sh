@@ -53,7 +53,8 @@ run_installed() {
            share/mime/packages/kivo.xml share/metainfo/example.c_seed_40727fd9.KIVO.metainfo.xml \
            share/icons/hicolor/scalable/apps/kivo.svg share/icons/hicolor/scalable/apps/planko.svg \
            share/icons/hicolor/48x48/apps/kivo.png share/icons/hicolor/48x48/apps/planko.png \
-           share/kivo/CFIG73c.DMO share/kivo/MAPLIST.USA share/kivo/SYSTEM/DEMOTRAF.TXT; do
+           share/kivo/CFIG73c.DMO share/kivo/MAPLIST.USA share/kivo/SYSTEM/DEMOTRAF.TXT \
+           lib/systemd/user/kivo.service lib/systemd/system/kivo@.service share/doc/kivo/examples/kivo.env; do
     [ -e "$prefix/$f" ] || problem "$2: $f is not installed"
   done
   [ -n "$(ls "$share/MAPS"/*.MAP 2>/dev/null)" ] || problem "$2: no maps installed"

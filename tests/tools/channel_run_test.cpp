@@ -1,7 +1,7 @@
 // End to end: the tncsim program as a shared channel and two kivo
 // programs on it, each a station with its own directory and callsign.
-// Each must show the other on its map, whether it has a text-mode TNC or
-// a KISS TNC (kiss:). And the whole demo over a KISS port.
+// Each must have the other in its station table, whether it has a
+// text-mode TNC or a KISS TNC (kiss:). And the whole demo over a KISS port.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,57 +9,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/station_bootstrap.h"
 #include "common/text.h"
+#include "stations/record_layout.h"
 #include "tests/support/free_port.h"
-
-extern char** environ;
+#include "tests/tools/kivo_process.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// A station directory from the bundle with the demo configuration under
-// another callsign and position.
-void MakeStation(const fs::path& home, const std::string& call, const std::string& lat) {
-  std::string error;
-  ASSERT_TRUE(PrepareStationDir(home, BundledStationDir(), &error)) << error;
-  std::istringstream demo(ReadAll(home / "CFIG73c.DMO"));
-  std::ofstream config(home / "CFIG73c.KIV", std::ios::binary);
-  std::string line;
-  for (int n = 1; std::getline(demo, line); ++n) {
-    if (n <= 2) line = Pad(call, 10) + Mid(line, 11);
-    if (n == 1) line = Left(line, 25) + lat + Mid(line, 33);
-    config << line << "\n";
-  }
-}
+using test::MakeStation;
+using test::ReadAll;
+using test::Spawn;
+using test::WorkDir;
 
 // A tncsim program and the lines it prints first (its listening ports).
 struct Simulator {
@@ -90,34 +65,48 @@ struct Simulator {
 
 std::string FreePort() { return std::to_string(FreeTcpPort()); }
 
-// kivo programs, each with its device on COM1 and its own station
-// directory under work; returns after they ended, with their screens.
-std::vector<std::string> RunStations(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& runs,
-                                     const std::vector<std::string>& extra = {}) {
+// The station tables of running kivo programs, read from their web views.
+using Tables = std::vector<std::string>;
+
+// kivo programs, each with its device on COM1, its own station directory
+// under work and a web view; they run until done says their tables (each
+// /stations.json as text) show what they should, and are ended then. The
+// wait is for that event: the bound on it only stops a broken test.
+Tables RunStations(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& runs,
+                   const std::function<bool(const Tables&)>& done, const std::vector<std::string>& extra = {}) {
   const std::string bin = KIVO_BINARY_DIR;
   std::vector<pid_t> stations;
+  std::vector<std::unique_ptr<httplib::Client>> views;
   for (const auto& [name, device] : runs) {
+    const int web = FreeTcpPort();
     std::vector<std::string> args = {bin + "/executive/kivo", "--headless", "--home", (work / name).string(), "--com1",
-                                     device, "--clock-rate", "4", "--run-for", "40", "--screen-text",
-                                     (work / (name + ".txt")).string()};
+                                     device, "--clock-rate", "4", "--run-for", "900", "--web",
+                                     "127.0.0.1:" + std::to_string(web), "--web-token", "channel-run"};
     args.insert(args.end(), extra.begin(), extra.end());
     stations.push_back(Spawn(args));
     EXPECT_GT(stations.back(), 0);
+    views.push_back(std::make_unique<httplib::Client>("127.0.0.1", web));
+    views.back()->set_connection_timeout(2);
   }
-  std::vector<std::string> screens;
-  for (size_t i = 0; i < stations.size(); ++i) {
-    int status = 0;
-    EXPECT_EQ(waitpid(stations[i], &status, 0), stations[i]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    screens.push_back(ReadAll(work / (runs[i].first + ".txt")));
+  Tables tables(runs.size());
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (size_t i = 0; i < views.size(); ++i) {
+      if (auto r = views[i]->Get("/stations.json"); r && r->status == 200) tables[i] = r->body;
+    }
+    if (done(tables)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return screens;
+  for (pid_t pid : stations) {
+    if (pid <= 0) continue;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return tables;
 }
 
-fs::path WorkDir(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("kivo-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(work);
-  return work;
+bool Lists(const std::string& table, const std::string& call) {
+  return table.find("\"call\":\"" + call + "\"") != std::string::npos;
 }
 
 TEST(ChannelRun, TwoKivoStationsSeeEachOther) {
@@ -128,9 +117,10 @@ TEST(ChannelRun, TwoKivoStationsSeeEachOther) {
   Simulator sim({std::string(KIVO_BINARY_DIR) + "/tools/tncsim", "--channel", port, "--quiet"}, 1);
   ASSERT_EQ(sim.lines, std::vector<std::string>{"listening on 127.0.0.1:" + port});
 
-  const auto screens = RunStations(work, {{"a", "tcp:127.0.0.1:" + port}, {"b", "tcp:127.0.0.1:" + port}});
-  EXPECT_NE(screens[0].find("N0BBB"), std::string::npos) << screens[0];
-  EXPECT_NE(screens[1].find("N0AAA"), std::string::npos) << screens[1];
+  const auto seen = [](const Tables& t) { return Lists(t[0], "N0BBB") && Lists(t[1], "N0AAA"); };
+  const Tables tables = RunStations(work, {{"a", "tcp:127.0.0.1:" + port}, {"b", "tcp:127.0.0.1:" + port}}, seen);
+  EXPECT_TRUE(Lists(tables[0], "N0BBB")) << tables[0];
+  EXPECT_TRUE(Lists(tables[1], "N0AAA")) << tables[1];
   fs::remove_all(work);
 }
 
@@ -144,9 +134,11 @@ TEST(ChannelRun, ATextModeAndAKissStationSeeEachOther) {
   ASSERT_EQ(sim.lines, (std::vector<std::string>{"listening on 127.0.0.1:" + text,
                                                  "listening on 127.0.0.1:" + kiss + " (KISS)"}));
 
-  const auto screens = RunStations(work, {{"a", "tcp:127.0.0.1:" + text}, {"b", "kiss:127.0.0.1:" + kiss}});
-  EXPECT_NE(screens[0].find("N0BBB"), std::string::npos) << screens[0];
-  EXPECT_NE(screens[1].find("N0AAA"), std::string::npos) << screens[1];
+  const auto seen = [](const Tables& t) { return Lists(t[0], "N0BBB") && Lists(t[1], "N0AAA"); };
+  const Tables tables =
+      RunStations(work, {{"a", "tcp:127.0.0.1:" + text}, {"b", "kiss:127.0.0.1:" + kiss}}, seen);
+  EXPECT_TRUE(Lists(tables[0], "N0BBB")) << tables[0];
+  EXPECT_TRUE(Lists(tables[1], "N0AAA")) << tables[1];
   fs::remove_all(work);
 }
 
@@ -160,19 +152,25 @@ TEST(ChannelRun, TheDemoOverAKissPort) {
                 1);
   ASSERT_EQ(sim.lines, std::vector<std::string>{"listening on 127.0.0.1:" + port + " (KISS)"});
 
-  const auto screens = RunStations(work, {{"demo", "kiss:127.0.0.1:" + port}}, {"--demo"});
-  // The demo's stations are drawn, and the station's own frames reached
-  // the simulator as UI frames.
-  int labels = 0;
-  for (const char* call : {"N0JASP", "N0KENN", "N0SMTN", "N0VANC-7", "N0LAGR", "N0BARN", "N0WXGW", "N0GRIF"}) {
-    if (screens[0].find(call) != std::string::npos) ++labels;
-  }
-  EXPECT_GE(labels, 6) << screens[0];
+  // The demo's stations reach the table, and the station's own frames
+  // reach the simulator as UI frames.
+  const auto demoCalls = {"N0JASP", "N0KENN", "N0SMTN", "N0VANC-7", "N0LAGR", "N0BARN", "N0WXGW", "N0GRIF"};
+  auto heard = [&](const std::string& table) {
+    int n = 0;
+    for (const char* call : demoCalls) n += Lists(table, call);
+    return n;
+  };
   std::string printed;
-  char buf[4096];
   fcntl(sim.fd, F_SETFL, O_NONBLOCK);
-  for (ssize_t n; (n = read(sim.fd, buf, sizeof buf)) > 0;) printed.append(buf, static_cast<size_t>(n));
-  EXPECT_NE(printed.find("sent 1: N0DEMO>KIVO,RELAY:@"), std::string::npos) << printed;
+  const std::string ownFrame = "sent 1: N0DEMO>KIVO,RELAY:@";
+  auto done = [&](const Tables& t) {
+    char buf[4096];
+    for (ssize_t n; (n = read(sim.fd, buf, sizeof buf)) > 0;) printed.append(buf, static_cast<size_t>(n));
+    return heard(t[0]) >= 6 && printed.find(ownFrame) != std::string::npos;
+  };
+  const Tables tables = RunStations(work, {{"demo", "kiss:127.0.0.1:" + port}}, done, {"--demo"});
+  EXPECT_GE(heard(tables[0]), 6) << tables[0];
+  EXPECT_NE(printed.find(ownFrame), std::string::npos) << printed;
   fs::remove_all(work);
 }
 

@@ -72,7 +72,7 @@ TEST(TncsimProgram, ServesATrafficFileOnAPty) {
   ASSERT_TRUE(port) << error;
   std::string got;
   auto waitFor = [&](const std::string& text) {
-    for (int i = 0; i < 500 && got.find(text) == std::string::npos; ++i) {
+    for (int i = 0; i < 2000 && got.find(text) == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       got += port->Read(4096);
     }
@@ -95,9 +95,10 @@ TEST(TncsimProgram, ServesATrafficFileOnAPty) {
   fs::remove(traffic);
 }
 
-// Reads from port until text has come (or a few seconds have passed).
+// Reads from port until text has come (or so long has passed that it
+// never will).
 std::string WaitFor(SerialPort& port, std::string& got, const std::string& text) {
-  for (int i = 0; i < 500 && got.find(text) == std::string::npos; ++i) {
+  for (int i = 0; i < 2000 && got.find(text) == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     got += port.Read(4096);
   }
@@ -253,7 +254,7 @@ TEST(TncsimProgram, ASwitchedPortWithoutModemLinesIsTheTnc) {
 
   std::string got;
   auto waitFor = [&](const std::string& text) {
-    for (int i = 0; i < 300 && got.find(text) == std::string::npos; ++i) {
+    for (int i = 0; i < 2000 && got.find(text) == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       char buf[4096];
       const ssize_t n = read(host.master, buf, sizeof buf);

@@ -58,7 +58,10 @@ void TncInterpreter::FromHost(std::string_view bytes, double now) {
       if (echo) out_ += Eol();
       if (!converse_) {
         CommandLine(line);
-      } else if (!line.empty()) {
+      } else if (line.empty()) {
+      } else if (!badCall_.empty()) {
+        ++unsent_;
+      } else {
         send_(settings_["MYCALL"], unproto_, line);
       }
     } else if (c == '\n') {
@@ -117,8 +120,10 @@ void TncInterpreter::CommandLine(const std::string& typed) {
     auto call = NormalAddress(rest);
     if (call && rest.find_first_of(" \t,") == std::string_view::npos) {
       settings_[name] = *call;
+      badCall_.clear();
     } else {
       bad = true;
+      badCall_ = Upper(rest);
     }
   } else if (name == "UNPROTO") {
     if (auto path = ParseUnproto(rest)) {

@@ -52,6 +52,12 @@ class TncInterpreter {
   // The value of the last MYCALL or UNPROTO refused since the last call
   // ("" when none): an address no frame can carry.
   std::string TakeRefused() { return std::exchange(refused_, {}); }
+  // While the host's last MYCALL was refused, converse lines are not
+  // sent under any other call: they are counted here (since the last
+  // call) and dropped. RefusedCall() is that call, empty once a good
+  // one was given.
+  int TakeUnsent() { return std::exchange(unsent_, 0); }
+  const std::string& RefusedCall() const { return badCall_; }
 
   static constexpr size_t kMaxLine = 512;
   // Monitor lines held back while the host is busy in command mode.
@@ -77,6 +83,8 @@ class TncInterpreter {
   std::deque<std::string> held_;
   std::string out_;
   std::string refused_;
+  std::string badCall_;
+  int unsent_ = 0;
 };
 
 }  // namespace kv
