@@ -35,12 +35,8 @@ void RegisterFeedDevice(SerialOpener& opener, Clock& clock) {
   });
 }
 
-FeedPort::FeedPort(std::string device, Clock& clock, LinkOpener open, int bufferSize)
-    : PumpedPort(bufferSize),
-      device_(std::move(device)),
-      clock_(clock),
-      open_(std::move(open)),
-      lastNow_(clock.EpochSeconds()) {}
+FeedPort::FeedPort(std::string device, Clock& clock, LinkKeeper::Opener open, int bufferSize)
+    : PumpedPort(bufferSize), device_(std::move(device)), clock_(clock), open_(std::move(open)) {}
 
 std::string FeedPort::Limits() const { return "Network feed: receive only, nothing is sent"; }
 
@@ -62,40 +58,18 @@ bool FeedPort::TakeOverflow() {
 
 bool FeedPort::Dsr() {
   Pump();
-  return link_ != nullptr;
+  return Connected();
 }
 
-void FeedPort::WatchLink(double now) {
-  if (link_ && link_->Lost()) {
-    TakeBytes();  // what came before the loss
-    link_.reset();
-    // A line cut off by the loss is not finished by the next connection.
-    partial_.clear();
-    skipping_ = false;
-    retryPause_ = kFirstRetry;
-    retryAt_ = now + retryPause_;
-    Note("Feed link lost, reconnecting");
-  }
-  if (link_ || now < retryAt_) return;
-  std::string why;
-  link_ = open_(&why);
-  if (!link_) {
-    if (!everConnected_ && counts_.failures == 0) Note("Feed not reached, retrying");
-    ++counts_.failures;
-    retryPause_ = std::min(retryPause_ * 2, kLastRetry);
-    retryAt_ = now + retryPause_;
-    return;
-  }
+void FeedPort::SendLogin(SerialPort& link) {
   ++counts_.connects;
-  if (everConnected_) Note("Feed link back");
-  everConnected_ = true;
-  retryPause_ = kFirstRetry;
   // The login goes first, before anything else, as the server expects.
-  if (!login_.empty()) link_->Write(login_ + "\r\n");
+  if (!login_.empty()) link.Write(login_ + "\r\n");
 }
 
 void FeedPort::TakeBytes() {
-  if (!link_) return;
+  SerialPort* link = keeper_ ? keeper_->Link() : nullptr;
+  if (!link) return;
   // A flooding server cannot hold the program here for long.
   for (int round = 0; round < kMaxRounds; ++round) {
     // The link drops the newest bytes when its buffer is full, and is
@@ -103,8 +77,8 @@ void FeedPort::TakeBytes() {
     // An overflow reported before this read means a gap after the last
     // read or after this one: the lines either side of both ends are
     // dropped, and lines start again after the next line end.
-    const bool cut = link_->TakeOverflow();
-    const std::string bytes = link_->Read(std::numeric_limits<int>::max());
+    const bool cut = link->TakeOverflow();
+    const std::string bytes = link->Read(std::numeric_limits<int>::max());
     if (cut) {
       partial_.clear();
       skipping_ = true;
@@ -157,13 +131,20 @@ void FeedPort::TakeLine() {
 }
 
 void FeedPort::Pump() {
-  const double now = clock_.EpochSeconds();
-  // A clock set back keeps the pause as it was.
-  if (now < lastNow_) retryAt_ += now - lastNow_;
-  lastNow_ = now;
-  WatchLink(now);
+  if (!keeper_) {
+    keeper_.emplace(clock_, std::move(open_), nullptr, kLastRetry);
+    if (SerialPort* link = keeper_->Link()) SendLogin(*link);
+  }
+  TakeBytes();  // what came before a loss the keeper is about to find
+  const LinkChange change = keeper_->Watch();
+  if (change == LinkChange::Lost) {
+    // A line cut off by the loss is not finished by the next connection.
+    partial_.clear();
+    skipping_ = false;
+  }
+  if ((change == LinkChange::Back || change == LinkChange::Up) && keeper_->Link()) SendLogin(*keeper_->Link());
+  if (change != LinkChange::None) Note(LinkNote("Feed", change));
   TakeBytes();
-  WatchLink(now);
 }
 
 }  // namespace kv

@@ -5,14 +5,16 @@
 // on every connection, and nothing else. Each line the server sends is
 // handed on as a TNC monitor line ending in a carriage return; the
 // server's comment lines (starting with "#") are not, the newest is the
-// port's note for the operator. A lost link is noted and opened again
-// after 1, 2, 4 ... up to 60 seconds, with the login again.
+// port's note for the operator. The link is kept by a LinkKeeper: a lost
+// one is noted and opened again after 1, 2, 4 ... up to 60 seconds, with
+// the login again.
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/platform/link_keeper.h"
 #include "common/platform/pumped_port.h"
 
 namespace kv {
@@ -27,15 +29,12 @@ struct FeedCounts {
   long comments = 0;    // server comment lines
   long dropped = 0;     // lines lost to a full buffer or cut short by it
   long refused = 0;     // writes refused (the feed takes nothing)
-  long connects = 0;    // connections made, the first included
-  long failures = 0;    // connection attempts that failed
+  long connects = 0;    // connections made (each sent the login), the first included
 };
 
 class FeedPort : public PumpedPort {
  public:
-  // Opens the link to the server; nullptr (error set) on failure.
-  using LinkOpener = std::function<std::unique_ptr<SerialPort>(std::string* error)>;
-  FeedPort(std::string device, Clock& clock, LinkOpener open, int bufferSize);
+  FeedPort(std::string device, Clock& clock, LinkKeeper::Opener open, int bufferSize);
 
   // The login is sent on the next connection and every one after it; the
   // first connection waits for the port to be asked something.
@@ -50,40 +49,34 @@ class FeedPort : public PumpedPort {
   bool Dtr() const override { return dtr_; }
   bool Rts() const override { return rts_; }
   std::string Device() const override { return device_; }
+  bool LinkDown() const override { return !Connected(); }
   std::string TakeNotice() override;
   std::string Limits() const override;
 
-  bool Connected() const { return link_ != nullptr; }
+  bool Connected() const { return keeper_ && keeper_->Up(); }
   const FeedCounts& Counts() const { return counts_; }
-  // The pause after the last failed connection attempt (1 s after a loss,
-  // doubled with each failure up to kLastRetry).
-  double RetryPause() const { return retryPause_; }
 
-  static constexpr double kFirstRetry = 1;  // seconds; doubled up to kLastRetry
-  static constexpr double kLastRetry = 60;
+  static constexpr double kLastRetry = 60;  // seconds: the longest pause between attempts
   static constexpr size_t kMaxLine = 512;   // a longer line is no monitor line: dropped
 
  private:
   void Pump() override;
-  void WatchLink(double now);
+  void SendLogin(SerialPort& link);
   void TakeBytes();
   void TakeLine();
   void Note(std::string text) { notice_ = std::move(text); }
 
   std::string device_;
   Clock& clock_;
-  LinkOpener open_;
-  std::unique_ptr<SerialPort> link_;
+  LinkKeeper::Opener open_;
+  // Made at the first question to the port, once the login is known.
+  std::optional<LinkKeeper> keeper_;
   std::string login_;
   std::string partial_;      // bytes of a line not yet ended
   bool skipping_ = false;    // dropping the rest of a line that cannot be whole
   bool dropped_ = false;     // lines were lost since the program last asked
-  bool everConnected_ = false;
   FeedCounts counts_;
   std::string notice_;
-  double lastNow_;
-  double retryAt_ = 0;
-  double retryPause_ = kFirstRetry;
   bool dtr_ = true, rts_ = true;
 };
 

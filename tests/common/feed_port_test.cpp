@@ -105,6 +105,7 @@ TEST_F(FeedPortTest, ALostLinkIsNotedAndOpenedAgainWithTheLogin) {
   port->Waiting();
   ASSERT_TRUE(server.Accept());
   ASSERT_EQ(server.ReadLine(), "user N0CALL");
+  EXPECT_FALSE(port->LinkDown());
   server.Hangup();
   // The loss is seen once the closed socket is read.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -126,23 +127,26 @@ TEST_F(FeedPortTest, ALostLinkIsNotedAndOpenedAgainWithTheLogin) {
 }
 
 TEST_F(FeedPortTest, FailedAttemptsBackOffFromOneToSixtySeconds) {
-  auto port = Open("login");
-  ASSERT_TRUE(port);
-  auto& feed = static_cast<FeedPort&>(*port);
-  server.Close();  // every attempt is refused
-  port->Waiting();
-  EXPECT_EQ(feed.Counts().failures, 1);
-  EXPECT_EQ(port->TakeNotice(), "Feed not reached, retrying");
+  // A server that is never there: every attempt is counted and fails.
+  int attempts = 0;
+  FeedPort port("feed:nowhere", clock, [&](std::string* why) -> std::unique_ptr<SerialPort> {
+    ++attempts;
+    *why = "refused";
+    return nullptr;
+  }, 1024);
+  port.Waiting();
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(port.TakeNotice(), "Feed link not up, retrying");
+  EXPECT_TRUE(port.LinkDown());
   // Each pause doubles up to a minute; nothing is tried before it ends.
-  for (const double pause : {2.0, 4.0, 8.0, 16.0, 32.0, 60.0, 60.0}) {
-    const long failures = feed.Counts().failures;
-    EXPECT_EQ(feed.RetryPause(), pause);
+  for (const double pause : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 60.0, 60.0}) {
+    const int before = attempts;
     clock.Advance(pause - 0.5);
-    port->Waiting();
-    EXPECT_EQ(feed.Counts().failures, failures) << pause;
+    port.Waiting();
+    EXPECT_EQ(attempts, before) << pause;
     clock.Advance(0.5);
-    port->Waiting();
-    EXPECT_EQ(feed.Counts().failures, failures + 1) << pause;
+    port.Waiting();
+    EXPECT_EQ(attempts, before + 1) << pause;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/schedule.h"
 #include "radio/receive.h"
 #include "radio/tnc.h"
+#include "radio/tnc_link.h"
 #include "tests/protocol/receive_fixture.h"
 #include "tests/support/line_server.h"
 
@@ -35,6 +36,7 @@ class FeedTncTest : public ReceiveTest {
   bool ReceiveUntilPositioned(const std::string& call) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
+      WatchTncLink(k());  // the port's notes, as the main loop takes them
       if (TncInputDue(k())) ReceiveTnc(k());
       if (!PRecord(call).empty()) return true;
     }
