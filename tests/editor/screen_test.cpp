@@ -159,3 +159,68 @@ TEST_F(EditorScreen, AutocenterFollowsThePointer) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A closed window (or a signal) with unsaved edits asks first, as Q does;
+// a second close ends at once and writes nothing.
+TEST_F(EditorScreen, ClosingTheWindowWithAnUnsavedMapAsksFirst) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  ASSERT_GT(p().map.mods, 0);
+  tp().display.Close();
+  Run("");  // no answer: the question waits until the run's time is up
+  ASSERT_TRUE(p().con.EndScreen.has_value());
+  EXPECT_NE(p().con.EndScreen->TextRow(43).find("MAP HAS BEEN MODIFIED 1 TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)"),
+            std::string::npos)
+      << p().con.EndScreen->TextRow(43);
+  EXPECT_EQ(Saved("small.map"), before) << "nothing is written without an answer";
+}
+
+TEST_F(EditorScreen, AnsweringTheCloseQuestionSavesTheMap) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  tp().display.Close();
+  Run("Y\r\r");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(p().map.mods, 0);
+  EXPECT_NE(Saved("small.map"), before);
+}
+
+TEST_F(EditorScreen, ASecondCloseEndsAtOnce) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  tp().display.Close();
+  // The operator closes again while the question waits.
+  tp().display.CloseAfterIdleSteps(5);
+  Run("");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(tp().display.CloseRequests(), 2);
+  EXPECT_LT(tp().clock.EpochSeconds(), p().con.EndEpoch) << "ended at the second close, not at the time limit";
+  EXPECT_EQ(Saved("small.map"), before);
+}
+
+TEST_F(EditorScreen, ASignalIsTakenAsAClosedWindow) {
+  Open("small.map");
+  Pump("{Alt-K}");
+  tp().process.RequestEnd("SIGTERM");
+  Run("Y\r\r");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(p().map.mods, 0) << "the changed map was offered and saved";
+}
+
+TEST_F(EditorScreen, AnUnchangedMapClosesWithoutAQuestion) {
+  Open("small.map");
+  tp().display.Close();
+  Run("");
+  EXPECT_TRUE(p().con.QuitRequested);
+  ASSERT_TRUE(p().con.EndScreen.has_value());
+  EXPECT_EQ(p().con.EndScreen->TextRow(43).find("MODIFIED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::test
