@@ -3,7 +3,9 @@
 // (look at the difference before committing it).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "common/text.h"
@@ -220,6 +222,36 @@ TEST_F(EditorScreen, AnUnchangedMapClosesWithoutAQuestion) {
   EXPECT_TRUE(p().con.QuitRequested);
   ASSERT_TRUE(p().con.EndScreen.has_value());
   EXPECT_EQ(p().con.EndScreen->TextRow(43).find("MODIFIED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Every file the intro screen tells the operator to read is in the bundled
+// station directory's README folder.
+TEST(EditorIntro, TheFilesItNamesAreBundled) {
+  std::vector<std::string> named;
+  for (const std::string& line : IntroLines()) {
+    const std::string upper = Upper(line);
+    for (size_t at = upper.find(".TXT"); at != std::string::npos; at = upper.find(".TXT", at + 1)) {
+      size_t start = at;
+      while (start > 0 && (std::isalnum(static_cast<unsigned char>(upper[start - 1])) || upper[start - 1] == '_'))
+        --start;
+      named.push_back(upper.substr(start, at + 4 - start));
+    }
+  }
+  ASSERT_FALSE(named.empty());
+  const std::filesystem::path readme = std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "README";
+  for (const std::string& name : named) {
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(readme)) {
+      if (Upper(entry.path().filename().string()) == name) found = true;
+    }
+    EXPECT_TRUE(found) << name << " is named on the intro screen but not in data/README";
+  }
 }
 
 }  // namespace
