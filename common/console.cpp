@@ -80,13 +80,33 @@ void FrameRow(Console& c, int row, int colour) {
   c.io.screen.Box(0, RowTop(c, row), kScreenWidth - 1, RowTop(c, row + 1), colour);
 }
 
+namespace {
+
+// The window closes and end signals asked for so far.
+int EndAsks(const Console& c) { return c.io.display.CloseRequests() + (c.io.EndRequested() ? 1 : 0); }
+
+}  // namespace
+
 bool StopRequested(Console& c) {
   if (c.QuitRequested) return true;
-  if (c.io.display.CloseRequested() || c.io.EndRequested() ||
-      (c.EndEpoch > 0 && c.io.clock.EpochSeconds() >= c.EndEpoch)) {
+  if (c.EndEpoch > 0 && c.io.clock.EpochSeconds() >= c.EndEpoch) {
+    RequestEnd(c);
+    return true;
+  }
+  if (EndAsks(c) > c.EndAsksTakenUp) {
+    // What waits returns; the main loop asks its question.
+    if (c.AskBeforeEnd) return true;
     RequestEnd(c);
   }
   return c.QuitRequested;
+}
+
+bool TakeUpEndAsk(Console& c) {
+  if (c.QuitRequested) return false;
+  const int asks = EndAsks(c);
+  if (asks <= c.EndAsksTakenUp) return false;
+  c.EndAsksTakenUp = asks;
+  return true;
 }
 
 void TakeEndScreen(Console& c) {

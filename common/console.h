@@ -40,6 +40,11 @@ struct Console {
   bool AuxLinkDown = false;
 
   bool QuitRequested = false;  // the program leaves its main loop
+  // A program that asks before it ends (PLANKO, for an unsaved map): a
+  // closed window or a signal then stops what is going on without ending,
+  // and the main loop takes it up (TakeUpEndAsk). Requests taken up so far.
+  bool AskBeforeEnd = false;
+  int EndAsksTakenUp = 0;
   double EndEpoch = 0;         // --run-for: stop at this clock epoch (0 = never)
   // Why the program ends for a fault ("" for an ordinary end); it is told
   // on the error output and the exit status is not 0.
@@ -119,6 +124,10 @@ void FrameRow(Console& c, int row, int colour);
 // closed, the --run-for time is up or the process was asked to end (a
 // signal). Waiting routines return early then.
 bool StopRequested(Console& c);
+// A closed window or an end signal not yet taken up: true once for each,
+// for a program that asks before it ends. While it asks, StopRequested
+// holds only on a further request (which then ends the program at once).
+bool TakeUpEndAsk(Console& c);
 // Keeps the screen as it stands as the end-of-run picture.
 void TakeEndScreen(Console& c);
 // Asks the program to end (its quit command, the diagnostic screen): the

@@ -63,6 +63,10 @@ int Run(const EditorOptions& o) {
   MapComPorts(serial, files, o, 2);
   RecordingShell shell;  // PLANKO starts no other program
   Platform platform{screen, *display, keyboard, mouse, serial, *clock, *speaker, files, shell};
+  // SIGTERM, SIGINT and SIGHUP are taken as a closed window: a changed map
+  // is offered for saving first.
+  SignalProcess process;
+  platform.process = &process;
 
   Planko p(platform);
   if (o.runFor >= 0) p.con.EndEpoch = clock->EpochSeconds() + o.runFor;

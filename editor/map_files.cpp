@@ -205,8 +205,12 @@ bool SaveDialogue(Planko& p) {
 
 void OfferSave(Planko& p) {
   if (p.map.mods == 0) return;
-  if (AskYes(p, "**** MAP HAS BEEN MODIFIED" + NumText(p.map.mods) + " TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)"))
-    SaveDialogue(p);
+  const bool yes =
+      AskYes(p, "**** MAP HAS BEEN MODIFIED" + NumText(p.map.mods) + " TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)");
+  // A run that ended while the question waited (a second close, the end
+  // of --run-for) has no answer: nothing is written unasked.
+  if (StopRequested(p.con)) return;
+  if (yes) SaveDialogue(p);
 }
 
 bool QuitDialogue(Planko& p) {

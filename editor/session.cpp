@@ -39,16 +39,25 @@ bool EditorPass(Planko& p) {
 }
 
 void RunEditor(Planko& p) {
+  // A closed window or a signal is a quit that asks about a changed map.
+  p.con.AskBeforeEnd = true;
   if (!p.loaded) {
     ShowIntroScreen(p);
     Prompt(p, " HIT ANY KEY to proceed onto the HELP screen...");
-    if (!WaitKey(p)) return;
+    if (!WaitKey(p)) return RequestEnd(p.con);
     ShowHelpScreen(p);
-    if (!LoadDialogue(p)) return;
+    if (!LoadDialogue(p)) return RequestEnd(p.con);
   }
   p.scr.helpPage = 0;
   Redraw(p);
-  while (!StopRequested(p.con)) {
+  for (;;) {
+    if (TakeUpEndAsk(p.con)) {
+      // What the operator was doing has returned; the end asks first, as Q
+      // does, and a second close ends at once.
+      OfferSave(p);
+      RequestEnd(p.con);
+    }
+    if (StopRequested(p.con)) break;
     if (!EditorPass(p)) WaitStep(p.con);
   }
 }

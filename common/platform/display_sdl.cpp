@@ -89,14 +89,20 @@ class WindowDisplay : public Display {
     buttons_.Tick(sdl_->GetTicks());
     FollowProgramPointer(screen, mouse);
     bool mouseEvent = false;
+    // Closing the last window sends a window close and then a quit: one
+    // request, not two.
+    bool windowClosed = false;
     while (sdl_->PollEvent(&e)) {
       if (e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) keyEvents_.Other();
       switch (e.type) {
         case SDL_QUIT:
-          close_ = true;
+          if (!windowClosed) ++closes_;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            ++closes_;
+            windowClosed = true;
+          }
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             dirty_ = true;
           // Sized by the operator or the window manager: a change of mode
@@ -152,7 +158,7 @@ class WindowDisplay : public Display {
     Present(screen);
   }
 
-  bool CloseRequested() const override { return close_; }
+  int CloseRequests() const override { return closes_; }
 
  private:
   // The largest whole scale at which the picture of every mode (the
@@ -254,7 +260,7 @@ class WindowDisplay : public Display {
   int scale_ = 1;
   uint64_t shownGeneration_ = 0;
   bool dirty_ = true;
-  bool close_ = false;
+  int closes_ = 0;
   bool sizedByUser_ = false;
   bool fullScreen_ = false;
 };

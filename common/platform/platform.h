@@ -55,7 +55,7 @@ struct TestPlatform {
   TestProcess process;
   FakeClock clock;
   Screen screen;
-  HeadlessDisplay display;
+  TestDisplay display;
   Keyboard keyboard;
   FedMouse mouse;
   SerialOpener serial;

@@ -142,7 +142,7 @@ class WebDisplay : public Display {
  public:
   WebDisplay(std::unique_ptr<Display> inner, WebServer& server);
   void Idle(Screen& screen, Keyboard& keys, FedMouse& mouse) override;
-  bool CloseRequested() const override { return inner_->CloseRequested(); }
+  int CloseRequests() const override { return inner_->CloseRequests(); }
 
  private:
   std::unique_ptr<Display> inner_;

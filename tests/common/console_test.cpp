@@ -60,7 +60,7 @@ TEST_F(OperatorTest, MenuPromptShowsItsPromptFramedYellow) {
         inside = s.Point(300, 24 * 14 + 5);
       }
     }
-    bool CloseRequested() const override { return false; }
+    int CloseRequests() const override { return 0; }
     std::string row;
     int top = -1, inside = -1;
   } look;

@@ -3,7 +3,9 @@
 // (look at the difference before committing it).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "common/text.h"
@@ -155,6 +157,101 @@ TEST_F(EditorScreen, AutocenterFollowsThePointer) {
   // Without autocenter the view stays.
   Pump("{Ctrl-A}N");
   EXPECT_NEAR(p().view.centreLon, 77.5 - 800 / 900.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A closed window (or a signal) with unsaved edits asks first, as Q does;
+// a second close ends at once and writes nothing.
+TEST_F(EditorScreen, ClosingTheWindowWithAnUnsavedMapAsksFirst) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  ASSERT_GT(p().map.mods, 0);
+  tp().display.Close();
+  Run("");  // no answer: the question waits until the run's time is up
+  ASSERT_TRUE(p().con.EndScreen.has_value());
+  EXPECT_NE(p().con.EndScreen->TextRow(43).find("MAP HAS BEEN MODIFIED 1 TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)"),
+            std::string::npos)
+      << p().con.EndScreen->TextRow(43);
+  EXPECT_EQ(Saved("small.map"), before) << "nothing is written without an answer";
+}
+
+TEST_F(EditorScreen, AnsweringTheCloseQuestionSavesTheMap) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  tp().display.Close();
+  Run("Y\r\r");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(p().map.mods, 0);
+  EXPECT_NE(Saved("small.map"), before);
+}
+
+TEST_F(EditorScreen, ASecondCloseEndsAtOnce) {
+  Open("small.map");
+  const std::string before = Saved("small.map");
+  Pump("{Alt-K}");
+  tp().display.Close();
+  // The operator closes again while the question waits.
+  tp().display.CloseAfterIdleSteps(5);
+  Run("");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(tp().display.CloseRequests(), 2);
+  EXPECT_LT(tp().clock.EpochSeconds(), p().con.EndEpoch) << "ended at the second close, not at the time limit";
+  EXPECT_EQ(Saved("small.map"), before);
+}
+
+TEST_F(EditorScreen, ASignalIsTakenAsAClosedWindow) {
+  Open("small.map");
+  Pump("{Alt-K}");
+  tp().process.RequestEnd("SIGTERM");
+  Run("Y\r\r");
+  EXPECT_TRUE(p().con.QuitRequested);
+  EXPECT_EQ(p().map.mods, 0) << "the changed map was offered and saved";
+}
+
+TEST_F(EditorScreen, AnUnchangedMapClosesWithoutAQuestion) {
+  Open("small.map");
+  tp().display.Close();
+  Run("");
+  EXPECT_TRUE(p().con.QuitRequested);
+  ASSERT_TRUE(p().con.EndScreen.has_value());
+  EXPECT_EQ(p().con.EndScreen->TextRow(43).find("MODIFIED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Every file the intro screen tells the operator to read is in the bundled
+// station directory's README folder.
+TEST(EditorIntro, TheFilesItNamesAreBundled) {
+  std::vector<std::string> named;
+  for (const std::string& line : IntroLines()) {
+    const std::string upper = Upper(line);
+    for (size_t at = upper.find(".TXT"); at != std::string::npos; at = upper.find(".TXT", at + 1)) {
+      size_t start = at;
+      while (start > 0 && (std::isalnum(static_cast<unsigned char>(upper[start - 1])) || upper[start - 1] == '_'))
+        --start;
+      named.push_back(upper.substr(start, at + 4 - start));
+    }
+  }
+  ASSERT_FALSE(named.empty());
+  const std::filesystem::path readme = std::filesystem::path(KIVO_SOURCE_DIR) / "data" / "README";
+  for (const std::string& name : named) {
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(readme)) {
+      if (Upper(entry.path().filename().string()) == name) found = true;
+    }
+    EXPECT_TRUE(found) << name << " is named on the intro screen but not in data/README";
+  }
 }
 
 }  // namespace

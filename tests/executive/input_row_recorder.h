@@ -17,7 +17,7 @@ class InputRowRecorder : public Display {
     std::string row = RTrim(screen.TextRow(23));
     if (!row.empty() && (rows.empty() || rows.back() != row)) rows.push_back(row);
   }
-  bool CloseRequested() const override { return false; }
+  int CloseRequests() const override { return 0; }
   std::vector<std::string> rows;
 };
 

@@ -1,8 +1,11 @@
 // The gpsd source end to end: Debian's gpsd, fed by gpsfake with a small
 // NMEA log, read through a "gpsd:HOST:PORT" port as the GPS on its own
 // port; then gpsd goes away (noted, retried) and comes back.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,23 @@ extern char** environ;
 
 namespace kv::test {
 namespace {
+
+// Whether something accepts connections on the local port (real time,
+// bounded only against a hang).
+bool WaitForListener(int port) {
+  for (int i = 0; i < 2400; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (up) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 bool HaveGpsfake() { return std::system("command -v gpsfake >/dev/null 2>&1 && command -v gpsd >/dev/null 2>&1") == 0; }
 
@@ -68,9 +88,10 @@ class GpsdTest : public NmeaTest {
     wall_ = MakeSystemClock();
   }
   // Waits (real time, bounded; gpsfake starts slowly on a loaded machine)
-  // until the port holds at least n bytes.
-  bool WaitForBytes(SerialPort& p, int n) {
-    for (int i = 0; i < 900; ++i) {
+  // until the port holds at least n bytes. The bound only ends a test that
+  // hangs; it is not a guess of how long the wait takes.
+  bool WaitForBytes(SerialPort& p, int n, int seconds = 45) {
+    for (int i = 0; i < seconds * 20; ++i) {
       if (p.Waiting() >= n) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -117,7 +138,8 @@ TEST_F(GpsdTest, SentencesFromGpsdMakeTheOwnPositionAndALostLinkIsRetried) {
   gps.Read(gps.Waiting());
   k().st.PList[0] = Pad(Mid(OwnRecord(), 1, 25) + "0000.00N/00000.00W-", 80);
   fake = std::make_unique<Gpsfake>(log_, port_);
-  ASSERT_TRUE(WaitForBytes(gps, 300)) << "no reconnection";
+  ASSERT_TRUE(WaitForListener(port_)) << "gpsd did not start again";
+  ASSERT_TRUE(WaitForBytes(gps, 300, 120)) << "no reconnection";
   EXPECT_FALSE(gps.Lost());
   GpsPortStep(k());  // within the read interval: only the notice
   EXPECT_NE(tp().screen.TextRow(1).find("GPS LINK BACK"), std::string::npos);
@@ -130,7 +152,10 @@ TEST_F(GpsdTest, NoGpsdIsALostPortThatKeepsTrying) {
   EXPECT_TRUE(gps->Lost());
   EXPECT_EQ(gps->Waiting(), 0);
   Gpsfake fake(log_, port_);
-  ASSERT_TRUE(WaitForBytes(*gps, 100)) << "no connection after gpsd started";
+  // gpsd may take long to come up on a busy machine; once it listens, the
+  // port's next try (at most 30 s apart) connects.
+  ASSERT_TRUE(WaitForListener(port_)) << "gpsd did not start";
+  ASSERT_TRUE(WaitForBytes(*gps, 100, 120)) << "no connection after gpsd started";
   EXPECT_FALSE(gps->Lost());
 }
 

@@ -132,7 +132,7 @@ class TerminalWatcher : public Display {
     if (all.find("$GPGGA") != std::string::npos) (kivo_->radio.TncDtr ? gpsWithTnc : gpsWithGps) = true;
     if (all.find("cmd:") != std::string::npos) (kivo_->radio.TncDtr ? cmdWithTnc : cmdWithGps) = true;
   }
-  bool CloseRequested() const override { return false; }
+  int CloseRequests() const override { return 0; }
   bool gpsWithGps = false, gpsWithTnc = false, cmdWithGps = false, cmdWithTnc = false;
 
  private:

@@ -55,7 +55,7 @@ class SnapshotDisplay : public Display {
     rows.clear();
     for (int r = 1; r <= 8; ++r) rows.push_back(RTrim(screen.TextRow(r)));
   }
-  bool CloseRequested() const override { return false; }
+  int CloseRequests() const override { return 0; }
   std::vector<std::string> rows;
 };
 
