@@ -56,4 +56,42 @@ inline std::vector<std::string> TrafficMix(int stations, int count = 400) {
   return lines;
 }
 
+// Line i of a world feed from `stations` senders spread over the globe:
+// line i is station i * 7919 mod stations, so each is heard again only
+// after every other one (with more stations than the tables hold every
+// line is a new station). Positions, mobiles with course and speed,
+// weather stations and status texts.
+inline std::string WorldLine(int stations, int i) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
+  const int s = static_cast<int>((static_cast<long long>(i) * 7919) % stations);
+  std::string call = "W";
+  for (int v = s; call.size() < 5 || v > 0; v /= 36) call += kDigits[v % 36];
+  call += "-" + std::to_string(s % 16);
+  // Latitude from s, longitude from s's other digits: the whole globe.
+  const int lat = s % 170, lon = (s / 170) % 360;
+  const std::string ns = two((lat < 85 ? 85 - lat : lat - 85) % 90) + two(s % 60) + "." + two(i % 100) + (lat < 85 ? "N" : "S");
+  const std::string ew = std::string(1, static_cast<char>('0' + (lon % 180) / 100)) + two(lon % 180 % 100) +
+                         two((s / 7) % 60) + "." + two(i % 97) + (lon < 180 ? "W" : "E");
+  switch (i % 5) {
+    case 0:
+    case 1:
+      return call + ">BEACON,WIDE2-1,RELAY*:!" + ns + "/" + ew + "-Home station " + call;
+    case 2:
+      return call + ">KIVO,RELAY*:@2212" + two(i % 60) + "z" + ns + "/" + ew + ">" + "090/035/Mobile";
+    case 3:
+      return call + ">WX,WIDE1-1:@2212" + two(i % 60) + "z" + ns + "/" + ew + "_180/005g010t068r000p000P000h55b10150";
+    default:
+      return call + ">BEACON:>Net tonight on 147.12";
+  }
+}
+
+// The first `count` lines of that feed.
+inline std::vector<std::string> WorldMix(int stations, int count) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) lines.push_back(WorldLine(stations, i));
+  return lines;
+}
+
 }  // namespace kv

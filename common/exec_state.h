@@ -38,6 +38,9 @@ struct ExecState {
   std::string ConfigExtension = "KIV";
   std::string ConfigFile = "\\CFIG73c.KIV";
   bool ReloadBackupAtStart = false;  // "/B"
+  // --feed-login: replaces the configuration's feed login once it is read.
+  bool FeedLoginGiven = false;
+  std::string FeedLoginOption;
 
   // Main-loop and housekeeping timers (seconds since midnight).
   double HousekeepingTime = 0;     // when housekeeping last started (+ random fraction)

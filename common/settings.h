@@ -116,6 +116,9 @@ struct Settings {
   std::array<std::string, 13> SavedPaths{"", "*", "*", "*", "*", "*", "*",
                                          "*", "*", "*", "*", "*", "*"};
   // Lines 43-46 (saved views of keys 3, 5, 7 and 9) live in MapState::SavedViews.
+  // Line 47, written only when set: the login line a network feed on the
+  // TNC port is sent on every connection.
+  std::string FeedLogin;
 
   // Run-time switches that start with fixed defaults (not in the file).
   bool Transmit = true;        // "XMT": the station transmits its own reports

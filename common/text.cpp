@@ -4,9 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace kv {
 
@@ -92,17 +94,56 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Val for the common case, read straight from the text: a number of at
+// most 15 digits, not followed by an exponent. The digits as a whole
+// number divided by the power of ten of the decimals are both exact in a
+// double, and a division is correctly rounded, so the result is strtod's.
+// nullopt for anything else (Val then collects the text for strtod).
+std::optional<double> PlainDecimal(std::string_view s) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  while (i < s.size() && Blank(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  int64_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (Blank(c)) continue;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      whole = whole * 10 + (c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) return std::nullopt;
+  const double v = static_cast<double>(whole) / kPowers[decimals];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 double Val(std::string_view s) {
+  if (const std::optional<double> plain = PlainDecimal(s)) return *plain;
   // Collect the characters of a number, dropping blanks, then convert.
   std::string digits;
   size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-  while (i < s.size() && blank(s[i])) ++i;
+  while (i < s.size() && Blank(s[i])) ++i;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) digits += s[i++];
   bool seenDigit = false, seenPoint = false;
   for (; i < s.size(); ++i) {
     char c = s[i];
-    if (blank(c)) continue;
+    if (Blank(c)) continue;
     if (std::isdigit(static_cast<unsigned char>(c))) {
       digits += c;
       seenDigit = true;
@@ -117,11 +158,11 @@ double Val(std::string_view s) {
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     std::string exp = "e";
     size_t j = i + 1;
-    while (j < s.size() && blank(s[j])) ++j;
+    while (j < s.size() && Blank(s[j])) ++j;
     if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
     bool expDigit = false;
     for (; j < s.size(); ++j) {
-      if (blank(s[j])) continue;
+      if (Blank(s[j])) continue;
       if (!std::isdigit(static_cast<unsigned char>(s[j]))) break;
       exp += s[j];
       expDigit = true;

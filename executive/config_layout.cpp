@@ -1,4 +1,5 @@
-// The configuration file's layout. The file is 46 lines in a fixed order;
+// The configuration file's layout. The file is 46 lines in a fixed order
+// (a 47th, the network feed's login, when the station has one);
 // each line has a form (a text line, a list line or a print line) and a
 // list of items, and each item is bound to the setting it is read into
 // and written from. LoadConfigFile and WriteConfigFile both walk the one
@@ -89,6 +90,10 @@ enum class LineForm {
 struct ConfigLine {
   LineForm form;
   std::vector<ConfigItem> items;
+  // A line that came later than the others: a file may end before it, and
+  // it is written only when it holds something, so that a station that
+  // does not use it keeps the classic file.
+  bool optional = false;
 };
 
 // Where an item's setting lives in the program object.
@@ -307,6 +312,10 @@ std::vector<ConfigLine> BuildLayout() {
   }
   // 43-46: the saved views.
   for (int view : {3, 5, 7, 9}) lines.push_back(SavedViewLine(view));
+  // 47: the network feed's login, which older files do not have.
+  ConfigLine login = TextLine(Text(&S::FeedLogin));
+  login.optional = true;
+  lines.push_back(std::move(login));
   return lines;
 }
 
@@ -370,8 +379,12 @@ bool LoadConfigFile(Kivo& k) {
   if (!in.Open(ConfigPath(k, k.exec.ConfigFile))) return false;
   std::string line;
   for (const ConfigLine& l : Layout()) {
-    // A file that ends early keeps what was read before.
-    if (!in.ReadLine(line)) return false;
+    // A file that ends early keeps what was read before; one that ends
+    // before an optional line holds it empty.
+    if (!in.ReadLine(line)) {
+      if (!l.optional) return false;
+      line.clear();
+    }
     const LineItems items = ItemsOf(l.form, line);
     for (size_t i = 0; i < l.items.size(); ++i)
       if (l.items[i].read) l.items[i].read(k, items, i);
@@ -384,6 +397,7 @@ bool WriteConfigFile(Kivo& k, const std::string& dosName) {
   for (const ConfigLine& l : Layout()) {
     std::vector<TextWriter::Item> values;
     for (const ConfigItem& item : l.items) values.push_back(item.write(k));
+    if (l.optional && values.front().text.empty()) break;
     switch (l.form) {
       case LineForm::kText:
         out.WriteLine(values.front().text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/platform/feed_port.h"
 #include "common/platform/kiss_port.h"
 #include "common/platform/link_keeper.h"
 #include "common/platform/gpsd_port.h"
@@ -228,6 +229,7 @@ int Run(Options o) {
   RegisterTcpDevice(serial, *clock);
   RegisterKissDevice(serial, *clock);
   RegisterGpsdDevice(serial, *clock);
+  RegisterFeedDevice(serial, *clock);
   MapComPorts(serial, files, o, 4);
 
   // Scripted keys, checked before anything starts.
@@ -246,6 +248,8 @@ int Run(Options o) {
       return 1;
     }
   }
+  k.exec.FeedLoginGiven = o.feedLoginGiven;
+  k.exec.FeedLoginOption = o.feedLogin;
   // The demo keeps its station picture apart from the operator's.
   if (o.demo) k.exec.BackupName = kDemoBackupName;
   return RunStation(o, k, scripts);

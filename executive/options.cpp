@@ -82,6 +82,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--web-token: the token must not be empty";
         return false;
       }
+    } else if (a == "--feed-login") {
+      if (!value(o.feedLogin)) return false;
+      o.feedLoginGiven = true;
     } else if (a == "--tnc-log") {
       if (!value(o.tncLog)) return false;
     } else if (a == "--web-token-file") {
@@ -162,8 +165,11 @@ std::string UsageText() {
          "                       or a GPS, weather or DF unit), a KISS TNC: kiss:HOST:PORT[/N]\n"
          "                       (TCP, KISS port N) or kiss:PATH, sim:FILE (the TNC simulator),\n"
          "                       gpsd: or gpsd:HOST:PORT (a GPS served by gpsd), unit:FILE (a\n"
-         "                       weather or DF unit played from a file); also COMn=DEVICE\n"
-         "                       lines in PORTS.CFG of the station directory\n"
+         "                       weather or DF unit played from a file), feed:HOST:PORT (a\n"
+         "                       receive-only network feed of monitor lines as the TNC); also\n"
+         "                       COMn=DEVICE lines in PORTS.CFG of the station directory\n"
+         "  --feed-login TEXT    the line a feed: device is sent first on every connection\n"
+         "                       (kept in the configuration by SETUP SAVE)\n"
          "  --tnc-log FILE       log every line sent to and received from the TNC, with\n"
          "                       the time (appended; past 1 MiB FILE becomes FILE.1)\n"
          "  --table-size N       station table size, 3 to 100000 (default 79)\n"

@@ -24,6 +24,8 @@ struct Options : RunOptions {
   std::string exportFormat;          // --export: "geojson", "gpx" or "kml"
   std::string exportOutput;          // -o FILE with --export
   std::vector<std::string> exportFiles;  // track-history files to export
+  bool feedLoginGiven = false;       // --feed-login
+  std::string feedLogin;
   bool web = false;                  // the remote view (--web)
   WebOptions webOptions;
   std::string tncLog;                // --tnc-log FILE: the TNC port's traffic

@@ -133,6 +133,7 @@ bool FinishStartUp(Kivo& k) {
   // 10, 11. Without its map list the program cannot run: it stops here,
   // before a station picture is loaded or a port opened.
   ReadConfig(k);
+  if (e.FeedLoginGiven) k.cfg.FeedLogin = e.FeedLoginOption;
   ReadMapList(k);
   if (!k.con.EndFault.empty()) return false;
 

@@ -1,7 +1,7 @@
 #include "map/symbols.h"
 
+#include <bitset>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -86,8 +86,16 @@ class SymbolPen {
     const int sx = x_ + dx, sy = y_ + dy;
     const int start = s_.Point(sx, sy);
     if (start < 0 || start == border || start == colour) return false;
+    if (std::abs(dx) >= kFillReach || std::abs(dy) >= kFillReach) return false;
+    // The pixels looked at lie within reach of the symbol's centre (and
+    // one beyond): a bit each, kept on the stack.
+    constexpr int kSide = 2 * kFillReach + 1;
+    std::bitset<kSide * kSide> seen;
+    auto bit = [this](int px, int py) {
+      return static_cast<size_t>((py - y_ + kFillReach) * kSide + (px - x_ + kFillReach));
+    };
     std::vector<std::pair<int, int>> region, todo{{sx, sy}};
-    std::set<std::pair<int, int>> seen{{sx, sy}};
+    seen.set(bit(sx, sy));
     while (!todo.empty()) {
       auto [px, py] = todo.back();
       todo.pop_back();
@@ -98,8 +106,8 @@ class SymbolPen {
         const int c = s_.Point(n.first, n.second);
         // Pixels already in the fill colour bound the region too: the
         // symbol's own lines close outlines drawn in another colour.
-        if (c < 0 || c == border || c == colour || seen.count(n)) continue;
-        seen.insert(n);
+        if (c < 0 || c == border || c == colour || seen.test(bit(n.first, n.second))) continue;
+        seen.set(bit(n.first, n.second));
         todo.push_back(n);
       }
     }

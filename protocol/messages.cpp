@@ -230,7 +230,8 @@ void SendMsgs(Kivo& k, const std::string& choice) {
     if (!(due <= now || forced) || (choice == "U" && !bulletin) || (choice == "M" && bulletin)) continue;
 
     if (Mid(line, outmsg::Route) == "To " || !UseSavedPath(k, Mid(line, outmsg::PathCode))) SetTncPath(k, true);
-    SendPacket(k, Mid(line, outmsg::Wire), 2);
+    // A message a receive-only port refuses keeps its retry state.
+    if (!SendPacket(k, Mid(line, outmsg::Wire), 2) && TncReceiveOnly(k)) continue;
     // The screen and the retry state are read again: a path change may
     // have let an acknowledgement in.
     if (i >= p.Outgoing.size()) break;

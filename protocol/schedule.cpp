@@ -99,6 +99,11 @@ void SendPosit(Kivo& k) {
   if (c.MasterSlave == -1 || k.st.PList.empty()) return;
   const bool forced = XmtForced(k);
   if (!forced && Now(k) < p.NextPositionTime) return;
+  // A receive-only TNC port refuses the report; it is not counted as sent.
+  if (TncReceiveOnly(k)) {
+    RefuseTransmission(k);
+    return;
+  }
   SetTncPath(k, true);
 
   // OwnReport refreshes the time stamps of a station on the move; a fixed
@@ -137,6 +142,10 @@ void SendObject(Kivo& k, char type, int index) {
   if (t.XmitTime[i] > now && t.XmitTime[i] < p.NextObjectTime) p.NextObjectTime = t.XmitTime[i];
   const bool forced = XmtForced(k);
   if (!((t.XmitTime[i] <= now && k.cfg.Transmit) || forced)) return;
+  if (TncReceiveOnly(k)) {
+    RefuseTransmission(k);
+    return;
+  }
 
   SetTncPath(k, true);
   RedrawOnMap(k, index);

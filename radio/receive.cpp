@@ -47,6 +47,7 @@ void OpenPorts(Kivo& k) {
     r.Tnc = OpenNamed(k, tncName, cfg.TncBaud);
     if (r.Tnc && r.TncLog) r.Tnc = std::make_unique<LoggedPort>(std::move(r.Tnc), std::move(r.TncLog), k.io.clock);
     if (r.Tnc) {
+      r.Tnc->SetLoginLine(cfg.FeedLogin);
       // Opening a port raises DTR and RTS, as the classic driver did.
       r.Tnc->SetDtr(true);
       r.Tnc->SetRts(true);

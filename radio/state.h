@@ -129,6 +129,7 @@ struct RadioState {
   bool LinkLostShown = false;       // the lost TNC link has been reported
   bool TncRestored = false;         // the restore sequence has been sent
   bool TncAnswered = true;          // the last status beacon found the command prompt
+  bool ReceiveOnlyNoted = false;    // a refused transmission has been noted
 
   // A transmission forced past the timers (XMT, net control): set only
   // for the length of the senders' call, and never by a key or an answer.

@@ -72,9 +72,11 @@ void AmtorBeacon(Kivo& k) {
 
 }  // namespace
 
+bool TncReceiveOnly(const Kivo& k) { return k.radio.Tnc && k.radio.Tnc->ReceiveOnly(); }
+
 bool TncWrite(Kivo& k, std::string_view bytes) {
   RadioState& r = k.radio;
-  if (!r.Tnc) return false;
+  if (!r.Tnc || r.Tnc->ReceiveOnly()) return false;
   if (r.Tnc->LinkDown()) {
     if (!r.LinkLostShown) {
       r.LinkLostShown = true;
@@ -136,8 +138,10 @@ std::string UnprotoCommand(const Kivo& k) {
 void InitTnc(Kivo& k) {
   Settings& c = k.cfg;
   RadioState& r = k.radio;
-  StatusField(k.con, " * Initializing TNC *", kYellow);
   r.Unproto = UnprotoCommand(k);
+  // A feed has no TNC to set up.
+  if (TncReceiveOnly(k)) return;
+  StatusField(k.con, " * Initializing TNC *", kYellow);
 
   TncWrite(k, std::string(3, kCtrlC));
   TncDelay(k, 1.2);
@@ -190,6 +194,11 @@ void InitTnc(Kivo& k) {
 void SendBeacon(Kivo& k) {
   RadioState& r = k.radio;
   const Settings& c = k.cfg;
+  if (TncReceiveOnly(k)) {
+    // Refused, and not counted as sent: the beacon stays due.
+    if (c.MasterSlave != -1) RefuseTransmission(k);
+    return;
+  }
   if (c.AmtorMode) {
     AmtorBeacon(k);
   } else if (c.MasterSlave == -1) {
@@ -230,8 +239,20 @@ void SendBeacon(Kivo& k) {
   if (!k.radio.TransmitForced) NextBeacon(k);
 }
 
+void RefuseTransmission(Kivo& k) {
+  // One note, not one every scheduler pass; a forced transmission (XMT)
+  // is answered again.
+  if (k.radio.ReceiveOnlyNoted && k.con.KeyCode != "X") return;
+  k.radio.ReceiveOnlyNoted = true;
+  NoticeField(k.con, kReceiveOnlyNote, kLightRed);
+}
+
 bool SendPacket(Kivo& k, const std::string& text, int packetClass) {
   const Settings& c = k.cfg;
+  if (TncReceiveOnly(k)) {
+    RefuseTransmission(k);
+    return false;
+  }
   if (packetClass == 2) PathCheck(k);
   const std::string line = RTrim(text) + "\r";
   const bool sent = TncWrite(k, line);
@@ -248,7 +269,7 @@ bool SendPacket(Kivo& k, const std::string& text, int packetClass) {
 
 void RestoreTnc(Kivo& k, bool ask) {
   const Settings& c = k.cfg;
-  if (!k.radio.Tnc || k.radio.TncRestored) return;
+  if (!k.radio.Tnc || k.radio.TncRestored || TncReceiveOnly(k)) return;
   k.radio.TncRestored = true;
   TncWrite(k, std::string(1, kCtrlC));
   Beep(k.con, Alert::Done);

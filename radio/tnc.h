@@ -24,10 +24,19 @@ void SendBeacon(Kivo& k);
 // Hands one packet text to the TNC in converse mode: class 1 plain, 2
 // after the path check, 3 without it; classes 2 and 3 go out on the other
 // port too while double transmission is on. false when no TNC takes it
-// (no port, or the link is lost).
+// (no port, or the link is lost); a receive-only port refuses it with a
+// note in the notice field.
 bool SendPacket(Kivo& k, const std::string& text, int packetClass);
-// Writes bytes to the TNC as they stand; false when nothing took them.
+// Writes bytes to the TNC as they stand; false when nothing took them
+// (also on a receive-only port, which takes nothing).
 bool TncWrite(Kivo& k, std::string_view bytes);
+// The TNC port is a receive-only feed: no set-up, no command exchanges,
+// no transmissions.
+bool TncReceiveOnly(const Kivo& k);
+// The note a transmission refused by a receive-only port leaves in the
+// notice field: once, and again for each forced transmission (XMT).
+inline constexpr const char* kReceiveOnlyNote = "Feed is receive-only: not sent";
+void RefuseTransmission(Kivo& k);
 // Writes a command line (text + carriage return) and pauses.
 void WriteTncCommand(Kivo& k, const std::string& line, double pause = 0.02);
 // As Delay, except that a value below 0.1 s is first stretched by a

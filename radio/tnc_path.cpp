@@ -120,6 +120,8 @@ void PathCheck(Kivo& k) {
 void SetTncPath(Kivo& k, bool useDigiPath) {
   RadioState& r = k.radio;
   const Settings& c = k.cfg;
+  // A feed has no path to change (and nothing is sent through it).
+  if (TncReceiveOnly(k)) return;
   if (useDigiPath) {
     r.WantedPath = c.DigiPath;
     const float share = c.AltPathPercent / 100;
@@ -170,6 +172,10 @@ std::string PathFromUnprotoReply(const std::string& reply) {
 void EnterPath(Kivo& k) {
   RadioState& r = k.radio;
   Settings& c = k.cfg;
+  if (TncReceiveOnly(k)) {
+    RefuseTransmission(k);
+    return;
+  }
   TncWrite(k, std::string(1, kCtrlC));
   ModeLine(k.con, c);
   // A TNC that says nothing leaves the path as it was configured.

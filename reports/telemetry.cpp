@@ -127,7 +127,9 @@ void TelemetryPage(Kivo& k) {
   std::vector<std::string> own;
   for (const auto& line : k.proto.Outgoing) own.push_back(line.text);
   const TelemetryDefs defs = TelemetryDefinitions(k.st.TrafficRing, own);
-  const std::vector<std::string> rows = TelemetryRows(defs, k.st.AllLog, k.st.AllCount);
+  const size_t logged = std::min(k.st.AllLog.size(), static_cast<size_t>(std::max(k.st.AllCount, 0)) + 1);
+  const std::vector<std::string> log(k.st.AllLog.begin(), k.st.AllLog.begin() + static_cast<std::ptrdiff_t>(logged));
+  const std::vector<std::string> rows = TelemetryRows(defs, log, k.st.AllCount);
   s.Locate(2, 3);
   s.Print(Left(rows[0], 77));
   for (size_t i = 1; i < rows.size(); ++i) {

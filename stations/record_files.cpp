@@ -13,13 +13,29 @@
 
 namespace kv {
 
-bool WriteRecordFile(Kivo& k, const std::string& dosName, const std::vector<std::string>& records, int first,
-                     int last, bool append) {
+namespace {
+
+template <class Records>
+bool WriteRecords(Kivo& k, const std::string& dosName, const Records& records, int first, int last, bool append) {
   TextWriter out(k.io.files.Resolve(dosName), append);
-  for (int i = first; i <= last && i < static_cast<int>(records.size()); ++i) out.WriteLine(RTrim(records[i]));
+  for (int i = first; i <= last && i < static_cast<int>(records.size()); ++i) {
+    out.WriteLine(RTrim(records[static_cast<size_t>(i)]));
+  }
   if (out.Close()) return true;
   ReportFileError(k.con, ErrorFieldsOf(k.exec), dosName, out.Error(), true);
   return false;
+}
+
+}  // namespace
+
+bool WriteRecordFile(Kivo& k, const std::string& dosName, const std::vector<std::string>& records, int first,
+                     int last, bool append) {
+  return WriteRecords(k, dosName, records, first, last, append);
+}
+
+bool WriteRecordFile(Kivo& k, const std::string& dosName, const RingTable<std::string>& records, int first,
+                     int last, bool append) {
+  return WriteRecords(k, dosName, records, first, last, append);
 }
 
 namespace {

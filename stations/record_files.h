@@ -3,6 +3,7 @@
 // file holds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ struct Kivo;
 // it when append). A failure leaves the file as it was and goes to the
 // error handler; false then.
 bool WriteRecordFile(Kivo& k, const std::string& dosName, const std::vector<std::string>& records, int first,
+                     int last, bool append);
+bool WriteRecordFile(Kivo& k, const std::string& dosName, const RingTable<std::string>& records, int first,
                      int last, bool append);
 
 // Writes the track-history buffer to HSTS\TK<stamp>.HST when logging is on

@@ -9,11 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "stations/ring_state.h"
+
 namespace kv {
 
 // A table of fixed-width text records whose first 10 columns are the
 // station's lookup key, with an index from key to the entries that hold
 // it, so that finding a station costs the same for 79 entries or 100 000.
+// The station entries are a ring (RingTable): dropping the oldest moves
+// the ring's start, and the index, which files entries by where they are
+// stored, moves with it.
 //
 // Reading an entry is free. Any non-const access to an entry marks it for
 // re-filing; the next lookup re-files the marked entries first, so the
@@ -24,22 +29,24 @@ class KeyedRecords {
  public:
   static constexpr size_t kKeyLen = 10;
 
-  using const_iterator = std::vector<std::string>::const_iterator;
+  using const_iterator = RingTable<std::string>::const_iterator;
 
   size_t size() const { return recs_.size(); }
   bool empty() const { return recs_.empty(); }
   const std::string& operator[](size_t i) const { return recs_[i]; }
   std::string& operator[](size_t i) {
-    Mark(i);
-    return recs_[i];
+    const size_t s = recs_.Slot(i);
+    Mark(s);
+    return recs_.AtSlot(s);
   }
   const_iterator begin() const { return recs_.begin(); }
   const_iterator end() const { return recs_.end(); }
-  const std::vector<std::string>& records() const { return recs_; }
   bool operator==(const KeyedRecords& o) const { return recs_ == o.recs_; }
 
-  void assign(size_t n, const std::string& rec) {
-    recs_.assign(n, rec);
+  // n records; entries 1..span are the ring (all but entry 0 by default).
+  void assign(size_t n, const std::string& rec) { assign(n, rec, n > 0 ? n - 1 : 0); }
+  void assign(size_t n, const std::string& rec, size_t span) {
+    recs_.assign(n, rec, span);
     Rebuild();
   }
   // Sets entries first..last-1 to rec.
@@ -47,16 +54,23 @@ class KeyedRecords {
     for (size_t i = first; i < last && i < recs_.size(); ++i) (*this)[i] = rec;
   }
   // Entries middle..last-1 move to first, first..middle-1 go to the end
-  // (std::rotate: the records' buffers move, the text is not copied).
+  // (std::rotate). Dropping entry 1 of the ring (1, 2, span + 1) steps
+  // the ring and re-files only the dropped entry; other ranges re-file
+  // every entry they move.
   void Rotate(size_t first, size_t middle, size_t last) {
-    std::rotate(recs_.begin() + static_cast<std::ptrdiff_t>(first), recs_.begin() + static_cast<std::ptrdiff_t>(middle),
-                recs_.begin() + static_cast<std::ptrdiff_t>(last));
-    for (size_t i = first; i < last; ++i) Mark(i);
+    if (first == 1 && middle == 2 && last == recs_.span() + 1 && recs_.span() > 0) {
+      Sync();
+      const size_t dropped = recs_.Slot(1);
+      Unfile(dropped);
+      recs_.Rotate(first, middle, last);
+      Mark(dropped);  // now the ring's last entry
+      return;
+    }
+    recs_.Rotate(first, middle, last);
+    for (size_t i = first; i < last; ++i) Mark(recs_.Slot(i));
   }
   void Swap(size_t i, size_t j) {
-    std::swap(recs_[i], recs_[j]);
-    Mark(i);
-    Mark(j);
+    std::swap((*this)[i], (*this)[j]);
   }
 
   // The first index 0..top whose record starts with key, or -1. A key of
@@ -69,7 +83,9 @@ class KeyedRecords {
     if (key.size() < kKeyLen || IsBlank(key)) return Scan(key, top);
     Sync();
     const int head = slots_[Probe(KeyOf(key))].head;
-    return head >= 0 && head <= top ? head : -1;
+    if (head < 0) return -1;
+    const int entry = Entry(head);
+    return entry <= top ? entry : -1;
   }
 
   // The scan the index stands for: the first record 0..top starting with key.
@@ -89,7 +105,7 @@ class KeyedRecords {
   };
   struct Slot {
     Key key;
-    int head = -1;  // lowest entry filed under key; -1 = free slot
+    int head = -1;  // storage slot of the lowest entry filed under key; -1 = free slot
   };
 
   // (A key that starts with a call is told at its first character.)
@@ -111,10 +127,13 @@ class KeyedRecords {
     return static_cast<size_t>(h ^ (h >> 29));
   }
 
-  void Mark(size_t i) {
-    if (i >= marked_.size() || marked_[i]) return;
-    marked_[i] = 1;
-    pending_.push_back(static_cast<int>(i));
+  // The entry index of storage slot s.
+  int Entry(int s) const { return static_cast<int>(recs_.EntryAt(static_cast<size_t>(s))); }
+
+  void Mark(size_t s) {
+    if (s >= filing_.size() || filing_[s].marked) return;
+    filing_[s].marked = true;
+    pending_.push_back(static_cast<int>(s));
   }
 
   // The slot holding k, or the free slot where it would go.
@@ -125,37 +144,43 @@ class KeyedRecords {
     return s;
   }
 
+  // Files storage slot i; the chain of one key is kept in ascending entry
+  // order, which a step of the ring keeps (every entry moves down one
+  // place; the one that wraps round is unfiled first).
   void File(size_t i) const {
-    filed_[i] = Fileable(recs_[i]);
-    if (!filed_[i]) return;
-    const Key k = KeyOf(recs_[i]);
-    keys_[i] = k;
+    const std::string& rec = recs_.AtSlot(i);
+    filing_[i].filed = Fileable(rec);
+    if (!filing_[i].filed) return;
+    const Key k = KeyOf(rec);
+    filing_[i].key = k;
     Slot& s = slots_[Probe(k)];
     const int e = static_cast<int>(i);
-    if (s.head < 0 || e < s.head) {
-      // The chain of entries with one key is kept in ascending order.
+    const int entry = Entry(e);
+    if (s.head < 0 || entry < Entry(s.head)) {
       if (s.head < 0) s.key = k;
-      next_[i] = s.head;
+      filing_[i].next = s.head;
       s.head = e;
       return;
     }
     int at = s.head;
-    while (next_[static_cast<size_t>(at)] >= 0 && next_[static_cast<size_t>(at)] < e) at = next_[static_cast<size_t>(at)];
-    next_[i] = next_[static_cast<size_t>(at)];
-    next_[static_cast<size_t>(at)] = e;
+    while (filing_[static_cast<size_t>(at)].next >= 0 && Entry(filing_[static_cast<size_t>(at)].next) < entry) {
+      at = filing_[static_cast<size_t>(at)].next;
+    }
+    filing_[i].next = filing_[static_cast<size_t>(at)].next;
+    filing_[static_cast<size_t>(at)].next = e;
   }
 
   void Unfile(size_t i) const {
-    if (!filed_[i]) return;
-    filed_[i] = false;
+    if (!filing_[i].filed) return;
+    filing_[i].filed = false;
     const int e = static_cast<int>(i);
-    const size_t s = Probe(keys_[i]);
+    const size_t s = Probe(filing_[i].key);
     if (slots_[s].head == e) {
-      slots_[s].head = next_[i];
+      slots_[s].head = filing_[i].next;
     } else {
       int at = slots_[s].head;
-      while (at >= 0 && next_[static_cast<size_t>(at)] != e) at = next_[static_cast<size_t>(at)];
-      if (at >= 0) next_[static_cast<size_t>(at)] = next_[i];
+      while (at >= 0 && filing_[static_cast<size_t>(at)].next != e) at = filing_[static_cast<size_t>(at)].next;
+      if (at >= 0) filing_[static_cast<size_t>(at)].next = filing_[i].next;
     }
     if (slots_[s].head >= 0) return;
     // The key's last entry is gone: free its slot, moving later members of
@@ -175,9 +200,10 @@ class KeyedRecords {
   void Sync() const {
     for (const int e : pending_) {
       const size_t i = static_cast<size_t>(e);
-      marked_[i] = 0;
-      const bool now = Fileable(recs_[i]);
-      if (now && filed_[i] && keys_[i] == KeyOf(recs_[i])) continue;
+      filing_[i].marked = false;
+      const std::string& rec = recs_.AtSlot(i);
+      const bool now = Fileable(rec);
+      if (now && filing_[i].filed && filing_[i].key == KeyOf(rec)) continue;
       Unfile(i);
       if (now) File(i);
     }
@@ -189,26 +215,31 @@ class KeyedRecords {
     size_t cap = 16;
     while (cap < 2 * n + 2) cap *= 2;
     slots_.assign(cap, Slot{});
-    keys_.assign(n, Key{});
-    next_.assign(n, -1);
-    filed_.assign(n, 0);
-    marked_.assign(n, 0);
+    filing_.assign(n, Filing{});
     pending_.clear();
     pending_.reserve(n);
-    // A table of blank records (as allocated) files nothing.
+    // Highest entry first, so that each files at the head of its chain. A
+    // table of blank records (as allocated) files nothing.
     for (size_t i = n; i-- > 0;) {
-      if (Fileable(recs_[i])) File(i);
+      const size_t s = recs_.Slot(i);
+      if (Fileable(recs_.AtSlot(s))) File(s);
     }
   }
 
-  std::vector<std::string> recs_;
-  // The index, brought up to date by the lookups (const to their callers).
-  // Never more than half the slots are in use, so a probe ends soon.
+  RingTable<std::string> recs_;
+  // The index, brought up to date by the lookups (const to their callers),
+  // by storage slot. Never more than half the hash slots are in use, so a
+  // probe ends soon.
   mutable std::vector<Slot> slots_ = std::vector<Slot>(16);
-  mutable std::vector<Key> keys_;     // the key each filed entry is filed under
-  mutable std::vector<int> next_;     // the next entry with the same key, ascending
-  mutable std::vector<char> filed_;   // the entry is in the index (a byte each: read on every lookup)
-  mutable std::vector<char> marked_;  // entries touched since the last lookup
+  // What the index knows of each storage slot, together, so that filing
+  // or unfiling one touches one place in memory.
+  struct Filing {
+    Key key;           // the key the slot is filed under
+    int next = -1;     // the slot of the next entry with the same key, ascending
+    bool filed = false;   // the slot is in the index
+    bool marked = false;  // touched since the last lookup
+  };
+  mutable std::vector<Filing> filing_;
   mutable std::vector<int> pending_;
 };
 
@@ -222,13 +253,13 @@ constexpr int kViewRingSlots = 15;  // ViewRing 0..14, slots 0..12 used
 struct StationTables {
   // Dimensioned at start-up from the table sizes (PList 0..size+1).
   KeyedRecords PList;                  // 80 columns; 0 = own station
-  std::vector<float> MarkFlag;         // parallel to PList
-  std::vector<float> XmitTime;         // 0..size, parallel to PList
-  std::vector<float> XmitRate;         // 0..size, parallel to PList
+  RingTable<float> MarkFlag;           // parallel to PList
+  RingTable<float> XmitTime;           // 0..size, parallel to PList
+  RingTable<float> XmitRate;           // 0..size, parallel to PList
   KeyedRecords LList;                  // 120 columns; 0 = own station
-  std::vector<std::string> PathList;   // 80 columns, parallel to LList
-  std::vector<std::string> AllLog;     // 120 columns
-  std::vector<std::vector<int16_t>> HeardCounts;  // [hour slot][station 0..size]
+  RingTable<std::string> PathList;     // 80 columns, parallel to LList
+  RingTable<std::string> AllLog;       // 120 columns
+  std::vector<RingTable<int16_t>> HeardCounts;  // [hour slot][station 0..size]
   std::vector<std::string> HistBuf;    // 80 columns
   std::vector<std::string> TrafficRing;
   std::vector<std::string> BltnList;

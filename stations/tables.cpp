@@ -60,17 +60,24 @@ void CreateTables(Kivo& k) {
   t.LSize = l;
   t.AllTop = l + 1;
   // The history buffer must hold a copy of every station after a flush
-  // plus room to grow; the classic size is 200 records.
-  t.HistTop = std::max(kHistRecords - 1, p + 120);
+  // plus room to grow: 120 records (the classic 200-record buffer for 79
+  // stations), and in a large table nearly a table's worth, so that the
+  // reseeding copy of a flush costs about a record per record logged.
+  t.HistTop = std::max(kHistRecords - 1, p + std::max(120, p - 180));
 
-  t.PList.assign(p + 2, Spaces(kPRecordWidth));
-  t.MarkFlag.assign(p + 2, 0.0f);
-  t.XmitTime.assign(p + 1, 0.0f);
-  t.XmitRate.assign(p + 1, 0.0f);
-  t.LList.assign(l + 2, Spaces(kLRecordWidth));
-  t.PathList.assign(l + 2, Spaces(kPRecordWidth));
-  t.AllLog.assign(l + 2, Spaces(kLRecordWidth));
-  t.HeardCounts.assign(kHourSlots, std::vector<int16_t>(l + 1, 0));
+  // The rings span the entries a full table's drop of entry 1 moves:
+  // 1..PSize of the position table and its arrays, 1..LSize of the latest
+  // table, its paths and counts, 1..AllTop-1 of the ALL list.
+  const size_t ps = static_cast<size_t>(p), ls = static_cast<size_t>(l);
+  t.PList.assign(ps + 2, Spaces(kPRecordWidth), ps);
+  t.MarkFlag.assign(ps + 2, 0.0f, ps);
+  t.XmitTime.assign(ps + 1, 0.0f, ps);
+  t.XmitRate.assign(ps + 1, 0.0f, ps);
+  t.LList.assign(ls + 2, Spaces(kLRecordWidth), ls);
+  t.PathList.assign(ls + 2, Spaces(kPRecordWidth), ls);
+  t.AllLog.assign(ls + 2, Spaces(kLRecordWidth), static_cast<size_t>(t.AllTop) - 1);
+  t.HeardCounts.assign(kHourSlots, RingTable<int16_t>());
+  for (auto& slot : t.HeardCounts) slot.assign(ls + 1, 0, ls);
   t.HistBuf.assign(t.HistTop + 1, Spaces(kPRecordWidth));
   t.TrafficRing.assign(kRingRecords, Spaces(kPRecordWidth));
   t.BltnList.assign(kRingRecords, Spaces(kPRecordWidth));
@@ -83,10 +90,6 @@ void CreateTables(Kivo& k) {
 }
 
 std::string CallKey(std::string_view call) { return Pad(call, plist::Call.len); }
-
-namespace {
-
-}  // namespace
 
 void FindP(Kivo& k, std::string_view key) { k.st.PM = k.st.PList.Find(key, k.st.PCount); }
 
@@ -117,14 +120,13 @@ bool DeleteP(Kivo& k, int i) {
   t.PCount -= 1;
   // Entries i+1..PCount+1 move down one place (rotating the records moves
   // their buffers instead of copying the text).
-  t.PList.Rotate(static_cast<size_t>(i), static_cast<size_t>(i) + 1, static_cast<size_t>(t.PCount) + 2);
-  for (int r = i; r <= t.PCount; ++r) {
-    t.MarkFlag[r] = t.MarkFlag[r + 1];
-    if (r + 1 < static_cast<int>(t.XmitTime.size())) {
-      t.XmitTime[r] = t.XmitTime[r + 1];
-      t.XmitRate[r] = t.XmitRate[r + 1];
-    }
-  }
+  // The drop of entry 1 from a full table steps the rings.
+  const size_t from = static_cast<size_t>(i), top = static_cast<size_t>(t.PCount) + 1;
+  t.PList.Rotate(from, from + 1, top + 1);
+  t.MarkFlag.CopyDown(from, top);
+  const size_t arrays = std::min(top, t.XmitTime.size() - 1);
+  t.XmitTime.CopyDown(from, arrays);
+  t.XmitRate.CopyDown(from, arrays);
   // The vacated top entry no longer belongs to any station.
   t.PList[t.PCount + 1].assign(kPRecordWidth, ' ');
   t.MarkFlag[t.PCount + 1] = 0;
@@ -160,25 +162,21 @@ void AddL(Kivo& k, std::string_view key) {
   if (t.LCount >= t.LSize) {
     t.LCount = t.LSize - 1;
     const bool dx = k.cfg.DxMode;
-    // Entries 2..LSize move down to 1..LSize-1; entry 1 is lost.
-    t.LList.Rotate(1, 2, static_cast<size_t>(t.LSize) + 1);
-    t.LList[t.LSize].assign(kLRecordWidth, ' ');
+    // Entries 2..LSize move down to 1..LSize-1; entry 1 is lost (a step
+    // of each ring).
+    const size_t size = static_cast<size_t>(t.LSize);
+    t.LList.Rotate(1, 2, size + 1);
+    t.LList[size].assign(kLRecordWidth, ' ');
     if (!dx) {
-      std::rotate(t.PathList.begin() + 1, t.PathList.begin() + 2, t.PathList.begin() + t.LSize + 1);
-      t.PathList[t.LSize].assign(kPRecordWidth, ' ');
+      t.PathList.Rotate(1, 2, size + 1);
+      t.PathList[size].assign(kPRecordWidth, ' ');
     }
     for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
-      // Counts 2..LSize move to 1..LSize-1 (none past the slot's end).
+      // Counts 2..LSize move to 1..LSize-1. The entry that takes the new
+      // station, LCount, starts from no counts.
       auto& slot = t.HeardCounts[s];
-      const int last = t.LSize - 1;
-      const int moved = std::clamp(static_cast<int>(slot.size()) - 2, 0, std::max(last, 0));
-      std::copy(slot.begin() + 2, slot.begin() + 2 + moved, slot.begin() + 1);
-      for (int d = moved + 1; d <= last; ++d) slot[d] = 0;
-    }
-    // The station now at LCount + 1 is gone; its counts must not carry over.
-    for (int s = 1; s <= t.HourSlot && s < kHourSlots; ++s) {
-      auto& slot = t.HeardCounts[s];
-      if (t.LCount < static_cast<int>(slot.size())) slot[t.LCount] = 0;
+      slot.CopyDown(1, size);
+      slot[static_cast<size_t>(t.LCount)] = 0;
     }
   }
   t.LM = t.LCount;
@@ -197,7 +195,7 @@ void AppendAll(Kivo& k, std::string_view record) {
     if (mark.empty() || mark == RTrimView(t.AllLog[1]) || mark == RTrimView(t.AllLog[2])) {
       t.BeaconLogSaveDue = true;
     }
-    std::rotate(t.AllLog.begin() + 1, t.AllLog.begin() + 2, t.AllLog.begin() + t.AllCount + 1);
+    t.AllLog.Rotate(1, 2, static_cast<size_t>(t.AllCount) + 1);
   }
   // In the entry's own storage (record never looks into the ALL list).
   AssignPadded(t.AllLog[t.AllCount], record, kLRecordWidth);

@@ -19,8 +19,8 @@ std::string LinkNote(const std::string& label, LinkChange change, bool retrying)
   return {};
 }
 
-LinkKeeper::LinkKeeper(Clock& clock, Opener open, std::unique_ptr<SerialPort> first)
-    : clock_(clock), open_(std::move(open)), link_(std::move(first)) {
+LinkKeeper::LinkKeeper(Clock& clock, Opener open, std::unique_ptr<SerialPort> first, double lastRetry)
+    : clock_(clock), open_(std::move(open)), link_(std::move(first)), lastRetry_(lastRetry) {
   everUp_ = link_ != nullptr;
   if (link_ || !open_) return;
   link_ = open_(&lastError_);
@@ -39,7 +39,7 @@ LinkChange LinkKeeper::Attempt(double now) {
     ++reconnects_;
     return LinkChange::Back;
   }
-  retryPause_ = std::min(retryPause_ * 2, kLastRetry);
+  retryPause_ = std::min(retryPause_ * 2, lastRetry_);
   retryAt_ = now + retryPause_;
   return LinkChange::None;
 }

@@ -37,8 +37,9 @@ class LinkKeeper {
   static constexpr double kLastRetry = 30;
 
   // With a first link the keeper starts from it; without one it makes
-  // the first attempt at once. Without open a lost link stays lost.
-  LinkKeeper(Clock& clock, Opener open, std::unique_ptr<SerialPort> first = nullptr);
+  // the first attempt at once. Without open a lost link stays lost. The
+  // pause grows up to lastRetry.
+  LinkKeeper(Clock& clock, Opener open, std::unique_ptr<SerialPort> first = nullptr, double lastRetry = kLastRetry);
 
   // Drops a link that went away and makes an attempt that is due.
   LinkChange Watch();
@@ -59,6 +60,7 @@ class LinkKeeper {
   bool everUp_ = false;
   double retryAt_ = 0;
   double retryPause_ = kFirstRetry;
+  double lastRetry_;
   long reconnects_ = 0;
   std::string lastError_;
   LinkChange pending_ = LinkChange::None;  // a change found before the first Watch

@@ -65,6 +65,12 @@ class SerialPort {
   // What the TNC behind the port cannot do, for the TNC terminal to say;
   // empty for a full TNC.
   virtual std::string Limits() const { return {}; }
+  // A receive-only source of monitor lines (a network feed): no TNC to
+  // set up or command, nothing can be transmitted through it.
+  virtual bool ReceiveOnly() const { return false; }
+  // The line a port that connects to a server sends first on every
+  // connection (a feed's login); other ports ignore it.
+  virtual void SetLoginLine(const std::string&) {}
 };
 
 // Reads a line ending at a carriage return (line feeds dropped), waiting

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
 namespace kv {
 namespace {
 
@@ -97,6 +101,24 @@ TEST(Text, LenientNumberReading) {
       {"-", 0},      {"4.2.1", 4.2},  {"1e", 1},     {"  0042", 42}, {"1e999", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
+
+TEST(Text, NumbersReadExactlyAsTheLibraryReadsThem) {
+  // Val reads short plain decimals on its own: the result must be the
+  // library's, bit for bit, for every length, point position and sign.
+  std::mt19937 rng(11);
+  for (int n = 0; n < 200000; ++n) {
+    const int digits = 1 + static_cast<int>(rng() % 17);
+    const int point = static_cast<int>(rng() % (digits + 2));
+    std::string text = rng() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    const double want = std::strtod(text.c_str(), nullptr);
+    const double got = Val(text);
+    ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << text << " " << got << " " << want;
+  }
 }
 
 TEST(Text, NumberTextAsRecordsCarryIt) {

@@ -368,6 +368,24 @@ TEST_F(ConfigTest, FileEndingEarlyKeepsWhatWasReadThenAsks) {
   EXPECT_EQ(k().exec.PageName, page::Map);
 }
 
+TEST_F(ConfigTest, AFeedLoginIsALineOfItsOwnThatOlderFilesLack) {
+  // Without a login the file keeps its 46 lines and reads back.
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  ASSERT_EQ(Lines("CFIG73c.KIV").size(), 46u);
+  k().cfg.FeedLogin = "another station's";
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.FeedLogin, "");
+  // With one it is line 47, exactly as given, and comes back.
+  k().cfg.FeedLogin = "user N0CALL pass -1 vers KIVO 7.4 filter r/40/-105/500";
+  ASSERT_TRUE(WriteConfigFile(k(), "\\CFIG73c.KIV"));
+  const std::vector<std::string> lines = Lines("CFIG73c.KIV");
+  ASSERT_EQ(lines.size(), 47u);
+  EXPECT_EQ(lines[46], "user N0CALL pass -1 vers KIVO 7.4 filter r/40/-105/500");
+  k().cfg.FeedLogin.clear();
+  ASSERT_TRUE(LoadConfigFile(k()));
+  EXPECT_EQ(k().cfg.FeedLogin, "user N0CALL pass -1 vers KIVO 7.4 filter r/40/-105/500");
+}
+
 TEST_F(ConfigTest, SaveAsksForTheExtension) {
   k().exec.ConfigFile = "\\CFIG73c.KIV";
   k().map.ViewLat = 12;

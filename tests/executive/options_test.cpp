@@ -25,7 +25,8 @@ TEST(OptionsTest, EveryOptionIsTaken) {
   Options o = Parse({"--headless", "--home", "/tmp/st", "--keys", "abc\\r", "--keys-file", "k.txt",
                      "--run-for", "12.5", "--screenshot", "s.png", "--screen-text", "s.txt", "--scale",
                      "2", "--clock", "2026-03-04 05:06:07", "--clock-rate", "10", "--com1", "sim:T.TXT",
-                     "--com4", "tcp:localhost:8001", "--table-size", "200", "/MOB"});
+                     "--com4", "tcp:localhost:8001", "--table-size", "200", "--feed-login",
+                     "user N0CALL filter r/40/-105/500", "/MOB"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.home, "/tmp/st");
   EXPECT_EQ(o.keyScripts, (std::vector<std::string>{"abc\\r", "k.txt"}));
@@ -39,6 +40,8 @@ TEST(OptionsTest, EveryOptionIsTaken) {
   EXPECT_EQ(o.com[1], "sim:T.TXT");
   EXPECT_EQ(o.com[4], "tcp:localhost:8001");
   EXPECT_EQ(o.tableSize, 200);
+  EXPECT_TRUE(o.feedLoginGiven);
+  EXPECT_EQ(o.feedLogin, "user N0CALL filter r/40/-105/500");
   EXPECT_EQ(o.switches, "/MOB");
 }
 
@@ -129,6 +132,7 @@ TEST(OptionsTest, UsageErrors) {
       {"--screen-modes", ""},
       {"--com5", "/dev/ttyS0"},
       {"--com1"},
+      {"--feed-login"},
       {"/B", "/MOB"},
       {"--call", "W1ABC"},
   };

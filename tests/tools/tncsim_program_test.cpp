@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform/clock.h"
+#include "common/platform/feed_port.h"
 #include "common/platform/serial.h"
 #include "tests/support/free_port.h"
 #include "tools/tncsim/host_link.h"
@@ -103,6 +105,20 @@ std::string WaitFor(SerialPort& port, std::string& got, const std::string& text)
   return got;
 }
 
+// Ends the program, which must exit cleanly; the rest of what it wrote to
+// out.
+std::string StopAndRead(pid_t pid, int out) {
+  kill(pid, SIGTERM);
+  std::string report;
+  char c;
+  while (read(out, &c, 1) == 1) report += c;
+  close(out);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return report;
+}
+
 TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   const int tcpPort = FreeTcpPort();
   const std::string portText = std::to_string(tcpPort);
@@ -135,17 +151,48 @@ TEST(TncsimProgram, AChannelCarriesOneStationsFramesToTheOthers) {
   c2->Write("\x03MYCALL N0CCC\rconv\r>hello B\r");
   EXPECT_NE(WaitFor(*b, gotB, "N0CCC>CQ:>hello B").find("N0CCC>CQ:>hello B"), std::string::npos) << gotB;
   // The program reports what it carried.
-  std::string report;
   b.reset();
   c2.reset();
-  kill(pid, SIGTERM);
-  char c;
-  while (read(out, &c, 1) == 1) report += c;
-  close(out);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string report = StopAndRead(pid, out);
   EXPECT_NE(report.find("sent 1: N0AAA>KIVO,RELAY:!4000.00N/07500.00W-from A"), std::string::npos) << report;
+}
+
+TEST(TncsimProgram, AFeedLogsTheLoginThenPlaysTheTrafficWithComments) {
+  const fs::path traffic = fs::temp_directory_path() / ("kivo-tncsim-feed-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(traffic) << "#LOOP 100\n0.5\tN0AAAA>KIVO:>from the feed\n";
+  const int tcpPort = FreeTcpPort();
+  const std::string portText = std::to_string(tcpPort);
+  int out = -1;
+  // Fast, so that the comment of every 20 seconds comes soon.
+  const pid_t pid = SpawnTncsim({"--feed", portText, "--clock-rate", "100", traffic.string()}, 1, out);
+  ASSERT_NE(pid, 0);
+  ASSERT_EQ(ReadLine(out), "listening on 127.0.0.1:" + portText + " (feed)");
+
+  FakeClock clock;
+  SerialOpener opener;
+  RegisterFeedDevice(opener, clock);
+  std::string error;
+  auto port = opener.Open("feed:127.0.0.1:" + portText, {}, &error);
+  ASSERT_TRUE(port) << error;
+  port->SetLoginLine("user N0TEST filter r/40/-105/100");
+  std::string got, notes;
+  auto waitFor = [&](const std::string& text, std::string& in) {
+    for (int i = 0; i < 1000 && in.find(text) == std::string::npos; ++i) {
+      got += port->Read(4096);
+      notes += port->TakeNotice() + "\n";
+      if (in.find(text) == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return in.find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(waitFor("N0AAAA>KIVO:>from the feed\r", got)) << got;
+  EXPECT_TRUE(waitFor("# logresp N0TEST unverified", notes)) << notes;
+  EXPECT_TRUE(waitFor("# tncsim feed ", notes)) << notes;
+  EXPECT_EQ(got.find('#'), std::string::npos) << got;  // comments are no monitor lines
+
+  port.reset();
+  const std::string report = StopAndRead(pid, out);
+  EXPECT_NE(report.find("login 1: user N0TEST filter r/40/-105/100"), std::string::npos) << report;
+  fs::remove(traffic);
 }
 
 // Runs tncsim with args to its end; its standard error and exit status.

@@ -21,6 +21,7 @@
 #include "common/platform/tncsim/simulator.h"
 #include "common/platform/tncsim/traffic.h"
 #include "tools/tncsim/channel_server.h"
+#include "tools/tncsim/feed_server.h"
 #include "tools/tncsim/host_link.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "       tncsim [options] --tcp PORT TRAFFIC\n"
     "       tncsim [options] --channel PORT [--channel-kiss PORT] [TRAFFIC]\n"
     "       tncsim [options] --kiss PORT TRAFFIC\n"
+    "       tncsim [options] --feed PORT TRAFFIC\n"
     "       tncsim [options] --tty DEVICE [--gps NMEAFILE] TRAFFIC\n"
     "\n"
     "A simulated text-mode TNC. It answers commands (Ctrl-C gives the cmd:\n"
@@ -53,6 +55,10 @@ constexpr const char* kUsage =
     "  --kiss PORT       a KISS TCP port (as a software TNC has): TRAFFIC plays\n"
     "                    as UI frames, the frames received are printed; every\n"
     "                    connection is a station on one channel\n"
+    "  --feed PORT       a network feed on a TCP port (kivo --com1\n"
+    "                    feed:127.0.0.1:PORT): each connection's first line is its\n"
+    "                    login (printed), then TRAFFIC plays to it as CR LF lines\n"
+    "                    with a '#' comment line every 20 seconds\n"
     "  --tty DEVICE      serve on a serial device, wired to the host's port by a\n"
     "                    null-modem cable (kivo --com1 /dev/ttyUSB0 on the host)\n"
     "  --baud N          bit rate of the --tty device (default 4800)\n"
@@ -75,6 +81,7 @@ struct Options {
   int tcpPort = 0;
   int channelPort = 0;
   int kissPort = 0;  // --kiss, or --channel-kiss beside --channel
+  int feedPort = 0;
   std::string bind = "127.0.0.1";
   std::string traffic;
   std::string tty;   // --tty DEVICE
@@ -114,13 +121,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
       return 0;
     } else if (a == "--pty") {
       o.pty = true;
-    } else if (a == "--tcp" || a == "--channel" || a == "--kiss" || a == "--channel-kiss") {
+    } else if (a == "--tcp" || a == "--channel" || a == "--kiss" || a == "--channel-kiss" || a == "--feed") {
       if (!value(v)) return 2;
       if (v < 1 || v > 65535 || v != static_cast<int>(v)) {
         std::fprintf(stderr, "tncsim: no such TCP port: %g\n", v);
         return 2;
       }
-      int& port = a == "--tcp" ? o.tcpPort : a == "--channel" ? o.channelPort : o.kissPort;
+      int& port = a == "--tcp" ? o.tcpPort : a == "--channel" ? o.channelPort : a == "--feed" ? o.feedPort : o.kissPort;
       if (port != 0) {
         std::fprintf(stderr, "tncsim: %s given twice (--kiss and --channel-kiss are one port)\n", a.c_str());
         return 2;
@@ -157,7 +164,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
     }
   }
   const int modes = (o.pty ? 1 : 0) + (o.tcpPort != 0 ? 1 : 0) + (o.channelPort != 0 ? 1 : 0) + (o.kissOnly ? 1 : 0) +
-                    (o.tty.empty() ? 0 : 1);
+                    (o.feedPort != 0 ? 1 : 0) + (o.tty.empty() ? 0 : 1);
   if (!o.gps.empty() && o.tty.empty()) {
     std::fputs("tncsim: --gps needs --tty: the switch follows the host's DTR line, which a pty or TCP link "
                "does not carry\n",
@@ -286,6 +293,18 @@ int main(int argc, char** argv) {
     for (int fd : listeners) {
       if (fd >= 0) close(fd);
     }
+    return 0;
+  }
+  if (o.feedPort != 0) {
+    const int listener = kv::ListenTcp(o.bind, o.feedPort, &error);
+    if (listener < 0) {
+      std::fprintf(stderr, "tncsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("listening on %s:%d (feed)\n", o.bind.c_str(), o.feedPort);
+    std::fflush(stdout);
+    kv::ServeFeed(listener, sigfd, *clock, traffic, o.sim.startAt, !o.quiet);
+    close(listener);
     return 0;
   }
   const int port = o.tcpPort;
