@@ -1,7 +1,9 @@
 #include "common/errors.h"
 
 #include <cerrno>
+#include <cmath>
 
+#include "common/platform/keyboard.h"
 #include "common/text.h"
 
 namespace kv {
@@ -147,7 +149,14 @@ void ShowFatalScreen(Console& c, const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     c.io.screen.PrintLine(line);
   }
-  ReadAnswer(c);
+  // Enter ends at once; an unattended station (a service, a headless run)
+  // ends after a minute instead of waiting for a key nobody will press, so
+  // its service manager sees it stop.
+  const double start = c.io.clock.Timer();
+  while (!StopRequested(c) && std::fabs(c.io.clock.Timer() - start) < kFatalScreenWait) {
+    if (c.io.keyboard.ReadKey() == key::Enter) break;
+    WaitStep(c);
+  }
   RequestEnd(c);
 }
 

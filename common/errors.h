@@ -71,7 +71,10 @@ ErrorAction ReportMissingFile(Console& c, ErrorFields e, const std::string& file
 // of the operation in progress (index, counters) shown after the labels.
 std::vector<std::string> FatalScreenLines(ErrorFields e, int number, int lm, int pm,
                                           const std::vector<double>& work, const std::string& lastAnswer);
-// Shows the diagnostic screen, waits for a line and asks the program to end.
+// Program seconds the diagnostic screen waits for Enter before the end.
+constexpr double kFatalScreenWait = 60;
+// Shows the diagnostic screen, waits for Enter (at most kFatalScreenWait
+// seconds) and asks the program to end.
 void ShowFatalScreen(Console& c, const std::vector<std::string>& lines);
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/errors.h"
 #include "common/status_lines.h"
 #include "common/text.h"
 #include "executive/config.h"
@@ -210,6 +211,16 @@ TEST_F(LoopTest, AnUnexpectedErrorShowsTheDiagnosticScreen) {
   EXPECT_NE(screen.find("A$\nW1AW>KIVO:!bad\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("OOOPS! ERR number 61  Hit ENTER to return to DOS"), std::string::npos) << screen;
   EXPECT_EQ(tp().keyboard.Pending(), 0u);
+}
+
+TEST_F(LoopTest, TheDiagnosticScreenOfAnUnattendedStationEndsByItself) {
+  // Nobody presses Enter (a service): the program still ends, after the
+  // screen's wait, rather than hanging on it.
+  const double start = tp().clock.EpochSeconds();
+  FatalError(k(), 61);
+  EXPECT_TRUE(k().con.QuitRequested);
+  EXPECT_GE(tp().clock.EpochSeconds() - start, kFatalScreenWait);
+  EXPECT_LT(tp().clock.EpochSeconds() - start, kFatalScreenWait + 5);
 }
 
 TEST_F(LoopTest, QuitNeedsASecondQ) {
