@@ -68,16 +68,9 @@ bool KnownExportFormat(const std::string& format) {
 
 int RunExport(const ExportRequest& request, const std::filesystem::path& home, Clock& clock, std::ostream& out,
               std::ostream& err) {
-  Screen screen(ScreenCaps{});
-  HeadlessDisplay display;
-  Keyboard keyboard(clock);
-  FedMouse mouse(false);
-  SerialOpener serial;
-  SilentSpeaker speaker;
-  StationDir files(home);
-  RecordingShell shell;
-  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
-  Kivo k(platform, TableSizes{100000, 100000});
+  OfflinePlatform io(home, clock);
+  const StationDir& files = io.files;
+  Kivo k(io.platform, TableSizes{100000, 100000});
   CreateTables(k);
   ApplyConfigSwitch(k, request.switches);
   LoadConfigFile(k);

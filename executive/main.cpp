@@ -43,16 +43,8 @@ int Usage(const std::string& message) {
 
 // --decode: monitor lines through the receive path, no window, no ports.
 int RunDecoder(const Options& o, const std::filesystem::path& home, Clock& clock) {
-  Screen screen(o.caps);
-  HeadlessDisplay display;
-  Keyboard keyboard(clock);
-  FedMouse mouse(false);
-  SerialOpener serial;
-  SilentSpeaker speaker;
-  StationDir files(home);
-  RecordingShell shell;
-  Platform platform{screen, display, keyboard, mouse, serial, clock, speaker, files, shell};
-  Kivo k(platform, TableSizes{o.tableSize, o.tableSize});
+  OfflinePlatform io(home, clock, o.caps);
+  Kivo k(io.platform, TableSizes{o.tableSize, o.tableSize});
   CreateTables(k);
   ApplyConfigSwitch(k, o.switches);
   LoadConfigFile(k);  // the station's own settings when it has a configuration

@@ -44,6 +44,23 @@ struct Platform {
   bool EndRequested() const { return process && process->EndRequested(); }
 };
 
+// The backends of a run with no window, ports, sound or shell on a station
+// directory: offline work such as decoding a file or exporting the picture.
+struct OfflinePlatform {
+  OfflinePlatform(std::filesystem::path dir, Clock& clock, ScreenCaps caps = {})
+      : screen(caps), keyboard(clock), files(std::move(dir)), platform{screen, display, keyboard, mouse, serial,
+                                                                        clock, speaker, files, shell} {}
+  Screen screen;
+  HeadlessDisplay display;
+  Keyboard keyboard;
+  FedMouse mouse{false};
+  SerialOpener serial;
+  SilentSpeaker speaker;
+  StationDir files;
+  RecordingShell shell;
+  Platform platform;
+};
+
 // A complete set of test backends in one object: fake clock, scripted
 // keys, in-memory screen, recording speaker and shell, a station
 // directory of the caller's choosing.
