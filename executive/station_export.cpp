@@ -297,7 +297,8 @@ std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::ve
            ",\"end\":" + (t.points.back().heard.empty() ? "null" : JsonText(t.points.back().heard)) +
            ",\"times\":[" + times + "]}}";
   }
-  return out + "\n]}\n";
+  out += "\n]}\n";
+  return out;
 }
 
 std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks) {
@@ -311,7 +312,8 @@ std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector
     for (const StationFeature& p : t.points) out += GpxPoint("trkpt", p, "    ");
     out += "  </trkseg></trk>\n";
   }
-  return out + "</gpx>\n";
+  out += "</gpx>\n";
+  return out;
 }
 
 std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks) {
@@ -337,7 +339,8 @@ std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector
     for (const StationFeature& p : t.points) out += KmlCoord(p) + " ";
     out += "</coordinates></LineString></Placemark>\n";
   }
-  return out + "</Document></kml>\n";
+  out += "</Document></kml>\n";
+  return out;
 }
 
 }  // namespace kv

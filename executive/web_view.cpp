@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "common/platform/web_server.h"
 #include "common/program.h"
@@ -15,23 +16,20 @@ namespace {
 // Raised when a field changes meaning or goes away; new fields keep it.
 constexpr int kStationsJsonVersion = 2;
 
-}  // namespace
-
-StampDating LiveDating(const Kivo& k) {
-  return StampDating{static_cast<std::time_t>(k.io.clock.EpochSeconds()), k.cfg.HfBand || k.cfg.ClockOnUtc};
-}
-
-std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating) {
+// Hands each of the position table's entries with a position to each, the
+// own station first, one at a time: a table of the world is written out
+// without a second copy of it in features.
+template <class Each>
+void ForEachTableFeature(const Kivo& k, const StampDating& dating, Each each) {
   const StationTables& t = k.st;
-  std::vector<StationFeature> out;
   const int last = std::min(t.PCount, static_cast<int>(t.PList.size()) - 1);
   for (int i = 0; i <= last; ++i) {
-    if (auto f = FeatureOf(t.PList[static_cast<size_t>(i)], dating, i == 0)) out.push_back(std::move(*f));
+    if (auto f = FeatureOf(t.PList[static_cast<size_t>(i)], dating, i == 0)) each(*f);
   }
-  return out;
 }
 
-std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating) {
+std::vector<StationFeature> TrackPositionsWith(const Kivo& k, const StampDating& dating,
+                                               const std::vector<StationFeature>& stations) {
   // The track memory holds each moving station's earlier positions, oldest
   // first; the table's record ends each track where the station is now.
   const StationTables& t = k.st;
@@ -40,10 +38,26 @@ std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dat
   for (int i = 1; i <= last; ++i) {
     if (auto f = FeatureOf(t.HistBuf[static_cast<size_t>(i)], dating, false)) out.push_back(std::move(*f));
   }
-  for (const StationFeature& f : TableFeatures(k, dating)) {
+  for (const StationFeature& f : stations) {
     if (!f.own) out.push_back(f);
   }
   return out;
+}
+
+}  // namespace
+
+StampDating LiveDating(const Kivo& k) {
+  return StampDating{static_cast<std::time_t>(k.io.clock.EpochSeconds()), k.cfg.HfBand || k.cfg.ClockOnUtc};
+}
+
+std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating) {
+  std::vector<StationFeature> out;
+  ForEachTableFeature(k, dating, [&](StationFeature& f) { out.push_back(std::move(f)); });
+  return out;
+}
+
+std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating) {
+  return TrackPositionsWith(k, dating, TableFeatures(k, dating));
 }
 
 std::string StationsJson(const Kivo& k) {
@@ -56,7 +70,7 @@ std::string StationsJson(const Kivo& k) {
   json += ",\"view\":{\"lat\":" + JsonNumber(k.map.ViewLat, 6) + ",\"lon\":" + JsonNumber(-k.map.ViewLon, 6) +
           ",\"range\":" + JsonNumber(k.map.ViewRange, 3) + "},\"stations\":[";
   bool first = true;
-  for (const StationFeature& f : TableFeatures(k, dating)) {
+  ForEachTableFeature(k, dating, [&](const StationFeature& f) {
     if (!first) json += ",";
     first = false;
     json += "{\"call\":" + JsonText(f.call) + ",\"own\":" + (f.own ? "true" : "false") +
@@ -70,8 +84,9 @@ std::string StationsJson(const Kivo& k) {
     json += ",\"altitude\":" + (f.altitude ? std::to_string(*f.altitude) : std::string("null"));
     json += ",\"heard\":" + (f.heard.empty() ? std::string("null") : JsonText(f.heard));
     json += ",\"comment\":" + JsonText(f.comment) + "}";
-  }
-  return json + "]}";
+  });
+  json += "]}";
+  return json;
 }
 
 void WebStep(Kivo& k) {
@@ -79,16 +94,18 @@ void WebStep(Kivo& k) {
   // The table is built only for a browser that asked for it (the server
   // serves a table younger than a second as it is), not while nobody looks.
   if (!web || !web->StationsWanted()) return;
+  // The forms other than the JSON share one list of the stations.
+  const StampDating dating = LiveDating(k);
+  std::optional<std::vector<StationFeature>> stations;
   for (const std::string& path : web->WantedTables()) {
     if (path == "/stations.json") {
       web->PublishTable(path, StationsJson(k));
       continue;
     }
-    const StampDating dating = LiveDating(k);
-    const std::vector<StationFeature> stations = TableFeatures(k, dating);
-    if (path == "/stations.geojson") web->PublishTable(path, GeoJsonOf(stations, {}));
-    if (path == "/stations.kml") web->PublishTable(path, KmlOf(stations, {}));
-    if (path == "/tracks.gpx") web->PublishTable(path, GpxOf(stations, TracksOf(TrackPositions(k, dating))));
+    if (!stations) stations = TableFeatures(k, dating);
+    if (path == "/stations.geojson") web->PublishTable(path, GeoJsonOf(*stations, {}));
+    if (path == "/stations.kml") web->PublishTable(path, KmlOf(*stations, {}));
+    if (path == "/tracks.gpx") web->PublishTable(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations))));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,8 +218,12 @@ struct WebServer::Connection {
   std::string peer;  // the client's address, for the stream cap
   State state = State::Reading;
   std::string in;
+  // What goes out: out (an answer's head, or a stream's events), then the
+  // answer's body. The body is shared with the table or screen it came
+  // from, so that every client fetching a large table sends the one copy.
   std::string out;
-  size_t outPos = 0;
+  std::shared_ptr<const std::string> outBody;
+  size_t outPos = 0;  // bytes of out and then of outBody sent
   size_t drained = 0;
   bool closeAfterWrite = false;
   bool closed = false;
@@ -237,6 +242,10 @@ struct WebServer::Connection {
   size_t bodyStart = 0;
   std::string body;
   std::string waitingTable;  // WaitingTable: the path of the form asked for
+
+  size_t OutSize() const { return out.size() + (outBody ? outBody->size() : 0); }
+  // Whether some of the answer or of the stream is still to go out.
+  bool Sending() const { return outPos < OutSize(); }
 };
 
 const std::vector<std::string>& WebServer::TablePaths() {
@@ -301,10 +310,13 @@ bool SameToken(const std::string& a, const std::string& b) {
 WebServer::WebServer(WebOptions options) : options_(std::move(options)) {
   // The set of forms is fixed here, so the loop may look a path up without
   // the lock; only their contents change.
-  tables_["/stations.json"] = Table{"application/json", "{}"};
-  tables_["/stations.geojson"] = Table{"application/geo+json", "{\"type\":\"FeatureCollection\",\"features\":[]}"};
-  tables_["/tracks.gpx"] = Table{"application/gpx+xml", ""};
-  tables_["/stations.kml"] = Table{"application/vnd.google-earth.kml+xml", ""};
+  auto table = [](const char* type, const char* body) {
+    return Table{type, std::make_shared<const std::string>(body)};
+  };
+  tables_["/stations.json"] = table("application/json", "{}");
+  tables_["/stations.geojson"] = table("application/geo+json", "{\"type\":\"FeatureCollection\",\"features\":[]}");
+  tables_["/tracks.gpx"] = table("application/gpx+xml", "");
+  tables_["/stations.kml"] = table("application/vnd.google-earth.kml+xml", "");
 }
 
 WebServer::~WebServer() {
@@ -417,8 +429,8 @@ void WebServer::Loop() {
           break;
         case Connection::State::Stream:
           // A stream is read only to see it close.
-          events = static_cast<short>(c->outPos < c->out.size() ? POLLIN | POLLOUT : POLLIN);
-          next = std::min(next, c->outPos < c->out.size() ? c->writeSince + options_.requestTimeoutMs
+          events = static_cast<short>(c->Sending() ? POLLIN | POLLOUT : POLLIN);
+          next = std::min(next, c->Sending() ? c->writeSince + options_.requestTimeoutMs
                                                           : c->lastEvent + kKeepAliveMs);
           break;
         case Connection::State::WaitingTable:
@@ -467,7 +479,7 @@ void WebServer::Loop() {
           break;
         case Connection::State::Writing:
         case Connection::State::Stream:
-          if (c->outPos < c->out.size() && now - c->writeSince >= options_.requestTimeoutMs) c->closed = true;
+          if (c->Sending() && now - c->writeSince >= options_.requestTimeoutMs) c->closed = true;
           break;
         case Connection::State::WaitingTable:
           break;
@@ -691,15 +703,16 @@ void WebServer::Answer(Connection& c, int64_t now) {
   if (path == "/" && get) {
     Respond(c, 200, "text/html; charset=utf-8", kPage, now);
   } else if (path == "/screen.png" && get) {
-    std::string png;
+    std::shared_ptr<const std::string> png;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       png = png_;
     }
-    Respond(c, 200, "image/png", png, now);
+    Respond(c, 200, "image/png", std::move(png), now);
   } else if (tables_.count(path) && get) {
     bool fresh;
-    std::string type, body;
+    std::string type;
+    std::shared_ptr<const std::string> body;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       Table& t = tables_[path];
@@ -709,7 +722,7 @@ void WebServer::Answer(Connection& c, int64_t now) {
       if (fresh) body = t.body;
     }
     if (fresh) {
-      Respond(c, 200, type, body, now);
+      Respond(c, 200, type, std::move(body), now);
     } else {
       // Answered when the main loop has built a new table.
       c.state = Connection::State::WaitingTable;
@@ -762,13 +775,20 @@ void WebServer::TakeMouseEvent(Connection& c, int64_t now) {
 }
 
 void WebServer::Respond(Connection& c, int status, const std::string& type, const std::string& body, int64_t now) {
+  Respond(c, status, type, std::make_shared<const std::string>(body), now);
+}
+
+void WebServer::Respond(Connection& c, int status, const std::string& type, std::shared_ptr<const std::string> body,
+                        int64_t now) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
   head += "Content-Type: " + type + "\r\n";
-  head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  head += "Content-Length: " + std::to_string(body->size()) + "\r\n";
   head += kSafetyHeaders;
   if (!c.keepAlive) c.closeAfterWrite = true;
   head += c.closeAfterWrite ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-  c.out = head + "\r\n" + body;
+  c.out = std::move(head);
+  c.out += "\r\n";
+  c.outBody = std::move(body);
   c.outPos = 0;
   c.state = Connection::State::Writing;
   c.writeSince = now;
@@ -797,6 +817,7 @@ void WebServer::StartStream(Connection& c, int64_t now) {
   }
   c.out = std::string("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n") +
           kSafetyHeaders + "Connection: close\r\n\r\n";
+  c.outBody.reset();
   c.outPos = 0;
   c.state = Connection::State::Stream;
   c.writeSince = now;
@@ -816,7 +837,7 @@ void WebServer::FeedStreams(int64_t now) {
     if (c->closed || c->state != Connection::State::Stream) continue;
     // A stream still sending its last event gets the newest screen's
     // number when it has taken that one.
-    if (c->outPos < c->out.size() && c->outPos > 0) continue;
+    if (c->Sending() && c->outPos > 0) continue;
     std::string event;
     if (version != c->sentVersion) {
       c->sentVersion = version;
@@ -828,7 +849,7 @@ void WebServer::FeedStreams(int64_t now) {
     }
     char size[16];
     std::snprintf(size, sizeof size, "%zx\r\n", event.size());
-    if (c->outPos >= c->out.size()) {
+    if (!c->Sending()) {
       c->out.clear();
       c->outPos = 0;
       c->writeSince = now;
@@ -842,22 +863,35 @@ void WebServer::FeedStreams(int64_t now) {
 void WebServer::AnswerWaitingTables(int64_t now) {
   for (auto& c : connections_) {
     if (c->closed || c->state != Connection::State::WaitingTable) continue;
-    bool fresh;
-    std::string type, body;
+    std::string type;
+    std::shared_ptr<const std::string> body;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       const Table& t = tables_[c->waitingTable];
-      fresh = now - t.at < kTableFreshMs;
+      if (now - t.at >= kTableFreshMs && now - c->requestSince < kTableWaitMs) continue;
       type = t.type;
       body = t.body;
     }
-    if (fresh || now - c->requestSince >= kTableWaitMs) Respond(*c, 200, type, body, now);
+    Respond(*c, 200, type, std::move(body), now);
   }
 }
 
 void WebServer::WriteTo(Connection& c, int64_t now) {
-  while (c.outPos < c.out.size()) {
-    const ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+  while (c.Sending()) {
+    // The head and the body go out together, the body from where it is
+    // kept.
+    iovec parts[2];
+    int count = 0;
+    if (c.outPos < c.out.size()) parts[count++] = {const_cast<char*>(c.out.data()) + c.outPos, c.out.size() - c.outPos};
+    if (c.outBody) {
+      const size_t from = c.outPos > c.out.size() ? c.outPos - c.out.size() : 0;
+      if (from < c.outBody->size())
+        parts[count++] = {const_cast<char*>(c.outBody->data()) + from, c.outBody->size() - from};
+    }
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = static_cast<size_t>(count);
+    const ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
       if (errno == EINTR) continue;
@@ -867,6 +901,9 @@ void WebServer::WriteTo(Connection& c, int64_t now) {
     c.outPos += static_cast<size_t>(n);
   }
   if (c.state != Connection::State::Writing) return;
+  // The body is let go as soon as it is out: a kept-alive connection holds
+  // no table between requests.
+  c.outBody.reset();
   if (c.closeAfterWrite) {
     ::shutdown(c.fd, SHUT_WR);
     c.state = Connection::State::Draining;
@@ -874,6 +911,7 @@ void WebServer::WriteTo(Connection& c, int64_t now) {
     return;
   }
   c.out.clear();
+  c.out.shrink_to_fit();
   c.outPos = 0;
   c.state = Connection::State::Reading;
   c.idleSince = now;
@@ -885,18 +923,21 @@ void WebServer::WriteTo(Connection& c, int64_t now) {
 void WebServer::PublishScreen(std::string png) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    png_ = std::move(png);
+    png_ = std::make_shared<const std::string>(std::move(png));
     ++version_;
   }
   Wake();
 }
 
 void WebServer::PublishTable(const std::string& path, std::string body) {
+  auto published = std::make_shared<const std::string>(std::move(body));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = tables_.find(path);
     if (it == tables_.end()) return;
-    it->second.body = std::move(body);
+    // The table it replaces goes when the last client sending it is done
+    // (here, after the lock, when none is).
+    it->second.body.swap(published);
     ++it->second.version;
     it->second.at = NowMs();
     it->second.wanted = false;

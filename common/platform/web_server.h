@@ -100,6 +100,8 @@ class WebServer {
   void Advance(Connection& c, int64_t now);
   void Answer(Connection& c, int64_t now);
   void Respond(Connection& c, int status, const std::string& type, const std::string& body, int64_t now);
+  void Respond(Connection& c, int status, const std::string& type, std::shared_ptr<const std::string> body,
+               int64_t now);
   void Refuse(Connection& c, int status, const std::string& why, int64_t now);
   void StartStream(Connection& c, int64_t now);
   void FeedStreams(int64_t now);
@@ -119,10 +121,11 @@ class WebServer {
   std::vector<std::unique_ptr<Connection>> connections_;  // the loop's own
 
   mutable std::mutex mutex_;
-  std::string png_;
+  // The newest screen and tables, shared with the connections sending them.
+  std::shared_ptr<const std::string> png_ = std::make_shared<const std::string>();
   struct Table {
     std::string type;  // its content type
-    std::string body;
+    std::shared_ptr<const std::string> body;
     long version = 0;
     int64_t at = -1000000;  // when it was last published (ms)
     bool wanted = false;

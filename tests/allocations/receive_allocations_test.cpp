@@ -1,34 +1,17 @@
 // Heap allocations on the receive path once it has warmed up. This binary
-// replaces the global allocation functions with counting ones, so it is
-// built without the sanitizers (which bring their own).
+// replaces the global allocation functions with counting ones
+// (counting_allocator.cpp), so it is built without the sanitizers (which
+// bring their own).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/traffic_mix.h"
 #include "executive/receive_loop.h"
+#include "tests/allocations/counting_allocator.h"
 #include "tests/protocol/receive_fixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocation(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAllocation(n); }
-void* operator new[](std::size_t n) { return CountedAllocation(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kv {
 namespace {
@@ -39,21 +22,21 @@ class ReceivePath : public test::ReceiveTest {
   long AllocationsFor(const std::vector<std::string>& lines) {
     std::string line;
     line.reserve(256);
-    const long before = g_allocations.load();
+    const long before = test::AllocationCount();
     for (const std::string& l : lines) {
       ResetLineResults(k());
       line.assign(l);
       ReceiveLineIn(k(), line);
     }
-    return g_allocations.load() - before;
+    return test::AllocationCount() - before;
   }
   // Allocations made while the receive loop takes every line of the mix
   // from the TNC port, the bytes fed to the port beforehand.
   long AllocationsFromPort(ScriptedPort& port, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) port.Feed(l + "\r");
-    const long before = g_allocations.load();
+    const long before = test::AllocationCount();
     ReceiveTnc(k());
-    return g_allocations.load() - before;
+    return test::AllocationCount() - before;
   }
 };
 

@@ -336,6 +336,25 @@ TEST_F(WebServerTest, TheTableIsAskedForOnlyWhenABrowserWaits) {
   EXPECT_FALSE(server_->StationsWanted());
 }
 
+// A table far larger than a socket takes at once goes out in many pieces,
+// the head and the body from separate places: every byte arrives, and the
+// kept-alive connection then carries the next answer.
+TEST_F(WebServerTest, ALargeTableArrivesWholeAndTheConnectionGoesOn) {
+  std::string table;
+  for (int i = 0; table.size() < (3u << 20); ++i) table += "{\"call\":\"W" + std::to_string(i) + "\"},";
+  server_->PublishStations(table);
+  client_->set_keep_alive(true);
+  for (int round = 0; round < 2; ++round) {
+    auto r = client_->Get("/stations.json");
+    ASSERT_TRUE(r) << "round " << round;
+    EXPECT_EQ(r->body.size(), table.size()) << "round " << round;
+    EXPECT_TRUE(r->body == table) << "round " << round;
+  }
+  auto page = client_->Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("EventSource(\"/events\")"), std::string::npos);
+}
+
 TEST(WebAddress, PortWithOrWithoutAnAddress) {
   WebOptions o;
   std::string error;
