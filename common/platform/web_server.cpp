@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -36,6 +37,7 @@ constexpr size_t kMaxQueued = 256;      // key scripts or mouse events waiting f
 constexpr size_t kReadChunk = 4096;
 constexpr int kDrainMs = 1000;          // a refused client's rest is dropped this long at most
 constexpr size_t kDrainBytes = 65536;   // and this much
+constexpr size_t kLargeBody = 1 << 20;  // a body this large gives its memory back when let go
 
 // The page: the screen as an image at the window's shape, replaced when the
 // event stream says a new one is there; keys and the mouse go back as
@@ -144,6 +146,19 @@ img.addEventListener("contextmenu", (e) => e.preventDefault());
 img.focus();
 </script></body></html>
 )html";
+
+// A body to share between the server and the connections sending it.
+// When the last one lets a large body go, the allocator is asked to hand
+// free memory back to the system: it would keep it, in pieces the next
+// table (a little larger) does not fit, and a polled world table would
+// grow the program by a table's size again and again.
+std::shared_ptr<const std::string> SharedBody(std::string body) {
+  if (body.size() < kLargeBody) return std::make_shared<const std::string>(std::move(body));
+  return std::shared_ptr<const std::string>(new std::string(std::move(body)), [](const std::string* s) {
+    delete s;
+    malloc_trim(0);
+  });
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -311,7 +326,10 @@ WebServer::WebServer(WebOptions options) : options_(std::move(options)) {
   // The set of forms is fixed here, so the loop may look a path up without
   // the lock; only their contents change.
   auto table = [](const char* type, const char* body) {
-    return Table{type, std::make_shared<const std::string>(body)};
+    Table t;
+    t.type = type;
+    t.body = t.empty = std::make_shared<const std::string>(body);
+    return t;
   };
   tables_["/stations.json"] = table("application/json", "{}");
   tables_["/stations.geojson"] = table("application/geo+json", "{\"type\":\"FeatureCollection\",\"features\":[]}");
@@ -411,7 +429,7 @@ void WebServer::Loop() {
     }
     int64_t now = NowMs();
     // The nearest deadline bounds the wait.
-    int64_t next = now + kKeepAliveMs;
+    int64_t next = std::min(now + kKeepAliveMs, ForgetUnwantedTables(now));
     fds.clear();
     fds.push_back({listen_, POLLIN, 0});
     fds.push_back({wake_, POLLIN, 0});
@@ -716,6 +734,7 @@ void WebServer::Answer(Connection& c, int64_t now) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       Table& t = tables_[path];
+      t.askedAt = now;
       fresh = now - t.at < kTableFreshMs;
       if (!fresh) t.wanted = true;
       type = t.type;
@@ -923,14 +942,14 @@ void WebServer::WriteTo(Connection& c, int64_t now) {
 void WebServer::PublishScreen(std::string png) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    png_ = std::make_shared<const std::string>(std::move(png));
+    png_ = SharedBody(std::move(png));
     ++version_;
   }
   Wake();
 }
 
 void WebServer::PublishTable(const std::string& path, std::string body) {
-  auto published = std::make_shared<const std::string>(std::move(body));
+  auto published = SharedBody(std::move(body));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = tables_.find(path);
@@ -943,6 +962,23 @@ void WebServer::PublishTable(const std::string& path, std::string body) {
     it->second.wanted = false;
   }
   Wake();
+}
+
+int64_t WebServer::ForgetUnwantedTables(int64_t now) {
+  int64_t next = now + kKeepAliveMs;
+  std::vector<std::shared_ptr<const std::string>> forgotten;  // freed after the lock
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [path, t] : tables_) {
+    if (t.body == t.empty) continue;
+    const int64_t until = std::max(t.at, t.askedAt) + options_.tableKeepMs;
+    if (now < until) {
+      next = std::min(next, until);
+    } else {
+      forgotten.push_back(std::exchange(t.body, t.empty));
+      t.at = Table{}.at;  // the next browser waits for a new table
+    }
+  }
+  return next;
 }
 
 bool WebServer::StationsWanted() const {
@@ -960,6 +996,15 @@ std::vector<std::string> WebServer::WantedTables() const {
     if (t.wanted) wanted.push_back(path);
   }
   return wanted;
+}
+
+size_t WebServer::HeldTableBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& [path, t] : tables_) {
+    if (t.body != t.empty) bytes += t.body->size();
+  }
+  return bytes;
 }
 
 long WebServer::StationsVersion() const {

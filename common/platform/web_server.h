@@ -43,6 +43,10 @@ struct WebOptions {
   size_t maxConnections = 128;
   size_t maxStreams = 32;             // event streams in all
   size_t maxStreamsPerClient = 4;     // event streams of one address
+  // A table neither asked for nor published for this long is let go (a
+  // world's table is tens of megabytes, kept only while a browser polls);
+  // until the next one, the form with no stations is served.
+  int tableKeepMs = 60000;
 };
 
 // The token kept in a file (--web-token-file): its first line without
@@ -86,6 +90,8 @@ class WebServer {
   bool StationsWanted() const;
   // The forms asked for and not yet published.
   std::vector<std::string> WantedTables() const;
+  // Bytes of the published tables the server still holds.
+  size_t HeldTableBytes() const;
   // /stations.json tables published so far.
   long StationsVersion() const;
 
@@ -108,6 +114,8 @@ class WebServer {
   // Answers the requests for the table once a new one is there, or with
   // the last one when the main loop does not publish in time.
   void AnswerWaitingTables(int64_t now);
+  // Lets go of the tables nobody wants any more; when the next may go.
+  int64_t ForgetUnwantedTables(int64_t now);
   bool HostAllowed(const std::string& host) const;
   bool Authorised(const std::string& header) const;
   void TakeKeys(Connection& c, int64_t now);
@@ -126,8 +134,10 @@ class WebServer {
   struct Table {
     std::string type;  // its content type
     std::shared_ptr<const std::string> body;
+    std::shared_ptr<const std::string> empty;  // the form with no stations, served before the first table
     long version = 0;
     int64_t at = -1000000;  // when it was last published (ms)
+    int64_t askedAt = -1000000;  // when a browser last asked for it (ms)
     bool wanted = false;
   };
   std::map<std::string, Table> tables_;

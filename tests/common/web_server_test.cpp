@@ -355,6 +355,21 @@ TEST_F(WebServerTest, ALargeTableArrivesWholeAndTheConnectionGoesOn) {
   EXPECT_NE(page->body.find("EventSource(\"/events\")"), std::string::npos);
 }
 
+// A table nobody asks for is not kept: once let go, a browser that comes
+// while the main loop publishes nothing gets the form with no stations,
+// and the table is asked for again.
+TEST_F(WebServerTest, ATableNobodyAsksForIsLetGo) {
+  WebOptions o;
+  o.tableKeepMs = 0;
+  Serve(o);
+  server_->PublishStations("{\"count\":9}");
+  while (server_->HeldTableBytes() != 0) std::this_thread::yield();
+  auto r = client_->Get("/stations.json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "{}");
+  EXPECT_TRUE(server_->StationsWanted());
+}
+
 TEST(WebAddress, PortWithOrWithoutAnAddress) {
   WebOptions o;
   std::string error;
