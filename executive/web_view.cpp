@@ -60,10 +60,12 @@ std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dat
   return TrackPositionsWith(k, dating, TableFeatures(k, dating));
 }
 
-std::string StationsJson(const Kivo& k) {
+std::string StationsJson(const Kivo& k, size_t expectedBytes) {
   const StationTables& t = k.st;
   const StampDating dating = LiveDating(k);
-  std::string json = "{\"version\":" + std::to_string(kStationsJsonVersion) +
+  std::string json;
+  json.reserve(expectedBytes);
+  json += "{\"version\":" + std::to_string(kStationsJsonVersion) +
                      ",\"time\":" + JsonText(IsoTime(dating.reference)) +
                      ",\"page\":" + JsonText(k.exec.PageName) +
                      ",\"size\":" + std::to_string(t.PSize) + ",\"count\":" + std::to_string(t.PCount);
@@ -99,7 +101,9 @@ void WebStep(Kivo& k) {
   std::optional<std::vector<StationFeature>> stations;
   for (const std::string& path : web->WantedTables()) {
     if (path == "/stations.json") {
-      web->PublishTable(path, StationsJson(k));
+      // A little more room than the last one took: the table grows.
+      const size_t last = web->TableBytes(path);
+      web->PublishTable(path, StationsJson(k, last + last / 8));
       continue;
     }
     if (!stations) stations = TableFeatures(k, dating);

@@ -20,7 +20,9 @@ std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dat
 // The position table as JSON (the README documents every field): the
 // format version, the table's size and count, the map view, and one
 // object per station with a position, the own station included.
-std::string StationsJson(const Kivo& k);
+// expectedBytes (the last table's size) is room made at once, so that a
+// world's table is not grown by copies of itself.
+std::string StationsJson(const Kivo& k, size_t expectedBytes = 0);
 // Publishes the table to the remote view when a browser waits for it.
 void WebStep(Kivo& k);
 

@@ -998,13 +998,10 @@ std::vector<std::string> WebServer::WantedTables() const {
   return wanted;
 }
 
-size_t WebServer::HeldTableBytes() const {
+size_t WebServer::TableBytes(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  size_t bytes = 0;
-  for (const auto& [path, t] : tables_) {
-    if (t.body != t.empty) bytes += t.body->size();
-  }
-  return bytes;
+  const auto it = tables_.find(path);
+  return it == tables_.end() ? 0 : it->second.body->size();
 }
 
 long WebServer::StationsVersion() const {

@@ -90,8 +90,9 @@ class WebServer {
   bool StationsWanted() const;
   // The forms asked for and not yet published.
   std::vector<std::string> WantedTables() const;
-  // Bytes of the published tables the server still holds.
-  size_t HeldTableBytes() const;
+  // Bytes of the table of a path the server holds (that of the form with
+  // no stations when it holds none).
+  size_t TableBytes(const std::string& path) const;
   // /stations.json tables published so far.
   long StationsVersion() const;
 

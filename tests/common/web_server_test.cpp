@@ -363,7 +363,7 @@ TEST_F(WebServerTest, ATableNobodyAsksForIsLetGo) {
   o.tableKeepMs = 0;
   Serve(o);
   server_->PublishStations("{\"count\":9}");
-  while (server_->HeldTableBytes() != 0) std::this_thread::yield();
+  while (server_->TableBytes("/stations.json") != 2) std::this_thread::yield();
   auto r = client_->Get("/stations.json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->body, "{}");
