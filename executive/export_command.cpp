@@ -100,7 +100,7 @@ int RunExport(const ExportRequest& request, const std::filesystem::path& home, C
   for (const StationFeature& s : stations) {
     if (!s.own) positions.push_back(s);
   }
-  std::vector<StationTrack> tracks = TracksOf(positions);
+  std::vector<StationTrack> tracks = TracksOf(std::move(positions));
 
   std::string text;
   if (request.format == "geojson") text = GeoJsonOf(stations, tracks);

@@ -249,10 +249,10 @@ std::optional<StationFeature> FeatureOf(std::string_view rec, const StampDating&
   return f;
 }
 
-std::vector<StationTrack> TracksOf(const std::vector<StationFeature>& positions) {
+std::vector<StationTrack> TracksOf(std::vector<StationFeature> positions) {
   std::vector<StationTrack> tracks;
   std::map<std::string, size_t> byCall;
-  for (const StationFeature& p : positions) {
+  for (StationFeature& p : positions) {
     auto [it, added] = byCall.emplace(p.call, tracks.size());
     if (added) tracks.push_back({p.call, {}});
     std::vector<StationFeature>& points = tracks[it->second].points;
@@ -261,7 +261,7 @@ std::vector<StationTrack> TracksOf(const std::vector<StationFeature>& positions)
         points.back().heard == p.heard) {
       continue;
     }
-    points.push_back(p);
+    points.push_back(std::move(p));
   }
   return tracks;
 }

@@ -56,8 +56,9 @@ std::string IsoTime(std::time_t t);
 std::optional<StationFeature> FeatureOf(std::string_view record, const StampDating& dating, bool own);
 
 // Groups positions by call, in the order given (oldest first within a
-// call); calls in the order of their first position.
-std::vector<StationTrack> TracksOf(const std::vector<StationFeature>& positions);
+// call); calls in the order of their first position. The positions are
+// moved into the tracks: a world's worth is not held twice.
+std::vector<StationTrack> TracksOf(std::vector<StationFeature> positions);
 
 std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks);
 std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks);
