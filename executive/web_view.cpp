@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "common/platform/web_server.h"
 #include "common/program.h"
@@ -96,21 +97,28 @@ void WebStep(Kivo& k) {
   // The table is built only for a browser that asked for it (the server
   // serves a table younger than a second as it is), not while nobody looks.
   if (!web || !web->StationsWanted()) return;
-  // The forms other than the JSON share one list of the stations.
-  const StampDating dating = LiveDating(k);
-  std::optional<std::vector<StationFeature>> stations;
-  for (const std::string& path : web->WantedTables()) {
-    if (path == "/stations.json") {
-      // A little more room than the last one took: the table grows.
-      const size_t last = web->TableBytes(path);
-      web->PublishTable(path, StationsJson(k, last + last / 8));
-      continue;
+  // Every form asked for is built before any is published: the lists they
+  // were built from are gone by then, so the memory of the tables they
+  // replace is given back whole.
+  std::vector<std::pair<std::string, std::string>> built;
+  {
+    // The forms other than the JSON share one list of the stations.
+    const StampDating dating = LiveDating(k);
+    std::optional<std::vector<StationFeature>> stations;
+    for (const std::string& path : web->WantedTables()) {
+      if (path == "/stations.json") {
+        // A little more room than the last one took: the table grows.
+        const size_t last = web->TableBytes(path);
+        built.emplace_back(path, StationsJson(k, last + last / 8));
+        continue;
+      }
+      if (!stations) stations = TableFeatures(k, dating);
+      if (path == "/stations.geojson") built.emplace_back(path, GeoJsonOf(*stations, {}));
+      if (path == "/stations.kml") built.emplace_back(path, KmlOf(*stations, {}));
+      if (path == "/tracks.gpx") built.emplace_back(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations))));
     }
-    if (!stations) stations = TableFeatures(k, dating);
-    if (path == "/stations.geojson") web->PublishTable(path, GeoJsonOf(*stations, {}));
-    if (path == "/stations.kml") web->PublishTable(path, KmlOf(*stations, {}));
-    if (path == "/tracks.gpx") web->PublishTable(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations))));
   }
+  for (auto& [path, body] : built) web->PublishTable(path, std::move(body));
 }
 
 }  // namespace kv
