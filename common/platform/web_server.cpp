@@ -940,9 +940,10 @@ void WebServer::WriteTo(Connection& c, int64_t now) {
 }
 
 void WebServer::PublishScreen(std::string png) {
+  auto published = SharedBody(std::move(png));
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    png_ = SharedBody(std::move(png));
+    png_.swap(published);  // the last screen goes after the lock
     ++version_;
   }
   Wake();
