@@ -266,8 +266,11 @@ std::vector<StationTrack> TracksOf(std::vector<StationFeature> positions) {
   return tracks;
 }
 
-std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks) {
-  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
+std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                      size_t expectedBytes) {
+  std::string out;
+  out.reserve(expectedBytes);
+  out += "{\"type\":\"FeatureCollection\",\"features\":[";
   bool first = true;
   auto next = [&] {
     if (!first) out += ",";
@@ -301,8 +304,11 @@ std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::ve
   return out;
 }
 
-std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks) {
-  std::string out =
+std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                  size_t expectedBytes) {
+  std::string out;
+  out.reserve(expectedBytes);
+  out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"KIVO\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
   for (const StationFeature& f : stations) out += GpxPoint("wpt", f, "  ");
@@ -316,8 +322,11 @@ std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector
   return out;
 }
 
-std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks) {
-  std::string out =
+std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                  size_t expectedBytes) {
+  std::string out;
+  out.reserve(expectedBytes);
+  out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>KIVO stations</name>\n";
   for (const StationFeature& f : stations) {

@@ -60,9 +60,15 @@ std::optional<StationFeature> FeatureOf(std::string_view record, const StampDati
 // moved into the tracks: a world's worth is not held twice.
 std::vector<StationTrack> TracksOf(std::vector<StationFeature> positions);
 
-std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks);
-std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks);
-std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks);
+// The stations and tracks in each format. expectedBytes (the last one's
+// size) is room made at once, so that a world's is not grown by copies of
+// itself.
+std::string GeoJsonOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                      size_t expectedBytes = 0);
+std::string GpxOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                  size_t expectedBytes = 0);
+std::string KmlOf(const std::vector<StationFeature>& stations, const std::vector<StationTrack>& tracks,
+                  size_t expectedBytes = 0);
 
 // A JSON string: control bytes and bytes beyond ASCII (records hold
 // whatever came over the radio) as escapes.

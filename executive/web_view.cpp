@@ -106,16 +106,17 @@ void WebStep(Kivo& k) {
     const StampDating dating = LiveDating(k);
     std::optional<std::vector<StationFeature>> stations;
     for (const std::string& path : web->WantedTables()) {
+      // A little more room than the last one took: the table grows.
+      const size_t room = web->TableBytes(path) + web->TableBytes(path) / 8;
       if (path == "/stations.json") {
-        // A little more room than the last one took: the table grows.
-        const size_t last = web->TableBytes(path);
-        built.emplace_back(path, StationsJson(k, last + last / 8));
+        built.emplace_back(path, StationsJson(k, room));
         continue;
       }
       if (!stations) stations = TableFeatures(k, dating);
-      if (path == "/stations.geojson") built.emplace_back(path, GeoJsonOf(*stations, {}));
-      if (path == "/stations.kml") built.emplace_back(path, KmlOf(*stations, {}));
-      if (path == "/tracks.gpx") built.emplace_back(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations))));
+      if (path == "/stations.geojson") built.emplace_back(path, GeoJsonOf(*stations, {}, room));
+      if (path == "/stations.kml") built.emplace_back(path, KmlOf(*stations, {}, room));
+      if (path == "/tracks.gpx")
+        built.emplace_back(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations)), room));
     }
   }
   for (auto& [path, body] : built) web->PublishTable(path, std::move(body));
