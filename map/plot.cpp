@@ -7,6 +7,7 @@
 #include "common/platform/screen.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "map/plot_canvas.h"
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "stations/record_layout.h"
@@ -66,7 +67,7 @@ void Displace(const Kivo& k, float lat, float lon, double course, double d, floa
 }
 
 // Hurricane wind circles: gale radius in light red, storm radius in yellow.
-void HurricaneCircles(Kivo& k, const std::string& record, float x, float y, int& colour) {
+void HurricaneCircles(Kivo& k, PlotCanvas& canvas, const std::string& record, float x, float y, int& colour) {
   const std::string kind = Mid(record, plist::StormKind);
   if (kind == "TD") colour = kLightBlue;
   if (kind == "TS") colour = kYellow;
@@ -78,14 +79,13 @@ void HurricaneCircles(Kivo& k, const std::string& record, float x, float y, int&
   // "out" is looked for from the second radius column on.
   if (const int p = Instr(record, "out", radii + 1)) outer = Val(Mid(record, p + 3, 2));
   const double scale = k.map.PixPerDeg / 51;
-  Screen& s = k.io.screen;
   const double r1 = outer * scale, r2 = inner * scale;
-  if (r1 > 0 && r1 < 6000) s.Circle(x, y, r1, kLightRed);
-  if (r2 > 0 && r2 < 6000) s.Circle(x, y, r2, kYellow);
+  if (r1 > 0 && r1 < 6000) canvas.Circle(x, y, r1, kLightRed);
+  if (r2 > 0 && r2 < 6000) canvas.Circle(x, y, r2, kYellow);
 }
 
 // The DF bearing line of a direction-finding report.
-void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float x, float y) {
+void BearingLine(Kivo& k, PlotCanvas& canvas, const ExtensionData& ext, float lat, float lon, float x, float y) {
   const double bearing = Val(ext.dfBearing);
   const double q = Val(ext.dfQuality);
   if (!(bearing > 0 && q >= 1 && k.map.Features.headings)) return;
@@ -94,12 +94,12 @@ void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float 
   const double miles = std::min<double>(8.0 * k.map.ViewRange, 512);
   float lat2, lon2;
   Displace(k, lat, lon, bearing, miles, lat2, lon2);
-  k.io.screen.Line(PixelRound(x), PixelRound(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
+  canvas.Line(PixelRound(x), PixelRound(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
 }
 
 // Range circles of the power-height-gain and DF signal plots.
-void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float lat, float lon,
-                  int colour, float plotIndex) {
+void RangeCircles(Kivo& k, PlotCanvas& canvas, float& replayRange, const ExtensionData& ext, float lat,
+                  float lon, int colour, float plotIndex) {
   const int mode = k.map.plot.PhgMode;
   const bool signalPlot = mode == 2;
   const bool dfs = StartsWith(ext.rangeField, "DFS");
@@ -112,17 +112,16 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   const float cx = XvalF(k, clon), cy = YvalF(k, clat);
   const double radius = rc.range * k.map.PixPerDeg / 51;
   if (!(radius > 0 && radius < kFarPixels) || !NearPoint(cx, cy)) return;
-  Screen& s = k.io.screen;
   if (!signalPlot) {
     // After a DF pass its signal circles stand alone: a station with a
     // DFS value gets none of its own, every other one its usual circle.
-    if (mode != 3 || !dfs) s.Circle(cx, cy, radius, colour);
+    if (mode != 3 || !dfs) canvas.Circle(cx, cy, radius, colour);
     return;
   }
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
   const int fill = kSignalColours[n];
-  s.Circle(cx, cy, radius, fill);
-  s.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
+  canvas.Circle(cx, cy, radius, fill);
+  canvas.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
 }
 
 }  // namespace
@@ -188,8 +187,10 @@ RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
   return rc;
 }
 
-void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
-               const std::string& text, int colour, int width) {
+namespace {
+
+void CallLabelOn(Kivo& k, PlotCanvas& canvas, float x, float y, const std::string& symbol, float age, float mark,
+                 const std::string& text, int colour, int width) {
   const float row = k.con.RowHeight;
   if (!(y >= row && y <= (k.con.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
   const float range = k.map.ViewRange;
@@ -204,17 +205,11 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
   if (static_cast<int>(label.size()) < width) label = Left(Pad(label, width), room);
   const int r = std::clamp(PixelRound((y + 1) / row), 1, k.con.Rows);
   const int c = std::clamp(PixelRound(x / 8 + 3), 1, kTextColumns);
-  Screen& s = k.io.screen;
-  const int fg = s.Foreground(), bg = s.Background();
-  s.Color(colour);
-  s.Locate(r, c);
-  s.Print(label);
-  s.Color(fg, bg);
+  canvas.Label(r, c, label, colour);
 }
 
-void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode, std::string_view label) {
-  Screen& screen = k.io.screen;
+void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string& record, float mark,
+              const std::string& filter, float plotIndex, int mode, std::string_view label) {
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
   const std::string& s = pos.symbol;
@@ -290,12 +285,18 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   if (s == "@" && colour != kDarkGrey) {
     k.exec.ErrorSite = "IN hcane";
-    HurricaneCircles(k, record, x, y, colour);
+    HurricaneCircles(k, screen, record, x, y, colour);
   }
 
   if (ps.PhgMode != 2 && std::fabs(course) < 8000 && std::fabs(speed) < 8000 && std::fabs(x) < 8000 &&
       std::fabs(y) < 8000)
-    DrawSymbol(k, ps.DotsOn ? "/" : s, course, speed, x, y, colour, extra);
+  {
+    const std::string code = ps.DotsOn ? "/" : s;
+    if (!screen.Measuring())
+      k.exec.ErrorSite.Assign("DrawSymbol=" + code + "  CSE,SPD=" + NumText(course) + NumText(speed));
+    screen.Symbol(SymbolStyleOf(k), code, course, speed, x, y, colour, extra);
+    k.exec.ErrorSite = "Finished Draw Symbol";
+  }
 
   // The own DF station's leader shows the vehicle heading it bears from.
   if (k.st.PM == 0 && s == "\\") course = k.rep.VehicleHeading;
@@ -314,7 +315,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     }
   }
 
-  if (s == "\\") BearingLine(k, ext, lat, lon, x, y);
+  if (s == "\\") BearingLine(k, screen, ext, lat, lon, x, y);
 
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
@@ -337,21 +338,81 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
     if (labelled)
-      CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour, width);
+      CallLabelOn(k, screen, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour,
+                  width);
   }
 
-  if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);
+  if (ps.PhgMode != 0) RangeCircles(k, screen, replayRange, ext, lat, lon, colour, plotIndex);
   k.exec.ErrorSite = "Finished DrwUnit";
 }
 
+}  // namespace
+
+void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
+               const std::string& text, int colour, int width) {
+  PlotCanvas canvas(k.io.screen);
+  CallLabelOn(k, canvas, x, y, symbol, age, mark, text, colour, width);
+}
+
+void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
+             const std::string& filter, float plotIndex, int mode, std::string_view label) {
+  PlotCanvas canvas(k.io.screen);
+  PlotUnit(k, canvas, replayRange, record, mark, filter, plotIndex, mode, label);
+}
+
+// Stations are drawn in table order, each over the ones before, and at a
+// wide range most of them end up under later labels and symbols. They are
+// measured first, from the last one back, keeping the pixels that still
+// matter: a station whose drawing lands only on pixels drawn over whole
+// later (by a label's text cells) and looked at by nothing later is left
+// out, and the picture is the same to the pixel. The last stations to draw
+// anything, to print and to draw a symbol are always drawn, so the screen
+// is left with the same pen, colours and text cursor.
 void PlotAllStations(Kivo& k) {
   auto& t = k.st;
+  auto& ps = k.map.plot;
   const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
-  for (int i = 0; i <= top; ++i) {
+  if (top < 0) return;
+  auto markOf = [&](int i) { return i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0; };
+  Screen& screen = k.io.screen;
+  std::vector<uint8_t> drawn(static_cast<size_t>(top) + 1, 0);
+  NeededPixels needed(screen.Height());
+  bool drewSeen = false, printedSeen = false, symbolSeen = false;
+  const LeaderLine leaderBefore = ps.LastLeader;
+  const LeaderLine unset{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  bool leaderSet = false;
+  LeaderLine leaderAfter = leaderBefore;
+  std::string siteAfter;
+  for (int i = top; i >= 0; --i) {
+    PlotFootprint fp;
+    PlotCanvas canvas(screen, fp, ps.Reaches);
     float range = 0;
-    const float mark = i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0;
-    DrwUnit(k, range, t.PList[static_cast<size_t>(i)], mark, k.map.plot.ShowJust, 0, 0);
+    ps.LastLeader = unset;
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
+    if (i == top) siteAfter = std::string(k.exec.ErrorSite.view());
+    const LeaderLine& l = ps.LastLeader;
+    if (!leaderSet && (l.x != unset.x || l.y != unset.y || l.x2 != unset.x2 || l.y2 != unset.y2)) {
+      leaderSet = true;
+      leaderAfter = l;
+    }
+    bool keep = (fp.drew && !drewSeen) || (fp.printed && !printedSeen) || (fp.symbol && !symbolSeen);
+    drewSeen |= fp.drew;
+    printedSeen |= fp.printed;
+    symbolSeen |= fp.symbol;
+    for (int w = 0; w < fp.writeCount && !keep; ++w) keep = needed.AnyIn(fp.writes[static_cast<size_t>(w)]);
+    if (!keep) continue;
+    drawn[static_cast<size_t>(i)] = 1;
+    needed.Cover(fp.label);
+    needed.Need(fp.reads);
   }
+  ps.LastLeader = leaderBefore;
+  for (int i = 0; i <= top; ++i) {
+    if (!drawn[static_cast<size_t>(i)]) continue;
+    float range = 0;
+    DrwUnit(k, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0);
+  }
+  ps.LastLeader = leaderAfter;
+  k.exec.ErrorSite.Assign(siteAfter);
 }
 
 bool AutoTrack(Kivo& k, float lat, float lon, bool /*force*/) {
