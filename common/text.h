@@ -183,6 +183,12 @@ class TagText {
     owned_.assign(text);
     isLiteral_ = false;
   }
+  // The two texts one after the other, without a string made for them.
+  void Assign(std::string_view first, std::string_view second) {
+    owned_.assign(first);
+    owned_.append(second);
+    isLiteral_ = false;
+  }
   void clear() { *this = ""; }
   std::string_view view() const { return isLiteral_ ? literal_ : std::string_view(owned_); }
   operator std::string_view() const { return view(); }

@@ -28,7 +28,7 @@ constexpr int kSignalColours[10] = {kDarkGrey,  kBlue,    kLightBlue,    kLightG
 
 // Hours since the start of the month of a DDHHMM text from column col.
 double MonthHours(std::string_view text, int col) {
-  return Val(Mid(text, col, 2)) * 24 + Val(Mid(text, col + 2, 2)) + Val(Mid(text, col + 4, 2)) / 60;
+  return Val(MidView(text, col, 2)) * 24 + Val(MidView(text, col + 2, 2)) + Val(MidView(text, col + 4, 2)) / 60;
 }
 
 // The station colour by report type and the overrides that follow it.
@@ -37,7 +37,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   const std::string& s = pos.symbol;
   int colour;
   if (mode == 2) colour = kBlue;
-  else if (Mid(record, plist::RawMark) == "raw") colour = kLightGrey;
+  else if (MidView(record, plist::RawMark) == "raw") colour = kLightGrey;
   else if (c == "@" || c == "!" || c == "z") colour = kWhite;
   else if (c == "*") colour = kLightMagenta;
   else if (c == "[" || c == "/") colour = kLightGrey;
@@ -55,7 +55,7 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
   if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
   if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
-  if (k.cfg.Fading && StationAge(k, Mid(record, plist::TimeHeardField)) > 2) colour = kDarkGrey;
+  if (k.cfg.Fading && StationAge(k, MidView(record, plist::TimeHeardField)) > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -74,10 +74,10 @@ void HurricaneCircles(Kivo& k, PlotCanvas& canvas, const std::string& record, fl
   if (kind == "HC") colour = kLightRed;
   double outer = 0, inner = 0;
   const int radii = plist::StormRadii.col;
-  if (const int p = Instr(record, ">", radii)) outer = Val(Mid(record, p + 1, 3));
-  if (const int p = Instr(record, "&", radii)) inner = Val(Mid(record, p + 1, 3));
+  if (const int p = Instr(record, ">", radii)) outer = Val(MidView(record, p + 1, 3));
+  if (const int p = Instr(record, "&", radii)) inner = Val(MidView(record, p + 1, 3));
   // "out" is looked for from the second radius column on.
-  if (const int p = Instr(record, "out", radii + 1)) outer = Val(Mid(record, p + 3, 2));
+  if (const int p = Instr(record, "out", radii + 1)) outer = Val(MidView(record, p + 3, 2));
   const double scale = k.map.PixPerDeg / 51;
   const double r1 = outer * scale, r2 = inner * scale;
   if (r1 > 0 && r1 < 6000) canvas.Circle(x, y, r1, kLightRed);
@@ -126,10 +126,10 @@ void RangeCircles(Kivo& k, PlotCanvas& canvas, float& replayRange, const Extensi
 
 }  // namespace
 
-float StationAge(const Kivo& k, const std::string& field) {
+float StationAge(const Kivo& k, std::string_view field) {
   const double now = MonthHours(k.st.ReceiveStamp, 1);
   double then = MonthHours(field, 2);
-  const std::string first = Left(field, 1), last = Mid(field, 8, 1);
+  const std::string_view first = MidView(field, 1, 1), last = MidView(field, 8, 1);
   const bool zulu = first == "Z" || last == "z";
   if (k.cfg.ClockOnUtc) {
     if (!zulu && (first == "@" || first == "*" || last == "/")) then -= k.cfg.TimeZone;
@@ -158,8 +158,8 @@ ExtensionData ExtensionFields(const std::string& record) {
   }
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") e.rangeField = "PHG3130";
-    else if (Mid(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
-    else if (Mid(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
+    else if (MidView(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
+    else if (MidView(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
   } else {
     e.dfBearing = Mid(record, plist::DfBearing);
     e.dfQuality = Mid(record, plist::DfQuality);
@@ -173,10 +173,10 @@ ExtensionData ExtensionFields(const std::string& record) {
 
 RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
   RangeCircle rc;
-  const double p = Val(Mid(field, 4, 1));
-  const double h = Val(Mid(field, 5, 1));
-  const double g = Val(Mid(field, 6, 1));
-  const double d = Val(Mid(field, 7, 1));
+  const double p = Val(MidView(field, 4, 1));
+  const double h = Val(MidView(field, 5, 1));
+  const double g = Val(MidView(field, 6, 1));
+  const double d = Val(MidView(field, 7, 1));
   double power = p < 1 ? 0.8 : p * p;
   if (StartsWith(field, "DFS")) power = dfSignalPlot && p >= 1 ? 10 / (p * p) : 10;
   rc.power = static_cast<float>(power);
@@ -213,7 +213,7 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
   const std::string& s = pos.symbol;
-  k.exec.ErrorSite.Assign("In DrwUnit. Sym=" + s);
+  k.exec.ErrorSite.Assign("In DrwUnit. Sym=", s);
   int colour = StationColour(k, record, pos, mode);
 
   if (pos.lat == 0 && pos.lon == 0) return;
@@ -240,13 +240,13 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
     const float y2 = YvalF(k, static_cast<float>(lat + a * a / 1500));
     const float x2 = XvalF(k, static_cast<float>(type == 6 ? lon - b * b / 1500 : lon + b * b / 1500));
     if (const int w = Instr(record, "{", plist::CommentText.col); w > 0 && k.map.ViewRange > 0)
-      extra = static_cast<float>(Val(Mid(record, w + 1, 3)) / k.map.ViewRange * 182);
+      extra = static_cast<float>(Val(MidView(record, w + 1, 3)) / k.map.ViewRange * 182);
     course = y2;
     speed = x2;
   } else if (k.cfg.DeadReckoning && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
              colour != kDarkGrey) {
     k.exec.ErrorSite = "in DR";
-    const double d = std::min(speed * StationAge(k, Mid(record, plist::ReportPrefix)), 512.0f);
+    const double d = std::min(speed * StationAge(k, MidView(record, plist::ReportPrefix)), 512.0f);
     if (d < 2 * k.map.ViewRange) {
       k.exec.ErrorSite = "2nd DR";
       float lat2, lon2;
@@ -270,7 +270,7 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
     const int alt = Instr(record, "/A=", plist::CourseSpeed.col);
     const int len = static_cast<int>(record.size());
     if (alt > plist::Symbol.col && alt < len - 7) {
-      const double a = std::max(0.0, Val(Mid(record, alt + 3, 6)) - k.cfg.GroundLevel);
+      const double a = std::max(0.0, Val(MidView(record, alt + 3, 6)) - k.cfg.GroundLevel);
       const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
       const double h = a / (10000 * scale) * 292 * k.con.Aspect * 2;
       const float top = static_cast<float>(292 * k.con.Aspect - h);
@@ -338,7 +338,7 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
     if (labelled)
-      CallLabelOn(k, screen, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour,
+      CallLabelOn(k, screen, lx, y, s, StationAge(k, MidView(record, plist::TimeHeardField)), mark, text, textColour,
                   width);
   }
 
