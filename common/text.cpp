@@ -133,10 +133,7 @@ std::optional<double> PlainDecimal(std::string_view s) {
 
 }  // namespace
 
-double Val(std::string_view s) {
-  // The two-digit fields of the records (days, hours, minutes) are most of
-  // what is read.
-  if (s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9') return (s[0] - '0') * 10 + (s[1] - '0');
+double ValOfText(std::string_view s) {
   if (const std::optional<double> plain = PlainDecimal(s)) return *plain;
   // Collect the characters of a number, dropping blanks, then convert.
   std::string digits;

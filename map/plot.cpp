@@ -363,11 +363,12 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 // Stations are drawn in table order, each over the ones before, and at a
 // wide range most of them end up under later labels and symbols. They are
 // measured first, from the last one back, keeping the pixels that still
-// matter: a station whose drawing lands only on pixels drawn over whole
-// later (by a label's text cells) and looked at by nothing later is left
-// out, and the picture is the same to the pixel. The last stations to draw
-// anything, to print and to draw a symbol are always drawn, so the screen
-// is left with the same pen, colours and text cursor.
+// matter: a drawing call that lands only on pixels drawn over whole later
+// (by a label's text cells) and looked at by nothing later is left out,
+// and a station with no call left is not drawn at all; the picture is the
+// same to the pixel. The last stations to move the pen, to print, to draw
+// a symbol and to set the drawing strings' colour are drawn whole, so the
+// screen is left with the same pen, colours and text cursor.
 void PlotAllStations(Kivo& k) {
   auto& t = k.st;
   auto& ps = k.map.plot;
@@ -375,9 +376,10 @@ void PlotAllStations(Kivo& k) {
   if (top < 0) return;
   auto markOf = [&](int i) { return i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0; };
   Screen& screen = k.io.screen;
-  std::vector<uint8_t> drawn(static_cast<size_t>(top) + 1, 0);
+  constexpr uint32_t kSkipAll = ~0u;
+  std::vector<uint32_t> skips(static_cast<size_t>(top) + 1, kSkipAll);
   NeededPixels needed(screen.Height());
-  bool drewSeen = false, printedSeen = false, symbolSeen = false;
+  bool movedSeen = false, printedSeen = false, symbolSeen = false, colouredSeen = false;
   const LeaderLine leaderBefore = ps.LastLeader;
   const LeaderLine unset{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   bool leaderSet = false;
@@ -395,21 +397,42 @@ void PlotAllStations(Kivo& k) {
       leaderSet = true;
       leaderAfter = l;
     }
-    bool keep = (fp.drew && !drewSeen) || (fp.printed && !printedSeen) || (fp.symbol && !symbolSeen);
-    drewSeen |= fp.drew;
+    if (fp.callCount == 0) continue;
+    const bool whole = fp.overflow || (fp.moved && !movedSeen) || (fp.printed && !printedSeen) ||
+                       (fp.symbol && !symbolSeen) || (fp.coloured && !colouredSeen);
+    movedSeen |= fp.moved;
     printedSeen |= fp.printed;
     symbolSeen |= fp.symbol;
-    for (int w = 0; w < fp.writeCount && !keep; ++w) keep = needed.AnyIn(fp.writes[static_cast<size_t>(w)]);
-    if (!keep) continue;
-    drawn[static_cast<size_t>(i)] = 1;
-    needed.Cover(fp.label);
-    needed.Need(fp.reads);
+    colouredSeen |= fp.coloured;
+    uint32_t& skip = skips[static_cast<size_t>(i)];
+    if (fp.overflow) {
+      // Too many calls to tell apart: all of them or none.
+      PixelRect writes, reads;
+      for (const auto& c : fp.calls) {
+        writes.Add(c.writes);
+        reads.Add(c.reads);
+      }
+      if (!whole && !needed.AnyIn(writes)) continue;
+      skip = 0;
+      needed.Need(reads);
+      continue;
+    }
+    // The calls from the last back, each against what matters after it.
+    for (int c = fp.callCount - 1; c >= 0; --c) {
+      const PlotFootprint::Call& call = fp.calls[static_cast<size_t>(c)];
+      if (!whole && !needed.AnyIn(call.writes)) continue;
+      skip &= ~(1u << c);
+      needed.Cover(call.covers);
+      needed.Need(call.reads);
+    }
   }
   ps.LastLeader = leaderBefore;
   for (int i = 0; i <= top; ++i) {
-    if (!drawn[static_cast<size_t>(i)]) continue;
+    const uint32_t skip = skips[static_cast<size_t>(i)];
+    if (skip == kSkipAll) continue;
+    PlotCanvas canvas(screen, skip);
     float range = 0;
-    DrwUnit(k, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0);
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
   }
   ps.LastLeader = leaderAfter;
   k.exec.ErrorSite.Assign(siteAfter);

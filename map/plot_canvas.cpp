@@ -13,10 +13,10 @@ int Near(double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); }
 
 }  // namespace
 
-void PlotFootprint::Write(const PixelRect& r) {
-  if (r.Empty()) return;
-  if (writeCount < kMaxWrites) writes[static_cast<size_t>(writeCount++)] = r;
-  else writes[kMaxWrites - 1].Add(r);
+PlotFootprint::Call& PlotFootprint::Add() {
+  if (callCount < kMaxCalls) return calls[static_cast<size_t>(callCount++)];
+  overflow = true;
+  return calls[kMaxCalls - 1];
 }
 
 const SymbolReach& ReachOf(SymbolReachCache& cache, const Screen& like, const SymbolStyle& style, char code,
@@ -54,58 +54,68 @@ PixelRect PlotCanvas::OnPage(const PixelRect& r) const {
   return c.Empty() ? PixelRect{} : c;
 }
 
-void PlotCanvas::Wrote(const PixelRect& r) {
-  footprint_->drew = true;
-  footprint_->Write(OnPage(r));
+bool PlotCanvas::Drawing() {
+  const int call = call_++;
+  return call >= 32 || !(skip_ >> call & 1);
 }
 
 void PlotCanvas::Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
   if (!Measuring()) {
-    s_.Line(x1, y1, x2, y2, colour, pattern);
+    if (Drawing()) s_.Line(x1, y1, x2, y2, colour, pattern);
     return;
   }
-  Wrote(PixelRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  footprint_->moved = true;
+  footprint_->Add().writes.Add(OnPage(PixelRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}));
 }
 
 void PlotCanvas::Circle(double cx, double cy, double radius, int colour) {
   if (!Measuring()) {
-    s_.Circle(cx, cy, radius, colour);
+    if (Drawing()) s_.Circle(cx, cy, radius, colour);
     return;
   }
-  footprint_->drew = true;
-  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
+  PlotFootprint::Call& call = footprint_->Add();
+  // The screen draws nothing, and leaves the pen, for a centre it cannot place.
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || std::fabs(cx) > 1e9 ||
+      std::fabs(cy) > 1e9)
+    return;
+  footprint_->moved = true;
   // The mode's aspect is below 1: no pixel lies further than the radius
   // (and its rounding) from the centre either way.
   const double r = std::fabs(radius) + 2;
-  Wrote(PixelRect{Near(cx - r), Near(cy - r), Near(cx + r), Near(cy + r)});
+  call.writes.Add(OnPage(PixelRect{Near(cx - r), Near(cy - r), Near(cx + r), Near(cy + r)}));
 }
 
 void PlotCanvas::Paint(int x, int y, int fillColour, int borderColour) {
   if (!Measuring()) {
-    s_.Paint(x, y, fillColour, borderColour);
+    if (Drawing()) s_.Paint(x, y, fillColour, borderColour);
     return;
   }
+  footprint_->moved = true;
   const PixelRect page{0, 0, kScreenWidth - 1, s_.Height() - 1};
-  Wrote(page);
-  footprint_->reads.Add(page);
+  PlotFootprint::Call& call = footprint_->Add();
+  call.writes.Add(page);
+  call.reads.Add(page);
 }
 
 void PlotCanvas::Symbol(const SymbolStyle& style, const std::string& code, float course, float speed, float x,
                         float y, int colour, float extra) {
   if (!Measuring()) {
-    DrawSymbolOn(s_, style, code, course, speed, x, y, colour, extra);
+    if (Drawing()) DrawSymbolOn(s_, style, code, course, speed, x, y, colour, extra);
     return;
   }
-  footprint_->drew = footprint_->symbol = true;
+  PlotFootprint::Call& call = footprint_->Add();
   if (code.empty() || !std::isfinite(x) || !std::isfinite(y)) return;
+  footprint_->moved = footprint_->symbol = true;
   const SymbolReach& reach = ReachOf(*reaches_, s_, style, code[0], course, colour);
   const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
-  Wrote(reach.writes.Moved(px, py));
-  footprint_->reads.Add(OnPage(reach.reads.Moved(px, py)));
+  call.writes.Add(OnPage(reach.writes.Moved(px, py)));
+  call.reads.Add(OnPage(reach.reads.Moved(px, py)));
+  footprint_->coloured |= reach.drawColour >= 0;
 }
 
 void PlotCanvas::Label(int row, int col, const std::string& text, int colour) {
   if (!Measuring()) {
+    if (!Drawing()) return;
     const int fg = s_.Foreground(), bg = s_.Background();
     s_.Color(colour);
     s_.Locate(row, col);
@@ -113,15 +123,16 @@ void PlotCanvas::Label(int row, int col, const std::string& text, int colour) {
     s_.Color(fg, bg);
     return;
   }
-  footprint_->drew = footprint_->printed = true;
+  PlotFootprint::Call& call = footprint_->Add();
+  footprint_->printed = footprint_->coloured = true;
   // Bells take no cell; the row ends at the last column.
   const int cells = static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return c != '\a'; }));
   const int last = std::min(col + cells - 1, kTextColumns);
   if (last < col) return;
   const int h = s_.CellHeight();
   const PixelRect r = OnPage(PixelRect{(col - 1) * 8, (row - 1) * h, last * 8 - 1, row * h - 1});
-  footprint_->Write(r);
-  footprint_->label = r;
+  call.writes.Add(r);
+  call.covers = r;
 }
 
 NeededPixels::NeededPixels(int height) : height_(height), bits_(static_cast<size_t>(height) * kWords, ~0ull) {}

@@ -13,19 +13,23 @@
 
 namespace kv {
 
-// What one station's drawing would do to the drawing page, in blocks of
-// pixels clipped to the page.
+// What one station's drawing would do to the drawing page, call by call,
+// in blocks of pixels clipped to the page.
 struct PlotFootprint {
-  static constexpr int kMaxWrites = 8;
-  std::array<PixelRect, kMaxWrites> writes{};  // what it may draw over
-  int writeCount = 0;
-  PixelRect reads;  // what it looks at (its fills, a flood fill)
-  PixelRect label;  // text cells it prints, each one whole
-  bool drew = false;     // anything at all given to the screen
-  bool printed = false;  // a label (it leaves the text cursor)
-  bool symbol = false;   // a symbol (its drawing strings leave the pen's colour and angle)
-  // Past the last block, the last one grows to take in the rest.
-  void Write(const PixelRect& r);
+  struct Call {
+    PixelRect writes;  // what it may draw over
+    PixelRect reads;   // what it looks at (a symbol's fills, a flood fill)
+    PixelRect covers;  // what it draws over whole (a label's text cells)
+  };
+  static constexpr int kMaxCalls = 16;
+  std::array<Call, kMaxCalls> calls{};
+  int callCount = 0;
+  bool overflow = false;  // more calls than kept: the last one holds the rest
+  bool moved = false;     // a call that leaves the pen's last point
+  bool printed = false;   // a label (it leaves the text cursor)
+  bool symbol = false;    // a symbol (it leaves the drawing strings' angle)
+  bool coloured = false;  // a call that leaves the drawing strings' colour (a label does too)
+  Call& Add();
 };
 
 // The reach of a symbol, measured on the cache's scratch screen the first
@@ -35,8 +39,9 @@ const SymbolReach& ReachOf(SymbolReachCache& cache, const Screen& like, const Sy
 
 class PlotCanvas {
  public:
-  // Draws onto the screen.
-  explicit PlotCanvas(Screen& s) : s_(s) {}
+  // Draws onto the screen; calls whose bit is set in skip (the first
+  // call bit 0) are left out.
+  explicit PlotCanvas(Screen& s, uint32_t skip = 0) : s_(s), skip_(skip) {}
   // Measures into footprint.
   PlotCanvas(Screen& s, PlotFootprint& footprint, SymbolReachCache& reaches)
       : s_(s), footprint_(&footprint), reaches_(&reaches) {}
@@ -55,9 +60,12 @@ class PlotCanvas {
 
  private:
   PixelRect OnPage(const PixelRect& r) const;
-  void Wrote(const PixelRect& r);
+  // Counts a call: true when it is to be drawn.
+  bool Drawing();
 
   Screen& s_;
+  uint32_t skip_ = 0;
+  int call_ = 0;
   PlotFootprint* footprint_ = nullptr;
   SymbolReachCache* reaches_ = nullptr;
 };

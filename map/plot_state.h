@@ -20,6 +20,7 @@ struct LeaderLine {
 struct SymbolReach {
   PixelRect writes;
   PixelRect reads;
+  int drawColour = -1;  // the colour its drawing strings leave set; -1 when they leave it be
 };
 
 // The reaches of the symbols drawn so far (by code, colour and course),

@@ -679,8 +679,11 @@ SymbolReach MeasureSymbol(Screen& scratch, const SymbolStyle& style, char code, 
   scratch.ClearUntouched();
   const int cx = kScreenWidth / 2, cy = scratch.Height() / 2;
   FillReach reach;
+  constexpr int kUnset = -1;
+  scratch.SetDrawColour(kUnset);
   DrawSymbolWith(scratch, style, std::string(1, code), course, 0, static_cast<float>(cx),
                  static_cast<float>(cy), colour, 0, &reach);
+  r.drawColour = scratch.DrawColour();
   const std::vector<uint8_t>& page = scratch.Page(scratch.DrawPage());
   for (int y = 0; y < scratch.Height(); ++y)
     for (int x = 0; x < kScreenWidth; ++x)

@@ -21,6 +21,8 @@ struct Scene {
   float spread;  // degrees around the centre
   int phgMode;
   bool tint;
+  const char* codes = nullptr;  // the symbols drawn; every code when null
+  bool moving = false;          // every station with a course and speed
 };
 
 class PlotAllTest : public PlotTest, public ::testing::WithParamInterface<Scene> {
@@ -34,10 +36,11 @@ class PlotAllTest : public PlotTest, public ::testing::WithParamInterface<Scene>
     std::uniform_int_distribution<int> any(0, 1 << 30);
     const int n = std::min<int>(sc.stations, static_cast<int>(t.PList.size()) - 1);
     for (int i = 0; i <= n; ++i) {
-      const char code = static_cast<char>(33 + any(rng) % 93);
+      const std::string_view codes = sc.codes ? sc.codes : "";
+      const char code = codes.empty() ? static_cast<char>(33 + any(rng) % 93) : codes[static_cast<size_t>(any(rng)) % codes.size()];
       std::string ext, comment;
-      switch (any(rng) % 6) {
-        case 0: ext = NumText3(any(rng) % 361) + "/" + NumText3(any(rng) % 120); break;
+      switch (sc.moving ? 0 : any(rng) % 6) {
+        case 0: ext = NumText3(1 + any(rng) % 360) + "/" + NumText3(1 + any(rng) % (sc.moving ? 5 : 120)); break;
         case 1: ext = "PHG" + std::to_string(any(rng) % 10) + std::to_string(any(rng) % 10) + "3" + std::to_string(any(rng) % 9); break;
         case 2: ext = "DFS" + std::to_string(any(rng) % 10) + "3" + std::to_string(any(rng) % 10) + "0"; comment = "/" + NumText3(any(rng) % 360) + "/" + NumText3(any(rng) % 999); break;
         case 3: comment = ">0" + std::to_string(any(rng) % 90) + "&0" + std::to_string(any(rng) % 40) + " {0" + std::to_string(any(rng) % 90); break;
@@ -47,9 +50,12 @@ class PlotAllTest : public PlotTest, public ::testing::WithParamInterface<Scene>
       const int minute = any(rng) % 300;
       const std::string stamp = "22" + Two(12 - minute / 60 - 1 + (minute % 60 == 0)) + Two(minute % 60);
       const float lat = any(rng) % 40 == 0 ? 0 : 39 + off(rng), lon = any(rng) % 40 == 0 ? 0 : 77 + off(rng);
-      t.PList[static_cast<size_t>(i)] = StationRecord("W" + std::to_string(any(rng) % 100000) + "-" + std::to_string(i % 16),
+      std::string& record = t.PList[static_cast<size_t>(i)];
+      record = StationRecord("W" + std::to_string(any(rng) % 100000) + "-" + std::to_string(i % 16),
                                                       stamp, types[any(rng) % 10], PosText(lat, lon),
                                                       std::string(1, code), ext, comment);
+      // Reports of the last minutes: dead reckoning moves them on a few pixels.
+      if (sc.moving) SetMid(record, 19, "2211" + Two(55 + any(rng) % 5) + "z");
       t.MarkFlag[static_cast<size_t>(i)] = any(rng) % 7 == 0 ? 1 : 0;
     }
     t.PCount = n;
@@ -90,7 +96,7 @@ class PlotAllTest : public PlotTest, public ::testing::WithParamInterface<Scene>
 
 TEST_P(PlotAllTest, LeavesTheScreenAsDrawingEveryStationDoes) {
   const Scene sc = GetParam();
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     ASSERT_TRUE(screen().SetMode(sc.mode));
@@ -156,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Scene{"rows43", 9, 43, 64, 1500, 0.7f, 0, false},
                       Scene{"mode8", 8, 25, 64, 1500, 0.7f, 0, false},
                       Scene{"mode2", 2, 25, 64, 1500, 0.7f, 0, false},
-                      Scene{"tinted", 9, 25, 64, 1500, 0.7f, 0, true}),
+                      Scene{"tinted", 9, 25, 64, 1500, 0.7f, 0, true},
+                      // Filled symbols moved on from the circles marking where they were heard.
+                      Scene{"dead_reckoning", 9, 25, 16, 1500, 0.15f, 0, false, "-_#[&ZO", true}),
     [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 }  // namespace
