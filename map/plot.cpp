@@ -32,7 +32,9 @@ double MonthHours(std::string_view text, int col) {
 }
 
 // The station colour by report type and the overrides that follow it.
-int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int mode) {
+// heardAge: the age of the receive time, asked for only when fading.
+template <typename Age>
+int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int mode, Age heardAge) {
   const std::string& c = pos.type;
   const std::string& s = pos.symbol;
   int colour;
@@ -49,13 +51,13 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   if (mode == 1 && k.cfg.DxMode) colour = kLightRed;
   if (s == "_" || s == "W") {
     colour = kLightBlue;
-    if (WeatherAlarmTest(k, record) == kLightRed) colour = kLightRed;
+    if (WeatherAlarmTest(k, record, pos) == kLightRed) colour = kLightRed;
   }
   // An alias counts at the start of the extension or of the comment text.
   auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
   if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
   if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
-  if (k.cfg.Fading && StationAge(k, MidView(record, plist::TimeHeardField)) > 2) colour = kDarkGrey;
+  if (k.cfg.Fading && heardAge() > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -200,9 +202,10 @@ void CallLabelOn(Kivo& k, PlotCanvas& canvas, float x, float y, const std::strin
   if (k.con.KeyCode == "J" && age > 2) return;
   if (mark == 0 && k.con.KeyCode == "*") return;
   const int room = static_cast<int>((616 - x) / 8);
-  std::string label = Left(RTrim(text), room);
+  std::string_view label = LeftView(RTrimView(text), room);
   if (label.empty()) return;
-  if (static_cast<int>(label.size()) < width) label = Left(Pad(label, width), room);
+  std::string padded;
+  if (static_cast<int>(label.size()) < width) label = LeftView(padded = Pad(label, width), room);
   const int r = std::clamp(PixelRound((y + 1) / row), 1, k.con.Rows);
   const int c = std::clamp(PixelRound(x / 8 + 3), 1, kTextColumns);
   canvas.Label(r, c, label, colour);
@@ -214,7 +217,13 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
   const RecordPos pos = RecordPosition(record);
   const std::string& s = pos.symbol;
   k.exec.ErrorSite.Assign("In DrwUnit. Sym=", s);
-  int colour = StationColour(k, record, pos, mode);
+  // The receive time's age is wanted twice or not at all.
+  float heardAge = -1;
+  auto ageHeard = [&] {
+    if (heardAge < 0) heardAge = StationAge(k, MidView(record, plist::TimeHeardField));
+    return heardAge;
+  };
+  int colour = StationColour(k, record, pos, mode, ageHeard);
 
   if (pos.lat == 0 && pos.lon == 0) return;
   const bool shown = ps.ShowAll || mark != 0 || (!filter.empty() && FilterMatch(s, filter)) ||
@@ -338,8 +347,7 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
     if (labelled)
-      CallLabelOn(k, screen, lx, y, s, StationAge(k, MidView(record, plist::TimeHeardField)), mark, text, textColour,
-                  width);
+      CallLabelOn(k, screen, lx, y, s, ageHeard(), mark, text, textColour, width);
   }
 
   if (ps.PhgMode != 0) RangeCircles(k, screen, replayRange, ext, lat, lon, colour, plotIndex);
@@ -385,8 +393,9 @@ void PlotAllStations(Kivo& k) {
   bool leaderSet = false;
   LeaderLine leaderAfter = leaderBefore;
   std::string siteAfter;
+  PlotFootprint fp;
   for (int i = top; i >= 0; --i) {
-    PlotFootprint fp;
+    fp.Clear();
     PlotCanvas canvas(screen, fp, ps.Reaches);
     float range = 0;
     ps.LastLeader = unset;
@@ -408,7 +417,7 @@ void PlotAllStations(Kivo& k) {
     if (fp.overflow) {
       // Too many calls to tell apart: all of them or none.
       PixelRect writes, reads;
-      for (const auto& c : fp.calls) {
+      for (const auto& c : fp.calls) {  // all of them are in use
         writes.Add(c.writes);
         reads.Add(c.reads);
       }

@@ -14,7 +14,7 @@ int Near(double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); }
 }  // namespace
 
 PlotFootprint::Call& PlotFootprint::Add() {
-  if (callCount < kMaxCalls) return calls[static_cast<size_t>(callCount++)];
+  if (callCount < kMaxCalls) return calls[static_cast<size_t>(callCount++)] = Call{};
   overflow = true;
   return calls[kMaxCalls - 1];
 }
@@ -113,7 +113,7 @@ void PlotCanvas::Symbol(const SymbolStyle& style, const std::string& code, float
   footprint_->coloured |= reach.drawColour >= 0;
 }
 
-void PlotCanvas::Label(int row, int col, const std::string& text, int colour) {
+void PlotCanvas::Label(int row, int col, std::string_view text, int colour) {
   if (!Measuring()) {
     if (!Drawing()) return;
     const int fg = s_.Foreground(), bg = s_.Background();
@@ -135,7 +135,10 @@ void PlotCanvas::Label(int row, int col, const std::string& text, int colour) {
   call.covers = r;
 }
 
-NeededPixels::NeededPixels(int height) : height_(height), bits_(static_cast<size_t>(height) * kWords, ~0ull) {}
+NeededPixels::NeededPixels(int height)
+    : height_(height),
+      bits_(static_cast<size_t>(height) * kWords, ~0ull),
+      blocks_(static_cast<size_t>((height + kBlockRows - 1) / kBlockRows) * kWords, 1) {}
 
 template <typename F>
 void NeededPixels::ForWords(int height, const PixelRect& r, F f) {
@@ -151,7 +154,21 @@ void NeededPixels::ForWords(int height, const PixelRect& r, F f) {
   }
 }
 
+template <typename F>
+void NeededPixels::ForBlocks(const PixelRect& r, F f) const {
+  const int y1 = std::max(r.y1, 0), y2 = std::min(r.y2, height_ - 1);
+  const int x1 = std::max(r.x1, 0), x2 = std::min(r.x2, kScreenWidth - 1);
+  if (x1 > x2 || y1 > y2) return;
+  for (int b = y1 / kBlockRows; b <= y2 / kBlockRows; ++b)
+    for (int w = x1 / 64; w <= x2 / 64; ++w)
+      if (f(static_cast<size_t>(b) * kWords + static_cast<size_t>(w))) return;
+}
+
 bool NeededPixels::AnyIn(const PixelRect& r) const {
+  // Most blocks asked about at a wide range hold nothing needed any more.
+  bool maybe = false;
+  ForBlocks(r, [&](size_t i) { return maybe = blocks_[i] != 0; });
+  if (!maybe) return false;
   bool any = false;
   ForWords(height_, r, [&](size_t i, uint64_t mask) { return any = (bits_[i] & mask) != 0; });
   return any;
@@ -162,11 +179,23 @@ void NeededPixels::Need(const PixelRect& r) {
     bits_[i] |= mask;
     return false;
   });
+  ForBlocks(r, [&](size_t i) {
+    blocks_[i] = 1;
+    return false;
+  });
 }
 
 void NeededPixels::Cover(const PixelRect& r) {
   ForWords(height_, r, [&](size_t i, uint64_t mask) {
     bits_[i] &= ~mask;
+    return false;
+  });
+  ForBlocks(r, [&](size_t i) {
+    const size_t band = i / kWords, word = i % kWords;
+    uint64_t any = 0;
+    for (size_t y = band * kBlockRows; y < std::min<size_t>((band + 1) * kBlockRows, static_cast<size_t>(height_)); ++y)
+      any |= bits_[y * kWords + word];
+    blocks_[i] = any != 0;
     return false;
   });
 }

@@ -22,7 +22,7 @@ struct PlotFootprint {
     PixelRect covers;  // what it draws over whole (a label's text cells)
   };
   static constexpr int kMaxCalls = 16;
-  std::array<Call, kMaxCalls> calls{};
+  std::array<Call, kMaxCalls> calls;  // the first callCount of them
   int callCount = 0;
   bool overflow = false;  // more calls than kept: the last one holds the rest
   bool moved = false;     // a call that leaves the pen's last point
@@ -30,6 +30,11 @@ struct PlotFootprint {
   bool symbol = false;    // a symbol (it leaves the drawing strings' angle)
   bool coloured = false;  // a call that leaves the drawing strings' colour (a label does too)
   Call& Add();
+  // Empty again, for the next station.
+  void Clear() {
+    callCount = 0;
+    overflow = moved = printed = symbol = coloured = false;
+  }
 };
 
 // The reach of a symbol, measured on the cache's scratch screen the first
@@ -56,7 +61,7 @@ class PlotCanvas {
               int colour, float extra);
   // text at (row, col) in colour on the present background; the screen's
   // colours stay as they were.
-  void Label(int row, int col, const std::string& text, int colour);
+  void Label(int row, int col, std::string_view text, int colour);
 
  private:
   PixelRect OnPage(const PixelRect& r) const;
@@ -87,8 +92,14 @@ class NeededPixels {
   // true answer stops.
   template <typename F>
   static void ForWords(int height, const PixelRect& r, F f);
+  // f(block index) for the blocks of kBlockRows rows by one word the
+  // block meets; a true answer stops.
+  template <typename F>
+  void ForBlocks(const PixelRect& r, F f) const;
+  static constexpr int kBlockRows = 8;
   int height_;
-  std::vector<uint64_t> bits_;
+  std::vector<uint64_t> bits_;   // a bit a pixel, kWords words a row
+  std::vector<uint8_t> blocks_;  // whether a block holds any needed pixel
 };
 
 }  // namespace kv

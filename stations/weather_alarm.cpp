@@ -20,10 +20,11 @@ constexpr int kRainBefore = 64;
 
 }  // namespace
 
-int WeatherAlarmTest(Kivo& k, const std::string& record) {
+int WeatherAlarmTest(Kivo& k, const std::string& record) { return WeatherAlarmTest(k, record, RecordPosition(record)); }
+
+int WeatherAlarmTest(Kivo& k, const std::string& record, const RecordPos& pos) {
   const auto& w = k.cfg.WxSettings;
   const float high = w[0], low = w[1], rain = w[2], wind = w[3], range = w[5];
-  const RecordPos pos = RecordPosition(record);
   const double box = range / 60.0;
   if (!(std::fabs(pos.lat - k.map.ViewLat) <= box && std::fabs(pos.lon - k.map.ViewLon) <= box)) return 0;
   bool alarm = false;
