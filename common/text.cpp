@@ -133,7 +133,7 @@ std::optional<double> PlainDecimal(std::string_view s) {
 
 }  // namespace
 
-double Val(std::string_view s) {
+double ValOfText(std::string_view s) {
   if (const std::optional<double> plain = PlainDecimal(s)) return *plain;
   // Collect the characters of a number, dropping blanks, then convert.
   std::string digits;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,7 +144,27 @@ std::string Lower(std::string_view s);
 // digits, a decimal point and an exponent (E or D); blanks between digits
 // are ignored. Reading stops at the first other character; a text with no
 // number at its start reads as 0.
-double Val(std::string_view s);
+double ValOfText(std::string_view s);
+// The fields of the records are mostly plain digits with at most a point
+// ("22", "035", "4012.34"): those are read here, the rest by ValOfText.
+inline double Val(std::string_view s) {
+  if (s.empty() || s.size() > 9) return ValOfText(s);
+  static constexpr double kTenths[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  int64_t whole = 0;
+  size_t point = s.size();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      whole = whole * 10 + (c - '0');
+    } else if (c == '.' && point == s.size() && i > 0) {
+      point = i;
+    } else {
+      return ValOfText(s);
+    }
+  }
+  const size_t decimals = point == s.size() ? 0 : s.size() - point - 1;
+  return decimals ? static_cast<double>(whole) / kTenths[decimals] : static_cast<double>(whole);
+}
 
 // Number text as records, packets and files carry it: a sign position
 // (space for zero or positive, "-" for negative), the shortest decimal form
@@ -181,6 +202,12 @@ class TagText {
   }
   void Assign(std::string_view text) {
     owned_.assign(text);
+    isLiteral_ = false;
+  }
+  // The two texts one after the other, without a string made for them.
+  void Assign(std::string_view first, std::string_view second) {
+    owned_.assign(first);
+    owned_.append(second);
     isLiteral_ = false;
   }
   void clear() { *this = ""; }

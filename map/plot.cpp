@@ -7,6 +7,7 @@
 #include "common/platform/screen.h"
 #include "common/program.h"
 #include "common/text.h"
+#include "map/plot_canvas.h"
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "stations/record_layout.h"
@@ -27,16 +28,18 @@ constexpr int kSignalColours[10] = {kDarkGrey,  kBlue,    kLightBlue,    kLightG
 
 // Hours since the start of the month of a DDHHMM text from column col.
 double MonthHours(std::string_view text, int col) {
-  return Val(Mid(text, col, 2)) * 24 + Val(Mid(text, col + 2, 2)) + Val(Mid(text, col + 4, 2)) / 60;
+  return Val(MidView(text, col, 2)) * 24 + Val(MidView(text, col + 2, 2)) + Val(MidView(text, col + 4, 2)) / 60;
 }
 
 // The station colour by report type and the overrides that follow it.
-int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int mode) {
+// heardAge: the age of the receive time, asked for only when fading.
+template <typename Age>
+int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int mode, Age heardAge) {
   const std::string& c = pos.type;
   const std::string& s = pos.symbol;
   int colour;
   if (mode == 2) colour = kBlue;
-  else if (Mid(record, plist::RawMark) == "raw") colour = kLightGrey;
+  else if (MidView(record, plist::RawMark) == "raw") colour = kLightGrey;
   else if (c == "@" || c == "!" || c == "z") colour = kWhite;
   else if (c == "*") colour = kLightMagenta;
   else if (c == "[" || c == "/") colour = kLightGrey;
@@ -48,13 +51,13 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
   if (mode == 1 && k.cfg.DxMode) colour = kLightRed;
   if (s == "_" || s == "W") {
     colour = kLightBlue;
-    if (WeatherAlarmTest(k, record) == kLightRed) colour = kLightRed;
+    if (WeatherAlarmTest(k, record, pos) == kLightRed) colour = kLightRed;
   }
   // An alias counts at the start of the extension or of the comment text.
   auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
   if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
   if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
-  if (k.cfg.Fading && StationAge(k, Mid(record, plist::TimeHeardField)) > 2) colour = kDarkGrey;
+  if (k.cfg.Fading && heardAge() > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -66,26 +69,25 @@ void Displace(const Kivo& k, float lat, float lon, double course, double d, floa
 }
 
 // Hurricane wind circles: gale radius in light red, storm radius in yellow.
-void HurricaneCircles(Kivo& k, const std::string& record, float x, float y, int& colour) {
+void HurricaneCircles(Kivo& k, PlotCanvas& canvas, const std::string& record, float x, float y, int& colour) {
   const std::string kind = Mid(record, plist::StormKind);
   if (kind == "TD") colour = kLightBlue;
   if (kind == "TS") colour = kYellow;
   if (kind == "HC") colour = kLightRed;
   double outer = 0, inner = 0;
   const int radii = plist::StormRadii.col;
-  if (const int p = Instr(record, ">", radii)) outer = Val(Mid(record, p + 1, 3));
-  if (const int p = Instr(record, "&", radii)) inner = Val(Mid(record, p + 1, 3));
+  if (const int p = Instr(record, ">", radii)) outer = Val(MidView(record, p + 1, 3));
+  if (const int p = Instr(record, "&", radii)) inner = Val(MidView(record, p + 1, 3));
   // "out" is looked for from the second radius column on.
-  if (const int p = Instr(record, "out", radii + 1)) outer = Val(Mid(record, p + 3, 2));
+  if (const int p = Instr(record, "out", radii + 1)) outer = Val(MidView(record, p + 3, 2));
   const double scale = k.map.PixPerDeg / 51;
-  Screen& s = k.io.screen;
   const double r1 = outer * scale, r2 = inner * scale;
-  if (r1 > 0 && r1 < 6000) s.Circle(x, y, r1, kLightRed);
-  if (r2 > 0 && r2 < 6000) s.Circle(x, y, r2, kYellow);
+  if (r1 > 0 && r1 < 6000) canvas.Circle(x, y, r1, kLightRed);
+  if (r2 > 0 && r2 < 6000) canvas.Circle(x, y, r2, kYellow);
 }
 
 // The DF bearing line of a direction-finding report.
-void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float x, float y) {
+void BearingLine(Kivo& k, PlotCanvas& canvas, const ExtensionData& ext, float lat, float lon, float x, float y) {
   const double bearing = Val(ext.dfBearing);
   const double q = Val(ext.dfQuality);
   if (!(bearing > 0 && q >= 1 && k.map.Features.headings)) return;
@@ -94,12 +96,12 @@ void BearingLine(Kivo& k, const ExtensionData& ext, float lat, float lon, float 
   const double miles = std::min<double>(8.0 * k.map.ViewRange, 512);
   float lat2, lon2;
   Displace(k, lat, lon, bearing, miles, lat2, lon2);
-  k.io.screen.Line(PixelRound(x), PixelRound(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
+  canvas.Line(PixelRound(x), PixelRound(y), Xval(k, lon2), Yval(k, lat2), kYellow, pattern);
 }
 
 // Range circles of the power-height-gain and DF signal plots.
-void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float lat, float lon,
-                  int colour, float plotIndex) {
+void RangeCircles(Kivo& k, PlotCanvas& canvas, float& replayRange, const ExtensionData& ext, float lat,
+                  float lon, int colour, float plotIndex) {
   const int mode = k.map.plot.PhgMode;
   const bool signalPlot = mode == 2;
   const bool dfs = StartsWith(ext.rangeField, "DFS");
@@ -112,25 +114,24 @@ void RangeCircles(Kivo& k, float& replayRange, const ExtensionData& ext, float l
   const float cx = XvalF(k, clon), cy = YvalF(k, clat);
   const double radius = rc.range * k.map.PixPerDeg / 51;
   if (!(radius > 0 && radius < kFarPixels) || !NearPoint(cx, cy)) return;
-  Screen& s = k.io.screen;
   if (!signalPlot) {
     // After a DF pass its signal circles stand alone: a station with a
     // DFS value gets none of its own, every other one its usual circle.
-    if (mode != 3 || !dfs) s.Circle(cx, cy, radius, colour);
+    if (mode != 3 || !dfs) canvas.Circle(cx, cy, radius, colour);
     return;
   }
   const int n = std::clamp(static_cast<int>(plotIndex), 0, 9);
   const int fill = kSignalColours[n];
-  s.Circle(cx, cy, radius, fill);
-  s.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
+  canvas.Circle(cx, cy, radius, fill);
+  canvas.Paint(PixelRound(cx), PixelRound(cy), fill, fill);
 }
 
 }  // namespace
 
-float StationAge(const Kivo& k, const std::string& field) {
+float StationAge(const Kivo& k, std::string_view field) {
   const double now = MonthHours(k.st.ReceiveStamp, 1);
   double then = MonthHours(field, 2);
-  const std::string first = Left(field, 1), last = Mid(field, 8, 1);
+  const std::string_view first = MidView(field, 1, 1), last = MidView(field, 8, 1);
   const bool zulu = first == "Z" || last == "z";
   if (k.cfg.ClockOnUtc) {
     if (!zulu && (first == "@" || first == "*" || last == "/")) then -= k.cfg.TimeZone;
@@ -159,8 +160,8 @@ ExtensionData ExtensionFields(const std::string& record) {
   }
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") e.rangeField = "PHG3130";
-    else if (Mid(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
-    else if (Mid(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
+    else if (MidView(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
+    else if (MidView(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
   } else {
     e.dfBearing = Mid(record, plist::DfBearing);
     e.dfQuality = Mid(record, plist::DfQuality);
@@ -174,10 +175,10 @@ ExtensionData ExtensionFields(const std::string& record) {
 
 RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
   RangeCircle rc;
-  const double p = Val(Mid(field, 4, 1));
-  const double h = Val(Mid(field, 5, 1));
-  const double g = Val(Mid(field, 6, 1));
-  const double d = Val(Mid(field, 7, 1));
+  const double p = Val(MidView(field, 4, 1));
+  const double h = Val(MidView(field, 5, 1));
+  const double g = Val(MidView(field, 6, 1));
+  const double d = Val(MidView(field, 7, 1));
   double power = p < 1 ? 0.8 : p * p;
   if (StartsWith(field, "DFS")) power = dfSignalPlot && p >= 1 ? 10 / (p * p) : 10;
   rc.power = static_cast<float>(power);
@@ -188,8 +189,10 @@ RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
   return rc;
 }
 
-void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
-               const std::string& text, int colour, int width) {
+namespace {
+
+void CallLabelOn(Kivo& k, PlotCanvas& canvas, float x, float y, const std::string& symbol, float age, float mark,
+                 const std::string& text, int colour, int width) {
   const float row = k.con.RowHeight;
   if (!(y >= row && y <= (k.con.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
   const float range = k.map.ViewRange;
@@ -199,27 +202,28 @@ void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, 
   if (k.con.KeyCode == "J" && age > 2) return;
   if (mark == 0 && k.con.KeyCode == "*") return;
   const int room = static_cast<int>((616 - x) / 8);
-  std::string label = Left(RTrim(text), room);
+  std::string_view label = LeftView(RTrimView(text), room);
   if (label.empty()) return;
-  if (static_cast<int>(label.size()) < width) label = Left(Pad(label, width), room);
+  std::string padded;
+  if (static_cast<int>(label.size()) < width) label = LeftView(padded = Pad(label, width), room);
   const int r = std::clamp(PixelRound((y + 1) / row), 1, k.con.Rows);
   const int c = std::clamp(PixelRound(x / 8 + 3), 1, kTextColumns);
-  Screen& s = k.io.screen;
-  const int fg = s.Foreground(), bg = s.Background();
-  s.Color(colour);
-  s.Locate(r, c);
-  s.Print(label);
-  s.Color(fg, bg);
+  canvas.Label(r, c, label, colour);
 }
 
-void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
-             const std::string& filter, float plotIndex, int mode, std::string_view label) {
-  Screen& screen = k.io.screen;
+void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string& record, float mark,
+              const std::string& filter, float plotIndex, int mode, std::string_view label) {
   auto& ps = k.map.plot;
   const RecordPos pos = RecordPosition(record);
   const std::string& s = pos.symbol;
-  k.exec.ErrorSite.Assign("In DrwUnit. Sym=" + s);
-  int colour = StationColour(k, record, pos, mode);
+  k.exec.ErrorSite.Assign("In DrwUnit. Sym=", s);
+  // The receive time's age is wanted twice or not at all.
+  float heardAge = -1;
+  auto ageHeard = [&] {
+    if (heardAge < 0) heardAge = StationAge(k, MidView(record, plist::TimeHeardField));
+    return heardAge;
+  };
+  int colour = StationColour(k, record, pos, mode, ageHeard);
 
   if (pos.lat == 0 && pos.lon == 0) return;
   const bool shown = ps.ShowAll || mark != 0 || (!filter.empty() && FilterMatch(s, filter)) ||
@@ -245,13 +249,13 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     const float y2 = YvalF(k, static_cast<float>(lat + a * a / 1500));
     const float x2 = XvalF(k, static_cast<float>(type == 6 ? lon - b * b / 1500 : lon + b * b / 1500));
     if (const int w = Instr(record, "{", plist::CommentText.col); w > 0 && k.map.ViewRange > 0)
-      extra = static_cast<float>(Val(Mid(record, w + 1, 3)) / k.map.ViewRange * 182);
+      extra = static_cast<float>(Val(MidView(record, w + 1, 3)) / k.map.ViewRange * 182);
     course = y2;
     speed = x2;
   } else if (k.cfg.DeadReckoning && speed != 0 && course != 0 && s != "_" && s != "W" && s != "?" &&
              colour != kDarkGrey) {
     k.exec.ErrorSite = "in DR";
-    const double d = std::min(speed * StationAge(k, Mid(record, plist::ReportPrefix)), 512.0f);
+    const double d = std::min(speed * StationAge(k, MidView(record, plist::ReportPrefix)), 512.0f);
     if (d < 2 * k.map.ViewRange) {
       k.exec.ErrorSite = "2nd DR";
       float lat2, lon2;
@@ -275,7 +279,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     const int alt = Instr(record, "/A=", plist::CourseSpeed.col);
     const int len = static_cast<int>(record.size());
     if (alt > plist::Symbol.col && alt < len - 7) {
-      const double a = std::max(0.0, Val(Mid(record, alt + 3, 6)) - k.cfg.GroundLevel);
+      const double a = std::max(0.0, Val(MidView(record, alt + 3, 6)) - k.cfg.GroundLevel);
       const double scale = k.map.AltScale > 0 ? k.map.AltScale : 1;
       const double h = a / (10000 * scale) * 292 * k.con.Aspect * 2;
       const float top = static_cast<float>(292 * k.con.Aspect - h);
@@ -290,12 +294,18 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
 
   if (s == "@" && colour != kDarkGrey) {
     k.exec.ErrorSite = "IN hcane";
-    HurricaneCircles(k, record, x, y, colour);
+    HurricaneCircles(k, screen, record, x, y, colour);
   }
 
   if (ps.PhgMode != 2 && std::fabs(course) < 8000 && std::fabs(speed) < 8000 && std::fabs(x) < 8000 &&
       std::fabs(y) < 8000)
-    DrawSymbol(k, ps.DotsOn ? "/" : s, course, speed, x, y, colour, extra);
+  {
+    const std::string code = ps.DotsOn ? "/" : s;
+    if (!screen.Measuring())
+      k.exec.ErrorSite.Assign("DrawSymbol=" + code + "  CSE,SPD=" + NumText(course) + NumText(speed));
+    screen.Symbol(SymbolStyleOf(k), code, course, speed, x, y, colour, extra);
+    k.exec.ErrorSite = "Finished Draw Symbol";
+  }
 
   // The own DF station's leader shows the vehicle heading it bears from.
   if (k.st.PM == 0 && s == "\\") course = k.rep.VehicleHeading;
@@ -314,7 +324,7 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     }
   }
 
-  if (s == "\\") BearingLine(k, ext, lat, lon, x, y);
+  if (s == "\\") BearingLine(k, screen, ext, lat, lon, x, y);
 
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
@@ -337,21 +347,104 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
     // An area object's colour value also holds its shape type.
     const int textColour = s == "l" ? (colour / 10) & 15 : colour;
     if (labelled)
-      CallLabel(k, lx, y, s, StationAge(k, Mid(record, plist::TimeHeardField)), mark, text, textColour, width);
+      CallLabelOn(k, screen, lx, y, s, ageHeard(), mark, text, textColour, width);
   }
 
-  if (ps.PhgMode != 0) RangeCircles(k, replayRange, ext, lat, lon, colour, plotIndex);
+  if (ps.PhgMode != 0) RangeCircles(k, screen, replayRange, ext, lat, lon, colour, plotIndex);
   k.exec.ErrorSite = "Finished DrwUnit";
 }
 
+}  // namespace
+
+void CallLabel(Kivo& k, float x, float y, const std::string& symbol, float age, float mark,
+               const std::string& text, int colour, int width) {
+  PlotCanvas canvas(k.io.screen);
+  CallLabelOn(k, canvas, x, y, symbol, age, mark, text, colour, width);
+}
+
+void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
+             const std::string& filter, float plotIndex, int mode, std::string_view label) {
+  PlotCanvas canvas(k.io.screen);
+  PlotUnit(k, canvas, replayRange, record, mark, filter, plotIndex, mode, label);
+}
+
+// Stations are drawn in table order, each over the ones before, and at a
+// wide range most of them end up under later labels and symbols. They are
+// measured first, from the last one back, keeping the pixels that still
+// matter: a drawing call that lands only on pixels drawn over whole later
+// (by a label's text cells) and looked at by nothing later is left out,
+// and a station with no call left is not drawn at all; the picture is the
+// same to the pixel. The last stations to move the pen, to print, to draw
+// a symbol and to set the drawing strings' colour are drawn whole, so the
+// screen is left with the same pen, colours and text cursor.
 void PlotAllStations(Kivo& k) {
   auto& t = k.st;
+  auto& ps = k.map.plot;
   const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
-  for (int i = 0; i <= top; ++i) {
+  if (top < 0) return;
+  auto markOf = [&](int i) { return i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0; };
+  Screen& screen = k.io.screen;
+  constexpr uint32_t kSkipAll = ~0u;
+  std::vector<uint32_t> skips(static_cast<size_t>(top) + 1, kSkipAll);
+  NeededPixels needed(screen.Height());
+  bool movedSeen = false, printedSeen = false, symbolSeen = false, colouredSeen = false;
+  const LeaderLine leaderBefore = ps.LastLeader;
+  const LeaderLine unset{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  bool leaderSet = false;
+  LeaderLine leaderAfter = leaderBefore;
+  std::string siteAfter;
+  PlotFootprint fp;
+  for (int i = top; i >= 0; --i) {
+    fp.Clear();
+    PlotCanvas canvas(screen, fp, ps.Reaches);
     float range = 0;
-    const float mark = i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0;
-    DrwUnit(k, range, t.PList[static_cast<size_t>(i)], mark, k.map.plot.ShowJust, 0, 0);
+    ps.LastLeader = unset;
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
+    if (i == top) siteAfter = std::string(k.exec.ErrorSite.view());
+    const LeaderLine& l = ps.LastLeader;
+    if (!leaderSet && (l.x != unset.x || l.y != unset.y || l.x2 != unset.x2 || l.y2 != unset.y2)) {
+      leaderSet = true;
+      leaderAfter = l;
+    }
+    if (fp.callCount == 0) continue;
+    const bool whole = fp.overflow || (fp.moved && !movedSeen) || (fp.printed && !printedSeen) ||
+                       (fp.symbol && !symbolSeen) || (fp.coloured && !colouredSeen);
+    movedSeen |= fp.moved;
+    printedSeen |= fp.printed;
+    symbolSeen |= fp.symbol;
+    colouredSeen |= fp.coloured;
+    uint32_t& skip = skips[static_cast<size_t>(i)];
+    if (fp.overflow) {
+      // Too many calls to tell apart: all of them or none.
+      PixelRect writes, reads;
+      for (const auto& c : fp.calls) {  // all of them are in use
+        writes.Add(c.writes);
+        reads.Add(c.reads);
+      }
+      if (!whole && !needed.AnyIn(writes)) continue;
+      skip = 0;
+      needed.Need(reads);
+      continue;
+    }
+    // The calls from the last back, each against what matters after it.
+    for (int c = fp.callCount - 1; c >= 0; --c) {
+      const PlotFootprint::Call& call = fp.calls[static_cast<size_t>(c)];
+      if (!whole && !needed.AnyIn(call.writes)) continue;
+      skip &= ~(1u << c);
+      needed.Cover(call.covers);
+      needed.Need(call.reads);
+    }
   }
+  ps.LastLeader = leaderBefore;
+  for (int i = 0; i <= top; ++i) {
+    const uint32_t skip = skips[static_cast<size_t>(i)];
+    if (skip == kSkipAll) continue;
+    PlotCanvas canvas(screen, skip);
+    float range = 0;
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
+  }
+  ps.LastLeader = leaderAfter;
+  k.exec.ErrorSite.Assign(siteAfter);
 }
 
 bool AutoTrack(Kivo& k, float lat, float lon, bool /*force*/) {

@@ -24,7 +24,7 @@ void PlotAllStations(Kivo& k);
 // Age in hours (0 to 48) of an 8-character time field: the receive time
 // " DDHHMM " of columns 10-17 or the report prefix of columns 18-25,
 // against the current receive stamp.
-float StationAge(const Kivo& k, const std::string& field);
+float StationAge(const Kivo& k, std::string_view field);
 
 // Course, speed and the range and DF fields of a record.
 struct ExtensionData {

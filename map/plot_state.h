@@ -1,13 +1,38 @@
 // Station plotting and cursor state: what the map shows of the stations.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+
+#include "common/platform/screen.h"
 
 namespace kv {
 
 // Screen start and end of the last course leader drawn.
 struct LeaderLine {
   int x = 0, y = 0, x2 = 0, y2 = 0;
+};
+
+// What a symbol may draw over and look at around its point, whatever it
+// is drawn over, as blocks of offsets from the point.
+struct SymbolReach {
+  PixelRect writes;
+  PixelRect reads;
+  int drawColour = -1;  // the colour its drawing strings leave set; -1 when they leave it be
+};
+
+// The reaches of the symbols drawn so far (by code, colour and course),
+// measured in the screen mode and symbol style below on a scratch screen.
+struct SymbolReachCache {
+  int mode = -1;
+  float aspect = 0;
+  bool wxSymbols = false;
+  float viewRange = 0;
+  bool tinted = false;
+  std::unordered_map<uint64_t, SymbolReach> reaches;
+  std::shared_ptr<Screen> scratch;
 };
 
 struct PlotState {
@@ -26,6 +51,8 @@ struct PlotState {
   std::string DfPlot;
   // Kept between calls so a replay step can erase the previous leader.
   LeaderLine LastLeader;
+  // What each symbol may reach, for leaving covered stations out of a replot.
+  SymbolReachCache Reaches;
 
   // The cursor mark: the pixel it was last drawn at, and whether its text
   // read-out still has to follow (keys were arriving quickly).

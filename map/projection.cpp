@@ -17,7 +17,11 @@ float ClampPixel(float v) {
   return v;
 }
 
-int PixelRound(double v) { return static_cast<int>(std::lround(ClampPixel(static_cast<float>(v)))); }
+int PixelRound(double v) {
+  // Halves away from zero, as lround: exact for any float held in a double.
+  const double f = ClampPixel(static_cast<float>(v));
+  return static_cast<int>(f + std::copysign(0.5, f));
+}
 
 bool NearPoint(float x, float y) { return std::fabs(x) < kFarPixels && std::fabs(y) < kFarPixels; }
 

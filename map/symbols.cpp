@@ -27,11 +27,21 @@ bool IsWeatherGlyph(char c) {
   return std::string_view("\"TD*IGJHESBF").find(c) != std::string_view::npos;
 }
 
+// While a symbol is measured (MeasureSymbol), what its fills may reach
+// whatever lies under the symbol. Coordinates are the pen's offsets.
+struct FillReach {
+  PixelRect reads;   // pixels a fill may look at
+  PixelRect writes;  // pixels a fill may paint
+  // Pixels painted by a fill so far: over another picture some of them
+  // stay as they were, so later fills must not count them as outline.
+  std::bitset<(2 * kFillReach + 1) * (2 * kFillReach + 1)> painted;
+};
+
 class SymbolPen {
  public:
-  SymbolPen(Screen& s, float x, float y, int colour)
+  SymbolPen(Screen& s, float x, float y, int colour, FillReach* reach = nullptr)
       : s_(s), x_(static_cast<int>(std::lround(x))), y_(static_cast<int>(std::lround(y))),
-        colour_(colour) {}
+        colour_(colour), reach_(reach) {}
 
   int X() const { return x_; }
   int Y() const { return y_; }
@@ -83,35 +93,12 @@ class SymbolPen {
   // the region is not closed within reach of the symbol.
   bool Fill(int dx, int dy, int colour) { return FillTo(dx, dy, colour, colour); }
   bool FillTo(int dx, int dy, int colour, int border) {
-    const int sx = x_ + dx, sy = y_ + dy;
-    const int start = s_.Point(sx, sy);
-    if (start < 0 || start == border || start == colour) return false;
-    if (std::abs(dx) >= kFillReach || std::abs(dy) >= kFillReach) return false;
-    // The pixels looked at lie within reach of the symbol's centre (and
-    // one beyond): a bit each, kept on the stack.
-    constexpr int kSide = 2 * kFillReach + 1;
-    std::bitset<kSide * kSide> seen;
-    auto bit = [this](int px, int py) {
-      return static_cast<size_t>((py - y_ + kFillReach) * kSide + (px - x_ + kFillReach));
-    };
-    std::vector<std::pair<int, int>> region, todo{{sx, sy}};
-    seen.set(bit(sx, sy));
-    while (!todo.empty()) {
-      auto [px, py] = todo.back();
-      todo.pop_back();
-      if (std::abs(px - x_) >= kFillReach || std::abs(py - y_) >= kFillReach) return false;
-      region.push_back({px, py});
-      const std::pair<int, int> next[4] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
-      for (const auto& n : next) {
-        const int c = s_.Point(n.first, n.second);
-        // Pixels already in the fill colour bound the region too: the
-        // symbol's own lines close outlines drawn in another colour.
-        if (c < 0 || c == border || c == colour || seen.test(bit(n.first, n.second))) continue;
-        seen.set(bit(n.first, n.second));
-        todo.push_back(n);
-      }
-    }
-    for (const auto& [px, py] : region) s_.PSet(px, py, colour);
+    if (reach_) Reach(dx, dy, colour, border);
+    std::vector<std::pair<int, int>> region;
+    if (Region(dx, dy, colour, border, false, region) != Found::Closed) return false;
+    if (reach_)
+      for (const auto& [px, py] : region) reach_->painted.set(Bit(px - x_, py - y_));
+    s_.PSetAll(region, colour);
     return true;
   }
   // Fills from the first candidate offset that lies inside a closed part
@@ -119,17 +106,88 @@ class SymbolPen {
   // (counter-clockwise) like the rotated drawing strings.
   void FillFirst(std::initializer_list<std::pair<int, int>> offsets, double angle = 0) {
     const double t = angle / 57.29578;
-    for (const auto& [dx, dy] : offsets) {
-      const int rx = static_cast<int>(std::lround(dx * std::cos(t) + dy * std::sin(t)));
-      const int ry = static_cast<int>(std::lround(-dx * std::sin(t) + dy * std::cos(t)));
+    auto turned = [&](const std::pair<int, int>& o, int& rx, int& ry) {
+      const auto [dx, dy] = o;
+      rx = static_cast<int>(std::lround(dx * std::cos(t) + dy * std::sin(t)));
+      ry = static_cast<int>(std::lround(-dx * std::sin(t) + dy * std::cos(t)));
+    };
+    // Over another picture a candidate may find its start taken and the
+    // next one fill instead: a measure takes in every candidate.
+    if (reach_)
+      for (const auto& o : offsets) {
+        int rx, ry;
+        turned(o, rx, ry);
+        Reach(rx, ry, colour_, colour_);
+      }
+    for (const auto& o : offsets) {
+      int rx, ry;
+      turned(o, rx, ry);
       if (Fill(rx, ry, colour_)) return;
     }
   }
 
  private:
+  static size_t Bit(int dx, int dy) {
+    constexpr int kSide = 2 * kFillReach + 1;
+    return static_cast<size_t>((dy + kFillReach) * kSide + (dx + kFillReach));
+  }
+  // The region a fill from (dx, dy) paints: the start and what joins it
+  // up, down, left and right, short of the border colour and the fill
+  // colour (the symbol's own lines close outlines drawn in another
+  // colour). False when the start is taken or the region runs out of
+  // reach of the symbol's centre (a gap in its outline). loose: pixels
+  // an earlier fill painted count as open, as they may be under another
+  // picture; every pixel looked at goes into the measure.
+  enum class Found { Closed, Taken, Open };
+  Found Region(int dx, int dy, int colour, int border, bool loose, std::vector<std::pair<int, int>>& region) {
+    if (std::abs(dx) >= kFillReach || std::abs(dy) >= kFillReach) return Found::Taken;
+    auto blocked = [&](int px, int py) {
+      const int c = s_.Point(x_ + px, y_ + py);
+      if (loose) {
+        reach_->reads.Add(px, py);
+        if (reach_->painted.test(Bit(px, py))) return false;
+      }
+      return c < 0 || c == border || c == colour;
+    };
+    if (blocked(dx, dy)) return Found::Taken;
+    // The pixels looked at lie within reach of the symbol's centre (and
+    // one beyond): a bit each, kept on the stack.
+    constexpr int kSide = 2 * kFillReach + 1;
+    std::bitset<kSide * kSide> seen;
+    std::vector<std::pair<int, int>> todo{{dx, dy}};
+    seen.set(Bit(dx, dy));
+    while (!todo.empty()) {
+      auto [px, py] = todo.back();
+      todo.pop_back();
+      if (std::abs(px) >= kFillReach || std::abs(py) >= kFillReach) return Found::Open;
+      region.push_back({x_ + px, y_ + py});
+      const std::pair<int, int> next[4] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+      for (const auto& n : next) {
+        if (seen.test(Bit(n.first, n.second)) || blocked(n.first, n.second)) continue;
+        seen.set(Bit(n.first, n.second));
+        todo.push_back(n);
+      }
+    }
+    return Found::Closed;
+  }
+  // Takes what a fill from (dx, dy) may reach into the measure: a region
+  // found with painted pixels open holds every region the fill can have
+  // over any picture, since more pixels taken only make it smaller; one
+  // that runs out of reach may close over another picture anywhere within.
+  void Reach(int dx, int dy, int colour, int border) {
+    std::vector<std::pair<int, int>> region;
+    const Found found = Region(dx, dy, colour, border, true, region);
+    for (const auto& [px, py] : region) reach_->writes.Add(px - x_, py - y_);
+    if (found != Found::Open) return;
+    const PixelRect box{-kFillReach, -kFillReach, kFillReach, kFillReach};
+    reach_->reads.Add(box);
+    reach_->writes.Add(box);
+  }
+
   Screen& s_;
   int x_, y_;
   int colour_;
+  FillReach* reach_;
 };
 
 double RotationAngle(float course) {
@@ -564,8 +622,10 @@ SymbolStyle SymbolStyleOf(const Kivo& k) {
   return style;
 }
 
-void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& code, float course,
-                  float speed, float x, float y, int colour, float extra) {
+namespace {
+
+void DrawSymbolWith(Screen& screen, const SymbolStyle& style, const std::string& code, float course,
+                    float speed, float x, float y, int colour, float extra, FillReach* reach) {
   if (code.empty() || !std::isfinite(x) || !std::isfinite(y)) return;
   const char c = code[0];
   screen.Draw("TA0");
@@ -573,7 +633,7 @@ void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& c
     DrawArea(screen, x, y, speed, course, colour, extra);
     return;
   }
-  SymbolPen p(screen, x, y, colour);
+  SymbolPen p(screen, x, y, colour, reach);
 
   const bool weather = style.wxSymbols && IsWeatherGlyph(c);
   int glyph = -1;
@@ -598,6 +658,46 @@ void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& c
     return;
   }
   DrawPicture(p, style, c, course);
+}
+
+}  // namespace
+
+void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& code, float course,
+                  float speed, float x, float y, int colour, float extra) {
+  DrawSymbolWith(screen, style, code, course, speed, x, y, colour, extra, nullptr);
+}
+
+bool SymbolMeasurable(char code) { return std::string_view("lmcq?").find(code) == std::string_view::npos; }
+
+SymbolReach MeasureSymbol(Screen& scratch, const SymbolStyle& style, char code, float course, int colour) {
+  SymbolReach r;
+  if (!SymbolMeasurable(code)) {
+    const PixelRect all{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth};
+    r.writes = r.reads = all;
+    return r;
+  }
+  scratch.ClearUntouched();
+  const int cx = kScreenWidth / 2, cy = scratch.Height() / 2;
+  FillReach reach;
+  constexpr int kUnset = -1;
+  scratch.SetDrawColour(kUnset);
+  DrawSymbolWith(scratch, style, std::string(1, code), course, 0, static_cast<float>(cx),
+                 static_cast<float>(cy), colour, 0, &reach);
+  r.drawColour = scratch.DrawColour();
+  const std::vector<uint8_t>& page = scratch.Page(scratch.DrawPage());
+  for (int y = 0; y < scratch.Height(); ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (page[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] != Screen::kUntouched)
+        r.writes.Add(x - cx, y - cy);
+  r.writes.Add(reach.writes);
+  r.reads = reach.reads;
+  // A stroke that met the page's edge may go on beyond it.
+  if (r.writes.x1 <= -cx || r.writes.x2 >= kScreenWidth - 1 - cx || r.writes.y1 <= -cy ||
+      r.writes.y2 >= scratch.Height() - 1 - cy) {
+    const PixelRect all{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth};
+    r.writes = r.reads = all;
+  }
+  return r;
 }
 
 void DrawSymbol(Kivo& k, const std::string& code, float course, float speed, float x, float y,

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/screen.h"
+#include "map/plot_state.h"
+
 namespace kv {
 
 struct Kivo;
-class Screen;
 
 // What the drawing of a symbol depends on besides its arguments.
 struct SymbolStyle {
@@ -28,6 +30,16 @@ void DrawSymbol(Kivo& k, const std::string& code, float course, float speed, flo
 void DrawSymbolOn(Screen& screen, const SymbolStyle& style, const std::string& code, float course,
                   float speed, float x, float y, int colour, float extra = 0);
 SymbolStyle SymbolStyleOf(const Kivo& k);
+
+// The reach of a code's symbol: a symbol's fills look at the pixels under
+// it; the rest of its drawing does not.
+// False for the codes whose picture depends on more than the code, the
+// colour and the course (the area object and codes sized by the range or
+// placed on the text grid): their reach is the whole page.
+bool SymbolMeasurable(char code);
+// Finds it by drawing the symbol on scratch, a screen in the mode of the
+// one it is meant for (scratch's drawing page is overwritten).
+SymbolReach MeasureSymbol(Screen& scratch, const SymbolStyle& style, char code, float course, int colour);
 
 // The turning prefix of the rotated symbols: "TA" + the whole degrees of
 // -course, "TA0" when the course is negative or above 360. upright adds

@@ -211,7 +211,7 @@ void CountHeard(Kivo& k) {
 
 void NewHour(Kivo& k) {
   StationTables& t = k.st;
-  const int hour = static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2)));
+  const int hour = static_cast<int>(Val(MidView(t.ReceiveStamp, 3, 2)));
   t.HourSlot += 1;
   if (t.HourSlot > 23) {
     const int last = std::min(t.HourSlot, kHourSlots - 1);
@@ -233,7 +233,7 @@ bool NewHourDue(const Kivo& k) {
   // so a start between 00:00 and 00:59 counts its hour too.
   if (t.HourSlot == 0) return true;
   const auto& slot = t.HeardCounts[static_cast<size_t>(t.HourSlot)];
-  return !slot.empty() && static_cast<int>(Val(Mid(t.ReceiveStamp, 3, 2))) != slot[0];
+  return !slot.empty() && static_cast<int>(Val(MidView(t.ReceiveStamp, 3, 2))) != slot[0];
 }
 
 void CheckHour(Kivo& k) {
@@ -322,10 +322,10 @@ RecordPos RecordPosition(std::string_view record) {
   RecordPos p;
   p.type = Mid(record, plist::ReportType);
   p.symbol = Mid(record, plist::Symbol);
-  float lat = static_cast<float>(Val(Mid(record, plist::LatDegrees)) + Val(Mid(record, plist::LatMinutes)) / 60.0);
-  if (Upper(Mid(record, plist::LatHemisphere)) == "S") lat = -lat;
-  float lon = static_cast<float>(Val(Mid(record, plist::LonDegrees)) + Val(Mid(record, plist::LonMinutes)) / 60.0);
-  if (Upper(Mid(record, plist::LonHemisphere)) == "E") lon = -lon;
+  float lat = static_cast<float>(Val(MidView(record, plist::LatDegrees)) + Val(MidView(record, plist::LatMinutes)) / 60.0);
+  if (EqualsAsUpper(MidView(record, plist::LatHemisphere), "S")) lat = -lat;
+  float lon = static_cast<float>(Val(MidView(record, plist::LonDegrees)) + Val(MidView(record, plist::LonMinutes)) / 60.0);
+  if (EqualsAsUpper(MidView(record, plist::LonHemisphere), "E")) lon = -lon;
   p.lat = lat;
   p.lon = lon;
   return p;
@@ -342,9 +342,9 @@ void TimeStamp(Kivo& k) {
   t.StampZone = k.cfg.TimeZone;
   const std::string date = k.io.clock.Date();  // MM-DD-YYYY
   const std::string time = k.io.clock.Time();  // HH:MM:SS
-  int day = static_cast<int>(Val(Mid(date, 4, 2)));
+  int day = static_cast<int>(Val(MidView(date, 4, 2)));
   int hour = static_cast<int>(Val(Left(time, 2)));
-  int minute = static_cast<int>(Val(Mid(time, 4, 2)));
+  int minute = static_cast<int>(Val(MidView(time, 4, 2)));
   const bool utcClock = k.cfg.ClockOnUtc;
   const bool utcStamps = k.cfg.HfBand;
   bool converted = false;

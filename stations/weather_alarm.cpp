@@ -20,22 +20,23 @@ constexpr int kRainBefore = 64;
 
 }  // namespace
 
-int WeatherAlarmTest(Kivo& k, const std::string& record) {
+int WeatherAlarmTest(Kivo& k, const std::string& record) { return WeatherAlarmTest(k, record, RecordPosition(record)); }
+
+int WeatherAlarmTest(Kivo& k, const std::string& record, const RecordPos& pos) {
   const auto& w = k.cfg.WxSettings;
   const float high = w[0], low = w[1], rain = w[2], wind = w[3], range = w[5];
-  const RecordPos pos = RecordPosition(record);
   const double box = range / 60.0;
   if (!(std::fabs(pos.lat - k.map.ViewLat) <= box && std::fabs(pos.lon - k.map.ViewLon) <= box)) return 0;
   bool alarm = false;
-  if (Mid(record, TempMark) == "T") {
-    const double t = Val(Mid(record, Temperature));
+  if (MidView(record, TempMark) == "T") {
+    const double t = Val(MidView(record, Temperature));
     if (t >= high || t < low) alarm = true;
   }
-  if (Mid(record, plist::SpeedSeparator) == "/" && wind != 0) {
-    if (Val(Mid(record, plist::Speed)) >= wind) alarm = true;
+  if (MidView(record, plist::SpeedSeparator) == "/" && wind != 0) {
+    if (Val(MidView(record, plist::Speed)) >= wind) alarm = true;
   }
   const int r = Instr(record, "R", kRainSearchFrom);
-  if (r > kRainSearchFrom && r < kRainBefore && Val(Mid(record, r + 1, 2)) >= rain) alarm = true;
+  if (r > kRainSearchFrom && r < kRainBefore && Val(MidView(record, r + 1, 2)) >= rain) alarm = true;
   return alarm ? kLightRed : 0;
 }
 

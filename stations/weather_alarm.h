@@ -8,9 +8,12 @@
 namespace kv {
 
 struct Kivo;
+struct RecordPos;
 
 // The weather alarm test of a position report carrying weather; returns
 // the result colour (kLightRed raises the alarm).
 int WeatherAlarmTest(Kivo& k, const std::string& record);
+// The same for a record whose position is read already.
+int WeatherAlarmTest(Kivo& k, const std::string& record, const RecordPos& pos);
 
 }  // namespace kv

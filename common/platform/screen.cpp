@@ -291,6 +291,13 @@ void Screen::ClearPage(int page) {
   for (std::string& row : text_[page]) row.assign(kTextColumns, ' ');
 }
 
+void Screen::ClearUntouched() {
+  Settle();
+  std::fill(pages_[drawPage_].begin(), pages_[drawPage_].end(), uint8_t(kUntouched));
+  MarkAllRows(drawPage_);
+  Touch();
+}
+
 void Screen::Cls() {
   ClearPage(drawPage_);
   curRow_ = curCol_ = 1;

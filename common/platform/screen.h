@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The pixel loops of the drawing primitives are left out of a fuzz build's
@@ -43,6 +44,27 @@ struct PixelBlock {
 };
 
 enum class PutMode { Pset, Xor };
+
+// A block of pixels between two corners, both included; empty when a
+// corner lies beyond the other.
+struct PixelRect {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  bool Empty() const { return x1 > x2 || y1 > y2; }
+  // Grows to take in another block.
+  void Add(const PixelRect& r) {
+    if (r.Empty()) return;
+    if (Empty()) {
+      *this = r;
+      return;
+    }
+    x1 = x1 < r.x1 ? x1 : r.x1;
+    y1 = y1 < r.y1 ? y1 : r.y1;
+    x2 = x2 > r.x2 ? x2 : r.x2;
+    y2 = y2 > r.y2 ? y2 : r.y2;
+  }
+  void Add(int x, int y) { Add(PixelRect{x, y, x, y}); }
+  PixelRect Moved(int dx, int dy) const { return Empty() ? *this : PixelRect{x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
+};
 
 // RGB of the standard 16-colour palette, 0 black ... 15 white.
 uint32_t PaletteRgb(int colour);
@@ -133,6 +155,8 @@ class Screen {
   // Graphics on the drawing page. Every primitive clips to the page and
   // moves the last point referenced, as the drawing strings expect.
   void PSet(int x, int y, int colour);
+  // PSet of every point in order, at the cost of one drawing call.
+  void PSetAll(const std::vector<std::pair<int, int>>& points, int colour);
   int Point(int x, int y) const;  // colour at (x, y) of the drawing page, -1 outside
   // Lines include both ends and cover the same pixels whichever way round
   // they are drawn. The pattern's bits, most significant first, tell pixel
@@ -186,6 +210,11 @@ class Screen {
   bool WritePng(const std::string& path, int page = -1) const;
   // The same PNG in memory.
   bool EncodePng(std::string* out, int page = -1) const;
+
+  // A scratch page for finding out what some drawing touches: every pixel
+  // of the drawing page reads kUntouched (no colour) until drawn over.
+  static constexpr int kUntouched = 16;
+  void ClearUntouched();
 
   // Bumped on every change, so a display knows when to present again.
   uint64_t Generation() const { return generation_; }

@@ -27,6 +27,22 @@ void Screen::PSet(int x, int y, int colour) {
   Touch();
 }
 
+void Screen::PSetAll(const std::vector<std::pair<int, int>>& points, int colour) {
+  if (points.empty()) return;
+  const uint8_t c = uint8_t(MapColour(colour));
+  int top = height_, bottom = -1;
+  for (const auto& [x, y] : points) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  MarkRows(top, bottom);
+  std::vector<uint8_t>& page = Drawing();
+  for (const auto& [x, y] : points)
+    if (x >= 0 && y >= 0 && x < kScreenWidth && y < height_) page[size_t(y) * kScreenWidth + size_t(x)] = c;
+  SetLastPoint(points.back().first, points.back().second);
+  Touch();
+}
+
 int Screen::Point(int x, int y) const {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return -1;
   Settle();

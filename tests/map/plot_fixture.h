@@ -23,7 +23,7 @@ class PlotTest : public ::testing::Test {
   void SetUp() override {
     dir_ = FreshTestDir("kivo_plot");
     tp_ = std::make_unique<TestPlatform>(dir_);
-    k_ = std::make_unique<Kivo>(tp_->platform);
+    k_ = std::make_unique<Kivo>(tp_->platform, Sizes());
     CreateTables(*k_);
     tp_->screen.SetMode(9);
     k_->exec.PageName = page::Map;
@@ -34,6 +34,8 @@ class PlotTest : public ::testing::Test {
     tp_.reset();
     RemoveTestDir(dir_);
   }
+  // The station tables' sizes; the classic ones unless a test needs more.
+  virtual TableSizes Sizes() const { return {}; }
   Kivo& k() { return *k_; }
   TestPlatform& tp() { return *tp_; }
   Screen& screen() { return tp_->screen; }

@@ -1,7 +1,9 @@
 // Projection of positions to the screen, its inverse and the tilt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "map/projection.h"
 #include "tests/map/map_fixture.h"
@@ -110,6 +112,29 @@ TEST(ScaleText, RangeFigures) {
   EXPECT_EQ(ScaleTextFor(16, true), "|<-- 25.7 Kilometers -->");
   // 8192 miles is 13180.93 km: the whole kilometres are kept.
   EXPECT_EQ(ScaleTextFor(8192, true), "|<-- 13180 Kilometers -->");
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Pixel rounding takes halves away from zero, as lround does, for every
+// float (the values in between halves included), and clamps the far ones.
+TEST(PixelRoundTest, RoundsAsLroundOfTheClampedFloat) {
+  const float halves[] = {0.5f, 1.5f, 2.5f, 319.5f, 8191.5f};
+  std::vector<double> values = {0.0, -0.0, 1e30, -1e30, std::nan(""), 19999.5, -19999.5, 25000, -25000};
+  for (float h : halves)
+    for (float v : {h, std::nextafter(h, 0.0f), std::nextafter(h, 1e9f)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  for (double v = -700; v < 700; v += 0.0625) values.push_back(v);
+  for (double v : values) {
+    const float f = std::isnan(v) ? -kFarPixels : std::clamp(static_cast<float>(v), -kFarPixels, kFarPixels);
+    EXPECT_EQ(PixelRound(v), static_cast<int>(std::lround(f))) << v;
+  }
 }
 
 }  // namespace
