@@ -17,9 +17,9 @@ namespace {
 // Raised when a field changes meaning or goes away; new fields keep it.
 constexpr int kStationsJsonVersion = 2;
 
-// Hands each of the position table's entries with a position to each, the
-// own station first, one at a time: a table of the world is written out
-// without a second copy of it in features.
+// Calls each with every entry of the position table that has a position,
+// the own station first, one at a time: a table of the world is written
+// out without a second copy of it in features.
 template <class Each>
 void ForEachTableFeature(const Kivo& k, const StampDating& dating, Each each) {
   const StationTables& t = k.st;
@@ -27,22 +27,6 @@ void ForEachTableFeature(const Kivo& k, const StampDating& dating, Each each) {
   for (int i = 0; i <= last; ++i) {
     if (auto f = FeatureOf(t.PList[static_cast<size_t>(i)], dating, i == 0)) each(*f);
   }
-}
-
-std::vector<StationFeature> TrackPositionsWith(const Kivo& k, const StampDating& dating,
-                                               const std::vector<StationFeature>& stations) {
-  // The track memory holds each moving station's earlier positions, oldest
-  // first; the table's record ends each track where the station is now.
-  const StationTables& t = k.st;
-  std::vector<StationFeature> out;
-  const int last = std::min(t.HistCount, static_cast<int>(t.HistBuf.size()) - 1);
-  for (int i = 1; i <= last; ++i) {
-    if (auto f = FeatureOf(t.HistBuf[static_cast<size_t>(i)], dating, false)) out.push_back(std::move(*f));
-  }
-  for (const StationFeature& f : stations) {
-    if (!f.own) out.push_back(f);
-  }
-  return out;
 }
 
 }  // namespace
@@ -57,8 +41,20 @@ std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dati
   return out;
 }
 
-std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating) {
-  return TrackPositionsWith(k, dating, TableFeatures(k, dating));
+std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating,
+                                           const std::vector<StationFeature>& stations) {
+  // The track memory holds each moving station's earlier positions, oldest
+  // first; the table's record ends each track where the station is now.
+  const StationTables& t = k.st;
+  std::vector<StationFeature> out;
+  const int last = std::min(t.HistCount, static_cast<int>(t.HistBuf.size()) - 1);
+  for (int i = 1; i <= last; ++i) {
+    if (auto f = FeatureOf(t.HistBuf[static_cast<size_t>(i)], dating, false)) out.push_back(std::move(*f));
+  }
+  for (const StationFeature& f : stations) {
+    if (!f.own) out.push_back(f);
+  }
+  return out;
 }
 
 std::string StationsJson(const Kivo& k, size_t expectedBytes) {
@@ -66,10 +62,9 @@ std::string StationsJson(const Kivo& k, size_t expectedBytes) {
   const StampDating dating = LiveDating(k);
   std::string json;
   json.reserve(expectedBytes);
-  json += "{\"version\":" + std::to_string(kStationsJsonVersion) +
-                     ",\"time\":" + JsonText(IsoTime(dating.reference)) +
-                     ",\"page\":" + JsonText(k.exec.PageName) +
-                     ",\"size\":" + std::to_string(t.PSize) + ",\"count\":" + std::to_string(t.PCount);
+  json += "{\"version\":" + std::to_string(kStationsJsonVersion) + ",\"time\":" + JsonText(IsoTime(dating.reference)) +
+          ",\"page\":" + JsonText(k.exec.PageName) + ",\"size\":" + std::to_string(t.PSize) +
+          ",\"count\":" + std::to_string(t.PCount);
   json += ",\"view\":{\"lat\":" + JsonNumber(k.map.ViewLat, 6) + ",\"lon\":" + JsonNumber(-k.map.ViewLon, 6) +
           ",\"range\":" + JsonNumber(k.map.ViewRange, 3) + "},\"stations\":[";
   bool first = true;
@@ -116,7 +111,7 @@ void WebStep(Kivo& k) {
       if (path == "/stations.geojson") built.emplace_back(path, GeoJsonOf(*stations, {}, room));
       if (path == "/stations.kml") built.emplace_back(path, KmlOf(*stations, {}, room));
       if (path == "/tracks.gpx")
-        built.emplace_back(path, GpxOf(*stations, TracksOf(TrackPositionsWith(k, dating, *stations)), room));
+        built.emplace_back(path, GpxOf(*stations, TracksOf(TrackPositions(k, dating, *stations)), room));
     }
   }
   for (auto& [path, body] : built) web->PublishTable(path, std::move(body));

@@ -14,9 +14,10 @@ struct Kivo;
 StampDating LiveDating(const Kivo& k);
 // The position table's entries with a position, the own station first.
 std::vector<StationFeature> TableFeatures(const Kivo& k, const StampDating& dating);
-// The positions of the track memory, oldest first, then each station where
-// it is now: the tracks of /tracks.gpx.
-std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating);
+// The positions of the track memory, oldest first, then each of the
+// stations (TableFeatures) where it is now: the tracks of /tracks.gpx.
+std::vector<StationFeature> TrackPositions(const Kivo& k, const StampDating& dating,
+                                           const std::vector<StationFeature>& stations);
 // The position table as JSON (the README documents every field): the
 // format version, the table's size and count, the map view, and one
 // object per station with a position, the own station included.
