@@ -53,10 +53,16 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
     colour = kLightBlue;
     if (WeatherAlarmTest(k, record, pos) == kLightRed) colour = kLightRed;
   }
-  // An alias counts at the start of the extension or of the comment text.
-  auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
-  if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
-  if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
+  // An alias counts where it is first found from the symbol on, when that
+  // is the start of the extension or of the comment text: only the record
+  // up to the comment's first alias can tell.
+  auto aliasAt = [&](std::string_view alias) {
+    const std::string_view head = LeftView(record, plist::CommentText.col - 1 + static_cast<int>(alias.size()));
+    const int col = Instr(head, alias, plist::Symbol.col);
+    return col == plist::CourseSpeed.col || col == plist::CommentText.col;
+  };
+  if (aliasAt("WIDE-R")) colour = kLightGreen;
+  if (aliasAt("CZAR")) colour = kLightRed;
   if (k.cfg.Fading && heardAge() > 2) colour = kDarkGrey;
   return colour;
 }
