@@ -21,13 +21,13 @@ PlotFootprint::Call& PlotFootprint::Add() {
 
 const SymbolReach& ReachOf(SymbolReachCache& cache, const Screen& like, const SymbolStyle& style, char code,
                            float course, int colour) {
+  // The range sizes only codes that are never measured: a zoom keeps the reaches.
   if (like.Mode() != cache.mode || style.aspect != cache.aspect || style.wxSymbols != cache.wxSymbols ||
-      style.viewRange != cache.viewRange || style.tinted != cache.tinted) {
+      style.tinted != cache.tinted) {
     cache.reaches.clear();
     cache.mode = like.Mode();
     cache.aspect = style.aspect;
     cache.wxSymbols = style.wxSymbols;
-    cache.viewRange = style.viewRange;
     cache.tinted = style.tinted;
     cache.scratch.reset();
   }
