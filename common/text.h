@@ -148,6 +148,7 @@ double ValOfText(std::string_view s);
 // The fields of the records are mostly plain digits with at most a point
 // ("22", "035", "4012.34"): those are read here, the rest by ValOfText.
 inline double Val(std::string_view s) {
+  if (s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9') return (s[0] - '0') * 10 + (s[1] - '0');
   if (s.empty() || s.size() > 9) return ValOfText(s);
   static constexpr double kTenths[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   int64_t whole = 0;

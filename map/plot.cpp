@@ -53,10 +53,16 @@ int StationColour(Kivo& k, const std::string& record, const RecordPos& pos, int 
     colour = kLightBlue;
     if (WeatherAlarmTest(k, record, pos) == kLightRed) colour = kLightRed;
   }
-  // An alias counts at the start of the extension or of the comment text.
-  auto aliasAt = [](int col) { return col == plist::CourseSpeed.col || col == plist::CommentText.col; };
-  if (aliasAt(Instr(record, "WIDE-R", plist::Symbol.col))) colour = kLightGreen;
-  if (aliasAt(Instr(record, "CZAR", plist::Symbol.col))) colour = kLightRed;
+  // An alias counts where it is first found from the symbol on, when that
+  // is the start of the extension or of the comment text: only the record
+  // up to the comment's first alias can tell.
+  auto aliasAt = [&](std::string_view alias) {
+    const std::string_view head = LeftView(record, plist::CommentText.col - 1 + static_cast<int>(alias.size()));
+    const int col = Instr(head, alias, plist::Symbol.col);
+    return col == plist::CourseSpeed.col || col == plist::CommentText.col;
+  };
+  if (aliasAt("WIDE-R")) colour = kLightGreen;
+  if (aliasAt("CZAR")) colour = kLightRed;
   if (k.cfg.Fading && heardAge() > 2) colour = kDarkGrey;
   return colour;
 }
@@ -144,32 +150,35 @@ float StationAge(const Kivo& k, std::string_view field) {
 }
 
 ExtensionData ExtensionFields(const std::string& record) {
-  ExtensionData e;
-  const std::string sep = Mid(record, plist::SpeedSeparator);
-  const std::string symbol = Mid(record, plist::Symbol);
+  ExtensionData e;  // course and speed texts "000" unless a figure is read
+  const std::string_view sep = MidView(record, plist::SpeedSeparator);
+  const std::string_view symbol = MidView(record, plist::Symbol);
   if (sep == "/" || sep == "@" || sep == "1") {
-    const std::string ct = Mid(record, plist::Course), st = Mid(record, plist::Speed);
+    const std::string_view ct = MidView(record, plist::Course), st = MidView(record, plist::Speed);
     e.course = Instr(ct, "%") ? 0 : static_cast<float>(Val(ct));
     e.speed = Instr(st, "%") ? 0 : static_cast<float>(Val(st));
     if (sep == "1") e.speed += 1000;
-    e.courseText = ct;
-    e.speedText = st;
+    if (e.course != 0) e.courseText = ct;
+    if (e.speed != 0) e.speedText = st;
     e.rangeField = "PHG3020";
   } else {
     e.rangeField = "PHG3130";
   }
   if (symbol != "\\") {
-    if (symbol == "_" || symbol == "W") e.rangeField = "PHG3130";
-    else if (MidView(record, plist::ExtensionTag) == "Pwr") e.rangeField = "PHG" + Mid(record, plist::ExtensionValue);
-    else if (MidView(record, plist::ExtensionTag) == "PHG") e.rangeField = Mid(record, plist::CourseSpeed);
+    if (symbol == "_" || symbol == "W") {
+      e.rangeField = "PHG3130";
+    } else if (MidView(record, plist::ExtensionTag) == "Pwr") {
+      e.rangeField = "PHG";
+      e.rangeField += MidView(record, plist::ExtensionValue);
+    } else if (MidView(record, plist::ExtensionTag) == "PHG") {
+      e.rangeField = MidView(record, plist::CourseSpeed);
+    }
   } else {
-    e.dfBearing = Mid(record, plist::DfBearing);
-    e.dfQuality = Mid(record, plist::DfQuality);
-    const std::string dfs = Mid(record, plist::CourseSpeed);
-    e.rangeField = StartsWith(dfs, "DFS") ? dfs : "PHG5230";
+    e.dfBearing = MidView(record, plist::DfBearing);
+    e.dfQuality = MidView(record, plist::DfQuality);
+    const std::string_view dfs = MidView(record, plist::CourseSpeed);
+    e.rangeField = StartsWith(dfs, "DFS") ? dfs : std::string_view("PHG5230");
   }
-  if (e.course == 0) e.courseText = "000";
-  if (e.speed == 0) e.speedText = "000";
   return e;
 }
 
@@ -192,7 +201,7 @@ RangeCircle RangeFigures(const std::string& field, bool dfSignalPlot) {
 namespace {
 
 void CallLabelOn(Kivo& k, PlotCanvas& canvas, float x, float y, const std::string& symbol, float age, float mark,
-                 const std::string& text, int colour, int width) {
+                 std::string_view text, int colour, int width) {
   const float row = k.con.RowHeight;
   if (!(y >= row && y <= (k.con.Rows - 1) * row) || !(x >= 8 && x <= 616)) return;
   const float range = k.map.ViewRange;
@@ -328,10 +337,10 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
 
   k.exec.ErrorSite = "going to do calls";
   if (k.map.Features.calls && colour != kBrown && colour != kDarkGrey) {
-    std::string text = Mid(record, plist::CallSign);
+    std::string_view text = MidView(record, plist::CallSign);
     int width = 0;
     if (!label.empty()) {
-      width = static_cast<int>(RTrim(text).size());
+      width = static_cast<int>(RTrimView(text).size());
       text = label;
     }
     float lx = x;
@@ -339,7 +348,7 @@ void PlotUnit(Kivo& k, PlotCanvas& screen, float& replayRange, const std::string
     if (s == "m") {
       const int open = Instr(record, "{"), close = open ? Instr(record, "}", open + 1) : 0;
       if (open && close) {
-        text = Mid(record, open + 1, close - open - 1);
+        text = MidView(record, open + 1, close - open - 1);
         lx -= 16;
       }
       labelled = k.map.ViewRange <= 32;
@@ -386,7 +395,7 @@ void PlotAllStations(Kivo& k) {
   Screen& screen = k.io.screen;
   constexpr uint32_t kSkipAll = ~0u;
   std::vector<uint32_t> skips(static_cast<size_t>(top) + 1, kSkipAll);
-  NeededPixels needed(screen.Height());
+  NeededPixels needed(screen.Height(), screen.CellHeight());
   bool movedSeen = false, printedSeen = false, symbolSeen = false, colouredSeen = false;
   const LeaderLine leaderBefore = ps.LastLeader;
   const LeaderLine unset{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};

@@ -21,13 +21,13 @@ PlotFootprint::Call& PlotFootprint::Add() {
 
 const SymbolReach& ReachOf(SymbolReachCache& cache, const Screen& like, const SymbolStyle& style, char code,
                            float course, int colour) {
+  // The range sizes only codes that are never measured: a zoom keeps the reaches.
   if (like.Mode() != cache.mode || style.aspect != cache.aspect || style.wxSymbols != cache.wxSymbols ||
-      style.viewRange != cache.viewRange || style.tinted != cache.tinted) {
+      style.tinted != cache.tinted) {
     cache.reaches.clear();
     cache.mode = like.Mode();
     cache.aspect = style.aspect;
     cache.wxSymbols = style.wxSymbols;
-    cache.viewRange = style.viewRange;
     cache.tinted = style.tinted;
     cache.scratch.reset();
   }
@@ -135,10 +135,11 @@ void PlotCanvas::Label(int row, int col, std::string_view text, int colour) {
   call.covers = r;
 }
 
-NeededPixels::NeededPixels(int height)
+NeededPixels::NeededPixels(int height, int cellHeight)
     : height_(height),
+      cellHeight_(std::max(cellHeight, 1)),
       bits_(static_cast<size_t>(height) * kWords, ~0ull),
-      blocks_(static_cast<size_t>((height + kBlockRows - 1) / kBlockRows) * kWords, 1) {}
+      cells_(static_cast<size_t>((height + cellHeight_ - 1) / cellHeight_) * kTextColumns, 1) {}
 
 template <typename F>
 void NeededPixels::ForWords(int height, const PixelRect& r, F f) {
@@ -155,19 +156,19 @@ void NeededPixels::ForWords(int height, const PixelRect& r, F f) {
 }
 
 template <typename F>
-void NeededPixels::ForBlocks(const PixelRect& r, F f) const {
+void NeededPixels::ForCells(const PixelRect& r, F f) const {
   const int y1 = std::max(r.y1, 0), y2 = std::min(r.y2, height_ - 1);
   const int x1 = std::max(r.x1, 0), x2 = std::min(r.x2, kScreenWidth - 1);
   if (x1 > x2 || y1 > y2) return;
-  for (int b = y1 / kBlockRows; b <= y2 / kBlockRows; ++b)
-    for (int w = x1 / 64; w <= x2 / 64; ++w)
-      if (f(static_cast<size_t>(b) * kWords + static_cast<size_t>(w))) return;
+  for (int row = y1 / cellHeight_; row <= y2 / cellHeight_; ++row)
+    for (int col = x1 / 8; col <= x2 / 8; ++col)
+      if (f(static_cast<size_t>(row) * kTextColumns + static_cast<size_t>(col))) return;
 }
 
 bool NeededPixels::AnyIn(const PixelRect& r) const {
-  // Most blocks asked about at a wide range hold nothing needed any more.
+  // At a wide range most text cells asked about hold nothing needed any more.
   bool maybe = false;
-  ForBlocks(r, [&](size_t i) { return maybe = blocks_[i] != 0; });
+  ForCells(r, [&](size_t i) { return maybe = cells_[i] != 0; });
   if (!maybe) return false;
   bool any = false;
   ForWords(height_, r, [&](size_t i, uint64_t mask) { return any = (bits_[i] & mask) != 0; });
@@ -179,8 +180,8 @@ void NeededPixels::Need(const PixelRect& r) {
     bits_[i] |= mask;
     return false;
   });
-  ForBlocks(r, [&](size_t i) {
-    blocks_[i] = 1;
+  ForCells(r, [&](size_t i) {
+    cells_[i] = 1;
     return false;
   });
 }
@@ -190,12 +191,14 @@ void NeededPixels::Cover(const PixelRect& r) {
     bits_[i] &= ~mask;
     return false;
   });
-  ForBlocks(r, [&](size_t i) {
-    const size_t band = i / kWords, word = i % kWords;
+  ForCells(r, [&](size_t i) {
+    const int row = static_cast<int>(i / kTextColumns), col = static_cast<int>(i % kTextColumns);
+    const size_t word = static_cast<size_t>(col / 8);
+    const int shift = (col % 8) * 8;
     uint64_t any = 0;
-    for (size_t y = band * kBlockRows; y < std::min<size_t>((band + 1) * kBlockRows, static_cast<size_t>(height_)); ++y)
-      any |= bits_[y * kWords + word];
-    blocks_[i] = any != 0;
+    for (int y = row * cellHeight_; y < std::min((row + 1) * cellHeight_, height_); ++y)
+      any |= bits_[static_cast<size_t>(y) * kWords + word] >> shift & 0xFF;
+    cells_[i] = any != 0;
     return false;
   });
 }

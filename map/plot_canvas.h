@@ -80,7 +80,8 @@ class PlotCanvas {
 // pixels that do not matter changes nothing that is seen.
 class NeededPixels {
  public:
-  explicit NeededPixels(int height);  // every pixel needed
+  // Every pixel needed, on a page of text cells cellHeight rows high.
+  NeededPixels(int height, int cellHeight);
   bool AnyIn(const PixelRect& r) const;
   void Need(const PixelRect& r);
   // Drawn over whole by a later drawing: what was there before does not matter.
@@ -92,14 +93,13 @@ class NeededPixels {
   // true answer stops.
   template <typename F>
   static void ForWords(int height, const PixelRect& r, F f);
-  // f(block index) for the blocks of kBlockRows rows by one word the
-  // block meets; a true answer stops.
+  // f(cell index) for the text cells the block meets; a true answer stops.
   template <typename F>
-  void ForBlocks(const PixelRect& r, F f) const;
-  static constexpr int kBlockRows = 8;
+  void ForCells(const PixelRect& r, F f) const;
   int height_;
-  std::vector<uint64_t> bits_;   // a bit a pixel, kWords words a row
-  std::vector<uint8_t> blocks_;  // whether a block holds any needed pixel
+  int cellHeight_;
+  std::vector<uint64_t> bits_;  // a bit a pixel, kWords words a row
+  std::vector<uint8_t> cells_;  // whether a text cell holds any needed pixel
 };
 
 }  // namespace kv

@@ -24,12 +24,12 @@ struct SymbolReach {
 };
 
 // The reaches of the symbols drawn so far (by code, colour and course),
-// measured in the screen mode and symbol style below on a scratch screen.
+// measured in the screen mode and symbol style below on a scratch screen
+// (the range is left out: it sizes only codes whose reach is the page).
 struct SymbolReachCache {
   int mode = -1;
   float aspect = 0;
   bool wxSymbols = false;
-  float viewRange = 0;
   bool tinted = false;
   std::unordered_map<uint64_t, SymbolReach> reaches;
   std::shared_ptr<Screen> scratch;

@@ -11,17 +11,6 @@
 
 namespace kv {
 
-float ClampPixel(float v) {
-  if (!(v > -kFarPixels)) return -kFarPixels;  // also NaN
-  if (v > kFarPixels) return kFarPixels;
-  return v;
-}
-
-int PixelRound(double v) {
-  // Halves away from zero, as lround: exact for any float held in a double.
-  const double f = ClampPixel(static_cast<float>(v));
-  return static_cast<int>(f + std::copysign(0.5, f));
-}
 
 bool NearPoint(float x, float y) { return std::fabs(x) < kFarPixels && std::fabs(y) < kFarPixels; }
 

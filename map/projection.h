@@ -2,6 +2,7 @@
 // stored views.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 namespace kv {
@@ -12,10 +13,18 @@ struct Kivo;
 // them for positions more than twice the range away.
 constexpr float kFarPixels = 20000;
 // Holds a screen coordinate within +-kFarPixels (NaN gives -kFarPixels).
-float ClampPixel(float v);
+inline float ClampPixel(float v) {
+  if (!(v > -kFarPixels)) return -kFarPixels;  // also NaN
+  if (v > kFarPixels) return kFarPixels;
+  return v;
+}
 // A screen coordinate rounded to the nearest pixel, held within
 // +-kFarPixels so that it always fits an int.
-int PixelRound(double v);
+inline int PixelRound(double v) {
+  // Halves away from zero, as lround: exact for any float held in a double.
+  const double f = ClampPixel(static_cast<float>(v));
+  return static_cast<int>(f + std::copysign(0.5, f));
+}
 // True for a point nearer than the far-away coordinates.
 bool NearPoint(float x, float y);
 

@@ -141,8 +141,15 @@ class SymbolPen {
   enum class Found { Closed, Taken, Open };
   Found Region(int dx, int dy, int colour, int border, bool loose, std::vector<std::pair<int, int>>& region) {
     if (std::abs(dx) >= kFillReach || std::abs(dy) >= kFillReach) return Found::Taken;
+    // Nothing is drawn while the region is found: the page is read as it
+    // stands (as Point reads it, -1 off the page).
+    const std::vector<uint8_t>& page = s_.Page(s_.DrawPage());
+    const int height = s_.Height();
     auto blocked = [&](int px, int py) {
-      const int c = s_.Point(x_ + px, y_ + py);
+      const int ax = x_ + px, ay = y_ + py;
+      const int c = ax < 0 || ay < 0 || ax >= kScreenWidth || ay >= height
+                        ? -1
+                        : page[static_cast<size_t>(ay) * kScreenWidth + static_cast<size_t>(ax)];
       if (loose) {
         reach_->reads.Add(px, py);
         if (reach_->painted.test(Bit(px, py))) return false;
@@ -155,6 +162,8 @@ class SymbolPen {
     constexpr int kSide = 2 * kFillReach + 1;
     std::bitset<kSide * kSide> seen;
     std::vector<std::pair<int, int>> todo{{dx, dy}};
+    todo.reserve(64);
+    region.reserve(64);
     seen.set(Bit(dx, dy));
     while (!todo.empty()) {
       auto [px, py] = todo.back();

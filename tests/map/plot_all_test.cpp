@@ -1,6 +1,7 @@
 // A full replot leaves out the stations later ones cover: whatever the
 // stations, settings and picture under them, it must leave the screen
 // exactly as drawing every station in order does.
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct Scene {
   bool tint;
   const char* codes = nullptr;  // the symbols drawn; every code when null
   bool moving = false;          // every station with a course and speed
+  friend void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
 };
 
 class PlotAllTest : public PlotTest, public ::testing::WithParamInterface<Scene> {
@@ -111,7 +113,8 @@ TEST_P(PlotAllTest, LeavesTheScreenAsDrawingEveryStationDoes) {
     k().map.Features.tint = sc.tint;
     k().map.plot.PhgMode = sc.phgMode;
     k().map.plot.DotsOn = false;
-    SetView(39, 77, sc.range);
+    // Every other seed at twice the range: what was measured before a zoom must still hold.
+    SetView(39, 77, seed % 2 ? sc.range : 2 * sc.range);
     FillTables(sc, rng);
     Background(rng);
     k().map.plot.LastLeader = {1, 2, 3, 4};
