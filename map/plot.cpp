@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/platform/screen.h"
@@ -377,43 +380,51 @@ void DrwUnit(Kivo& k, float& replayRange, const std::string& record, float mark,
   PlotUnit(k, canvas, replayRange, record, mark, filter, plotIndex, mode, label);
 }
 
-// Stations are drawn in table order, each over the ones before, and at a
-// wide range most of them end up under later labels and symbols. They are
-// measured first, from the last one back, keeping the pixels that still
-// matter: a drawing call that lands only on pixels drawn over whole later
-// (by a label's text cells) and looked at by nothing later is left out,
-// and a station with no call left is not drawn at all; the picture is the
-// same to the pixel. The last stations to move the pen, to print, to draw
-// a symbol and to set the drawing strings' colour are drawn whole, so the
-// screen is left with the same pen, colours and text cursor.
-void PlotAllStations(Kivo& k) {
+namespace {
+
+// What a full replot draws: for each station the drawing calls it leaves
+// out (a bit each, the first call bit 0; all bits for a station left out
+// whole), and what the stations left behind, as drawing them all would.
+struct ReplotPlan {
+  static constexpr uint32_t kSkipAll = ~0u;
+  std::vector<uint32_t> skips;
+  LeaderLine leaderAfter;
+  std::string siteAfter;
+};
+
+float MarkOf(const StationTables& t, int i) {
+  return i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0;
+}
+
+// Measures stations 0..top from the last one back, keeping the pixels
+// whose colour still matters: a call that lands only on pixels drawn over
+// whole later (by a label's text cells) and looked at by nothing later is
+// left out. The last stations to move the pen, to print, to draw a symbol
+// and to set the drawing strings' colour are kept whole, so the screen is
+// left with the same pen, colours and text cursor.
+ReplotPlan PlanReplot(Kivo& k, int top) {
   auto& t = k.st;
   auto& ps = k.map.plot;
-  const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
-  if (top < 0) return;
-  auto markOf = [&](int i) { return i < static_cast<int>(t.MarkFlag.size()) ? t.MarkFlag[static_cast<size_t>(i)] : 0; };
   Screen& screen = k.io.screen;
-  constexpr uint32_t kSkipAll = ~0u;
-  std::vector<uint32_t> skips(static_cast<size_t>(top) + 1, kSkipAll);
+  ReplotPlan plan;
+  plan.skips.assign(static_cast<size_t>(top) + 1, ReplotPlan::kSkipAll);
+  plan.leaderAfter = ps.LastLeader;
   NeededPixels needed(screen.Height(), screen.CellHeight());
   bool movedSeen = false, printedSeen = false, symbolSeen = false, colouredSeen = false;
-  const LeaderLine leaderBefore = ps.LastLeader;
   const LeaderLine unset{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   bool leaderSet = false;
-  LeaderLine leaderAfter = leaderBefore;
-  std::string siteAfter;
   PlotFootprint fp;
   for (int i = top; i >= 0; --i) {
     fp.Clear();
     PlotCanvas canvas(screen, fp, ps.Reaches);
     float range = 0;
     ps.LastLeader = unset;
-    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
-    if (i == top) siteAfter = std::string(k.exec.ErrorSite.view());
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], MarkOf(t, i), ps.ShowJust, 0, 0, {});
+    if (i == top) plan.siteAfter = std::string(k.exec.ErrorSite.view());
     const LeaderLine& l = ps.LastLeader;
     if (!leaderSet && (l.x != unset.x || l.y != unset.y || l.x2 != unset.x2 || l.y2 != unset.y2)) {
       leaderSet = true;
-      leaderAfter = l;
+      plan.leaderAfter = l;
     }
     if (fp.callCount == 0) continue;
     const bool whole = fp.overflow || (fp.moved && !movedSeen) || (fp.printed && !printedSeen) ||
@@ -422,7 +433,7 @@ void PlotAllStations(Kivo& k) {
     printedSeen |= fp.printed;
     symbolSeen |= fp.symbol;
     colouredSeen |= fp.coloured;
-    uint32_t& skip = skips[static_cast<size_t>(i)];
+    uint32_t& skip = plan.skips[static_cast<size_t>(i)];
     if (fp.overflow) {
       // Too many calls to tell apart: all of them or none.
       PixelRect writes, reads;
@@ -444,16 +455,32 @@ void PlotAllStations(Kivo& k) {
       needed.Need(call.reads);
     }
   }
+  return plan;
+}
+
+}  // namespace
+
+// Stations are drawn in table order, each over the ones before, and at a
+// wide range most of them end up under later labels and symbols: only
+// the drawing that still shows, or that later drawing looks at, is drawn,
+// and the picture is the same to the pixel.
+void PlotAllStations(Kivo& k) {
+  auto& t = k.st;
+  auto& ps = k.map.plot;
+  const int top = std::min<int>(t.PCount, static_cast<int>(t.PList.size()) - 1);
+  if (top < 0) return;
+  const LeaderLine leaderBefore = ps.LastLeader;
+  const ReplotPlan plan = PlanReplot(k, top);
   ps.LastLeader = leaderBefore;
   for (int i = 0; i <= top; ++i) {
-    const uint32_t skip = skips[static_cast<size_t>(i)];
-    if (skip == kSkipAll) continue;
-    PlotCanvas canvas(screen, skip);
+    const uint32_t skip = plan.skips[static_cast<size_t>(i)];
+    if (skip == ReplotPlan::kSkipAll) continue;
+    PlotCanvas canvas(k.io.screen, skip);
     float range = 0;
-    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], markOf(i), ps.ShowJust, 0, 0, {});
+    PlotUnit(k, canvas, range, t.PList[static_cast<size_t>(i)], MarkOf(t, i), ps.ShowJust, 0, 0, {});
   }
-  ps.LastLeader = leaderAfter;
-  k.exec.ErrorSite.Assign(siteAfter);
+  ps.LastLeader = plan.leaderAfter;
+  k.exec.ErrorSite.Assign(plan.siteAfter);
 }
 
 bool AutoTrack(Kivo& k, float lat, float lon, bool /*force*/) {
