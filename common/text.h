@@ -147,6 +147,8 @@ std::string Lower(std::string_view s);
 double ValOfText(std::string_view s);
 // The fields of the records are mostly plain digits with at most a point
 // ("22", "035", "4012.34"): those are read here, the rest by ValOfText.
+// This is the narrowest case of ValOfText's own plain-decimal reading (no
+// blanks, no sign), kept inline because a replot reads it for every station.
 inline double Val(std::string_view s) {
   if (s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9') return (s[0] - '0') * 10 + (s[1] - '0');
   if (s.empty() || s.size() > 9) return ValOfText(s);

@@ -31,8 +31,7 @@ const SymbolReach& ReachOf(SymbolReachCache& cache, const Screen& like, const Sy
     cache.tinted = style.tinted;
     cache.scratch.reset();
   }
-  static const SymbolReach kWholePage{{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth},
-                                      {-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth}};
+  static const SymbolReach kWholePage{SymbolReach::kAnywhere, SymbolReach::kAnywhere};
   if (colour < 0 || colour > 0xFFFF) return kWholePage;
   // Only the turned symbols depend on the course.
   const float turn = code == '\'' || code == '^' ? course : 0;

@@ -21,6 +21,8 @@ struct SymbolReach {
   PixelRect writes;
   PixelRect reads;
   int drawColour = -1;  // the colour its drawing strings leave set; -1 when they leave it be
+  // Beyond the page from any point on it: what is known only to be somewhere.
+  static constexpr PixelRect kAnywhere{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth};
 };
 
 // The reaches of the symbols drawn so far (by code, colour and course),

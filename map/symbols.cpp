@@ -681,8 +681,7 @@ bool SymbolMeasurable(char code) { return std::string_view("lmcq?").find(code) =
 SymbolReach MeasureSymbol(Screen& scratch, const SymbolStyle& style, char code, float course, int colour) {
   SymbolReach r;
   if (!SymbolMeasurable(code)) {
-    const PixelRect all{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth};
-    r.writes = r.reads = all;
+    r.writes = r.reads = SymbolReach::kAnywhere;
     return r;
   }
   scratch.ClearUntouched();
@@ -703,8 +702,7 @@ SymbolReach MeasureSymbol(Screen& scratch, const SymbolStyle& style, char code, 
   // A stroke that met the page's edge may go on beyond it.
   if (r.writes.x1 <= -cx || r.writes.x2 >= kScreenWidth - 1 - cx || r.writes.y1 <= -cy ||
       r.writes.y2 >= scratch.Height() - 1 - cy) {
-    const PixelRect all{-kScreenWidth, -2 * kScreenWidth, kScreenWidth, 2 * kScreenWidth};
-    r.writes = r.reads = all;
+    r.writes = r.reads = SymbolReach::kAnywhere;
   }
   return r;
 }
